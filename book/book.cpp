@@ -1,0 +1,129 @@
+// Opening book in the Polyglot format: 16-byte big-endian records
+// (key, move, weight, learn) sorted by key. The book is scanned from its first
+// record at every lookup; a record names a move by its from and to squares.
+
+#include "book/book.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "core/position.h"
+#include "frontend/movetext.h"
+#include "frontend/settings.h"
+#include "movegen/movegen.h"
+
+namespace {
+
+std::FILE* bookFile = nullptr;
+
+constexpr int kRecordSize = 16;
+
+std::uint64_t readBigEndian(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Polyglot books write castling as the king taking its own rook (e1h1).
+// Returns the king's destination in the engine's form (e1g1) when the record
+// names such a move for the side to move, or -1.
+int castlingTarget(int from, int to) {
+    const int kingStart = pos.side == White ? 4 : 60;
+    if (from != kingStart || pos.kingSquare[pos.side] != kingStart) return -1;
+    if (to == kingStart + 3) return kingStart + 2;
+    if (to == kingStart - 4) return kingStart - 2;
+    return -1;
+}
+
+// A number in 0..total-1 from rand(); several draws are combined where
+// RAND_MAX is smaller than the total (on Linux one draw always suffices).
+long long drawBelow(long long total) {
+    unsigned long long value = 0;
+    unsigned long long range = 1;
+    while (range < static_cast<unsigned long long>(total)) {
+        value = value * (static_cast<unsigned long long>(RAND_MAX) + 1) +
+                static_cast<unsigned long long>(std::rand());
+        range *= static_cast<unsigned long long>(RAND_MAX) + 1;
+    }
+    return static_cast<long long>(value % static_cast<unsigned long long>(total));
+}
+
+}  // namespace
+
+bool openBookFile(const char* path) {
+    if (bookFile) std::fclose(bookFile);
+    bookFile = std::fopen(path, "rb");
+    return bookFile != nullptr;
+}
+
+bool openBook() {
+    return openBookFile(kBookFileName);
+}
+
+int findBookMoves(BookCandidate* list) {
+    const int generated = generateMoves(0);
+    const MoveEntry* moves = moveStack + plyStart[0];
+    if (!bookFile) return 0;
+
+    std::clearerr(bookFile);
+    if (std::fseek(bookFile, 0, SEEK_SET) != 0) return 0;
+
+    int count = 0;
+    long long total = 0;
+    unsigned char record[kRecordSize];
+    // A short read (end of file, a cut-off last record) ends the scan; the
+    // records read before it still count.
+    while (std::fread(record, 1, kRecordSize, bookFile) == kRecordSize) {
+        const std::uint64_t key = readBigEndian(record, 8);
+        if (key > pos.key) break;  // sorted: nothing further on can match
+        if (key != pos.key) continue;
+
+        const int bookMove = static_cast<int>(readBigEndian(record + 8, 2));
+        const int weight = static_cast<int>(readBigEndian(record + 10, 2));
+        const int to = (bookMove & 7) + 8 * ((bookMove >> 3) & 7);
+        const int from = ((bookMove >> 6) & 7) + 8 * ((bookMove >> 9) & 7);
+        const int castleTo = castlingTarget(from, to);
+
+        for (int i = 0; i < generated && count < kMaxBookCandidates; ++i) {
+            const Move m = moves[i].move;
+            if (moveFrom(m) != from) continue;
+            const bool named =
+                moveTo(m) == to || (castleTo >= 0 && movePiece(m) == King && moveTo(m) == castleTo);
+            if (!named) continue;
+            total += weight;
+            list[count++] = BookCandidate{m, weight, total};
+        }
+    }
+    return count;
+}
+
+Move pickBookMove(const BookCandidate* list, int count, long long r) {
+    for (int i = 0; i < count; ++i)
+        if (list[i].runningTotal >= r) return list[i].move;
+    return 0;
+}
+
+Move probeBook() {
+    static BookCandidate candidates[kMaxBookCandidates];
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    const int count = findBookMoves(candidates);
+    const long long total = count > 0 ? candidates[count - 1].runningTotal : 0;
+
+    // Without weight no share can be given and nothing can be drawn: such a
+    // position counts as not in the book.
+    if (total == 0) {
+        if (settings.outputMode == 0) std::printf("Position not found in %s.\n", kBookFileName);
+        return 0;
+    }
+
+    std::fputs(settings.outputMode == 0 ? "Bookmoves: " : "1 0 0 0 Bookmoves: ", stdout);
+    for (int i = 0; i < count; ++i) {
+        printMove(candidates[i].move);
+        std::printf("(%lld%%) ", candidates[i].weight * 100LL / total);
+    }
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+
+    return pickBookMove(candidates, count, drawBelow(total) + 1);
+}

@@ -1,0 +1,20 @@
+# x86-64 Windows console build with mingw-w64:
+#   cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DTORVO_TESTS=OFF
+# Linked statically (no MinGW DLLs needed next to torvo.exe); the MinGW stdio keeps printf-style
+# formatting identical to the Linux builds.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(TORVO_MINGW_TRIPLE x86_64-w64-mingw32)
+
+set(CMAKE_C_COMPILER ${TORVO_MINGW_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${TORVO_MINGW_TRIPLE}-g++)
+set(CMAKE_RC_COMPILER ${TORVO_MINGW_TRIPLE}-windres)
+set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
+set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TORVO_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,222 @@
+#include "core/fen.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/keys.h"
+#include "core/position.h"
+#include "frontend/settings.h"
+#include "movegen/attacks.h"
+#include "search/tt.h"
+
+const char* const builtinPositions[kBuiltinPositionCount] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 25",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "r2qk2r/5pbp/p1np4/1p1Npb2/8/N1P5/PP3PPP/R2QKB1R w KQkq - 1 14",
+    "r1b2rk1/1pq1bppp/p1nppn2/8/3NP3/1BN1B3/PPP1QPPP/2KR3R w - - 6 11",
+    "r3k2r/p1qbnppp/1pn1p3/2ppP3/P2P4/2PB1N2/2P2PPP/R1BQ1RK1 b kq - 5 11",
+    "r1b2rk1/2q1bppp/p2p1n2/npp1p3/3PP3/2P2N1P/PPBN1PP1/R1BQR1K1 b - - 2 12",
+    "r1bqrnk1/pp2bppp/2p2n2/3p2B1/3P4/2NBPN2/PPQ2PPP/R4RK1 w - - 5 11",
+    "rnbq1rk1/pp2ppbp/6p1/8/3PP3/5N2/P3BPPP/1RBQK2R b K - 0 10",
+    "2rq1rk1/p2nbppp/bpp1p3/3p4/2PPP3/1PB3P1/P2N1PBP/R2Q1RK1 b - e3 0 13",
+    "r1bqnrk1/ppp1npbp/3p2p1/3Pp3/2P1P3/2N1B3/PP2BPPP/R2QNRK1 b - - 4 10",
+    "r1bq1rk1/ppp1npbp/2np2p1/4p3/2P5/2NPP1P1/PP2NPBP/R1BQ1RK1 b - - 0 8",
+    "rnb1kb1r/1p3ppp/p2ppn2/6B1/3NPP2/q1N5/P1PQ2PP/1R2KB1R w Kkq - 5 10",
+    "r2qkb1r/pp1n1ppp/2p2n2/3pp2b/4P3/3P1NPP/PPPN1PB1/R1BQ1RK1 b kq e3 0 8",
+    "r2q1rk1/ppp1bppp/1nn1b3/4p3/1P6/P1NP1NP1/4PPBP/R1BQ1RK1 b - b3 0 10",
+    "rnbq1rk1/p3ppbp/1p1p1np1/2p5/3P1B2/2P1PN1P/PP2BPP1/RN1QK2R w KQ - 0 8",
+    "r1b1qrk1/ppp1p1bp/n2p1np1/3P1p2/2P5/2N2NP1/PP2PPBP/1RBQ1RK1 b - - 2 9",
+    "rnbq1rk1/1p2ppbp/2pp1np1/p7/P2PP3/2N2N1P/1PP1BPP1/R1BQ1RK1 b - - 0 8",
+    "2kr3r/ppqn1pp1/2pbp2p/7P/3PQ3/5NP1/PPPB1P2/2KR3R w - - 3 16",
+    "r3kb1r/pp2pppp/1nnqb3/8/3p4/NBP2N2/PP3PPP/R1BQ1RK1 b kq - 4 10",
+    "r2qk2r/5pbp/p1npb3/3Np2Q/2B1Pp2/N7/PP3PPP/R4RK1 b kq - 1 15",
+    "r1bqk2r/4bpp1/p2ppn1p/1p6/3BPP2/2N5/PPPQ2PP/2KR1B1R w kq b6 0 12",
+    "r1b1k2r/1pq3pp/p1nbpn2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w kq - 0 13",
+    "rn1q1rk1/pp3ppp/3b4/3p4/3P2b1/2PB1N2/P4PPP/1RBQ1RK1 b - - 2 12",
+    "r1b1kb1r/ppp2ppp/2p5/4Pn2/8/2N2N2/PPP2PPP/R1B2RK1 w - - 5 10",
+    "r2qrbk1/1b1n1p1p/p2p1np1/1p1Pp3/P1p1P3/2P2NNP/1PB2PP1/R1BQR1K1 w - - 0 17",
+    "r2q1rk1/pp1n1ppp/2p1pnb1/8/PbBPP3/2N2N2/1P2QPPP/R1B2RK1 w - - 1 11",
+    "r1bq1rk1/1p2bppp/p1n1pn2/8/P1BP4/2N2N2/1P2QPPP/R1BR2K1 b - - 2 11",
+    "r1b2rk1/pp3ppp/2n1pn2/q1bp4/2P2B2/P1N1PN2/1PQ2PPP/2KR1B1R b - - 2 10",
+    "rnbq1rk1/2pnppbp/p5p1/1p2P3/3P4/1QN2N2/PP3PPP/R1B1KB1R w KQ - 1 10",
+    "rnb2rk1/ppp1qppp/3p1n2/3Pp3/2P1P3/5NP1/PP1N1PBP/R2Q1RK1 w - - 1 11",
+    "r2q1rk1/pbpn1pp1/1p2pn1p/3p4/2PP3B/P1Q1PP2/1P4PP/R3KBNR w KQ - 1 11",
+    "r3qrk1/1ppb1pbn/n2p2pp/p2Pp3/2P1P2B/P1N5/1P1NBPPP/R2Q1RK1 w - - 1 13",
+    "8/pppr1kp1/2p4p/8/8/5P2/PPP1RKPP/8 w - - 0 40",
+    "8/1pk3pp/p7/3p1p2/8/3KP1P1/PP3P1P/8 w - - 0 50",
+    "2q5/8/6Q1/8/1P3k2/8/1K6/8 w - - 0 50",
+    "8/4k3/r4pp1/pR6/P4KP1/5P2/8/8 w - - 0 50",
+    "8/p1p1k3/1p1p2p1/3Pq2p/2P1P3/1P3QPK/P7/8 w - - 0 50",
+    "8/p3ppk1/1p4pp/3nN3/6PP/1P3P2/P3PK2/8 w - - 0 50",
+    "7k/pp4pp/2n5/8/8/P7/1P4PP/2K1B3 w - - 0 50",
+    "8/8/p4Bp1/1pPb2P1/1P2kp2/P7/5K2/8 w - - 0 50",
+    "8/4k3/p1B4p/2K5/1P4bP/8/8/8 w - - 0 50",
+    "3R4/1p6/2b5/2P1k2p/p3p2P/P6r/1P2KB2/8 w - - 0 50",
+    "3k4/8/8/8/8/8/4P3/4K3 w - -",
+};
+
+namespace {
+// Longest text each field may have: 64 squares and 7 separators for the
+// placement, one letter for the colour, four castling letters, one square.
+constexpr int kFieldLimit[4] = {71, 1, 4, 2};
+
+const char* const kErrPlacement =
+    "Error al importar posicion: caracter no valido en posicion de piezas.\n";
+const char* const kErrRanks = "Error al importar posicion: no hay ocho filas.\n";
+const char* const kErrColour = "Error al importar posicion: mal definido el turno de juego.\n";
+const char* const kErrCastling = "Error al importar posicion: error en los permisos de enroque.\n";
+const char* const kErrEnPassant = "Error al importar posicion: error en casilla en-passant.\n";
+
+struct Field {
+    const char* text;
+    int length;
+};
+
+// Splits at white space into at most six fields; returns how many were found.
+int splitFields(const char* text, Field* fields) {
+    int n = 0;
+    const char* p = text;
+    while (n < 6) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        if (!*p) break;
+        const char* start = p;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p))) ++p;
+        fields[n++] = {start, int(p - start)};
+    }
+    return n;
+}
+
+// A counter as the leading decimal integer of its field, or -1.
+int readCounter(const Field& f) {
+    char buf[16];
+    if (f.length == 0 || f.length >= int(sizeof buf)) return -1;
+    std::memcpy(buf, f.text, f.length);
+    buf[f.length] = 0;
+    char* end = nullptr;
+    long v = std::strtol(buf, &end, 10);
+    if (end == buf) return -1;
+    return int(v);
+}
+
+int pieceFromLetter(char ch, int& colour) {
+    static const char kLetters[] = "PNBRQK";
+    colour = std::islower(static_cast<unsigned char>(ch)) ? Black : White;
+    const char* hit = std::strchr(kLetters, std::toupper(static_cast<unsigned char>(ch)));
+    return (hit && ch) ? int(hit - kLetters) + 1 : 0;
+}
+
+bool fail(const char* message) {
+    std::fputs(message, stdout);
+    return false;
+}
+
+bool placePieces(const Field& f) {
+    if (f.length > kFieldLimit[0]) return fail(kErrPlacement);
+    int sq = 56, left = 64, separators = 0, filesInRank = 0;
+    for (int i = 0;; ++i) {
+        char ch = i < f.length ? f.text[i] : 0;
+        int colour = White, piece = 0;
+        if (ch == '/') {
+            if (filesInRank != 8) return fail(kErrRanks);
+            sq -= 16;
+            ++separators;
+            filesInRank = 0;
+            continue;
+        }
+        if (ch >= '1' && ch <= '8') {
+            int n = ch - '0';
+            if (filesInRank + n > 8) return fail(kErrRanks);
+            sq += n;
+            left -= n;
+            filesInRank += n;
+        } else if ((piece = pieceFromLetter(ch, colour)) != 0) {
+            if (filesInRank + 1 > 8) return fail(kErrRanks);
+            pos.pieces[piece][colour] |= squareBit[sq];
+            if (piece == King)
+                pos.kingSquare[colour] = sq;
+            else
+                pos.material[colour] += pieceValue[piece];
+            ++sq;
+            --left;
+            ++filesInRank;
+        } else {
+            return fail(kErrPlacement);
+        }
+        if (left <= 0) return separators == 7 ? true : fail(kErrRanks);
+    }
+}
+
+bool readColour(const Field& f) {
+    if (f.length != 1 || (f.text[0] != 'w' && f.text[0] != 'b')) return fail(kErrColour);
+    pos.side = f.text[0] == 'b' ? Black : White;
+    return true;
+}
+
+bool readCastling(const Field& f) {
+    if (f.length > 0 && f.text[0] == '-') {
+        pos.castling = 0;
+        return true;
+    }
+    if (f.length == 0 || f.length > kFieldLimit[2]) return fail(kErrCastling);
+    for (int i = 0; i < f.length; ++i) {
+        switch (f.text[i]) {
+            case 'K': pos.castling |= 1; break;
+            case 'Q': pos.castling |= 2; break;
+            case 'k': pos.castling |= 4; break;
+            case 'q': pos.castling |= 8; break;
+            default: return fail(kErrCastling);
+        }
+    }
+    return true;
+}
+
+bool readEnPassant(const Field& f) {
+    if (f.length > 0 && f.text[0] == '-') return true;
+    if (f.length != 2 || f.text[0] < 'a' || f.text[0] > 'h' || f.text[1] < '1' || f.text[1] > '8')
+        return fail(kErrEnPassant);
+    int sq = (f.text[0] - 'a') + 8 * (f.text[1] - '1');
+    // Kept only when a pawn of the side to move stands beside the pawn that
+    // made the double step, so that the capture is possible.
+    int pushed = pos.side == White ? sq - 8 : sq + 8;
+    if (pushed >= 0 && pushed < 64 && rankOf(pushed) == (pos.side == White ? 4 : 3) &&
+        (sideNeighbours[pushed] & pos.pieces[Pawn][pos.side]))
+        pos.epSquare = sq;
+    return true;
+}
+}  // namespace
+
+bool importFen(const char* text) {
+    if (settings.xboardMode == 0) std::printf("# FEN %s\n", text);
+
+    Field fields[6] = {};
+    int count = splitFields(text, fields);
+    int halfMoves = count > 4 ? readCounter(fields[4]) : -1;
+    int fullMoves = (count > 5 && halfMoves != -1) ? readCounter(fields[5]) : -1;
+
+    pos = Position{};
+    pos.epSquare = NoSquare;
+    if (halfMoves != -1) pos.fifty = halfMoves;
+    pos.moveNumber = fullMoves != -1 ? fullMoves : 1;
+
+    if (!placePieces(fields[0])) return false;
+    for (int c = White; c <= Black; ++c)
+        for (int p = Pawn; p <= King; ++p) pos.pieces[0][c] |= pos.pieces[p][c];
+    if (count < 2 || !readColour(fields[1])) return count < 2 ? fail(kErrColour) : false;
+    if (count < 3 || !readCastling(fields[2])) return count < 3 ? fail(kErrCastling) : false;
+    if (count < 4 || !readEnPassant(fields[3])) return count < 4 ? fail(kErrEnPassant) : false;
+
+    loadKeys();
+    pos.key = computeKey();
+    settings.gameOver = 0;
+    pos.inCheck = squareAttacked(pos.kingSquare[pos.side], pos.side ^ 1, occupancy());
+    allocateHashTable();
+    return true;
+}
+
+bool loadBuiltinPosition(int n) {
+    if (n < 0 || n >= kBuiltinPositionCount) return false;
+    return importFen(builtinPositions[n]);
+}

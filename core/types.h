@@ -1,0 +1,53 @@
+// Shared vocabulary of the engine: squares, bitboards, colours, piece codes,
+// the packed move word and the fixed capacities every module relies on.
+#ifndef TORVO_CORE_TYPES_H
+#define TORVO_CORE_TYPES_H
+
+#include <cstdint>
+
+using Bitboard = std::uint64_t;
+using HashKey = std::uint64_t;
+using Move = std::uint32_t;  // 0 means "no move"
+using Square = int;          // 0..63, a1 = 0, square = 8 * rank + file; 64 = none
+
+enum Color : int { White = 0, Black = 1 };
+
+enum PieceCode : int {
+    NoPiece = 0,
+    Pawn = 1,
+    Knight = 2,
+    Bishop = 3,
+    Rook = 4,
+    Queen = 5,
+    King = 6,
+    EnPassantPawn = 7  // only in the captured field of a move
+};
+
+constexpr int NoSquare = 64;
+
+// Kings are worth nothing; code 7 (a pawn taken en passant) is worth a pawn.
+constexpr int pieceValue[8] = {0, 100, 400, 400, 600, 1200, 0, 100};
+
+// Capacities.
+constexpr int kMaxPly = 64;                            // search plies
+constexpr int kMaxMovesPerPly = 256;                   // more than any position has
+constexpr int kMoveStackSize = kMaxPly * kMaxMovesPerPly;
+constexpr int kSearchPlyMargin = 64;                   // room the search may add on top of a game
+constexpr int kMaxGamePlies = 2048;                    // longest game the front end accepts
+constexpr int kHistoryCapacity = kMaxGamePlies + kSearchPlyMargin;
+
+// Move word: bits 0-2 piece, 3-8 from, 9-14 to, 15-17 captured, 18-20 promotion.
+constexpr Move packMove(int piece, int from, int to, int captured = 0, int promotion = 0) {
+    return Move(piece) | (Move(from) << 3) | (Move(to) << 9) | (Move(captured) << 15) |
+           (Move(promotion) << 18);
+}
+constexpr int movePiece(Move m) { return int(m & 7); }
+constexpr int moveFrom(Move m) { return int((m >> 3) & 63); }
+constexpr int moveTo(Move m) { return int((m >> 9) & 63); }
+constexpr int moveCaptured(Move m) { return int((m >> 15) & 7); }
+constexpr int movePromotion(Move m) { return int((m >> 18) & 7); }
+
+constexpr int fileOf(int sq) { return sq & 7; }
+constexpr int rankOf(int sq) { return sq >> 3; }
+
+#endif

@@ -1,0 +1,26 @@
+// Static evaluation of the global position, term by term.
+#ifndef TORVO_EVAL_EVAL_H
+#define TORVO_EVAL_EVAL_H
+
+// Breakdown of the most recent evaluate() call; each pair is indexed by colour.
+struct EvalTerms {
+    int pcsq[2];
+    int pawnStructure[2];
+    int openFiles[2];
+    int centralBlockade[2];
+    int kingSafety[2];
+    int tropism[2];
+    int mobility[2];
+    int total;  // White's view, before tempo and side to move
+};
+
+extern EvalTerms evalTerms;
+
+// Score for the side to move. lazy = 1 skips mobility, blockade and king
+// safety in the middle game.
+int evaluate(int lazy);
+
+// The console "eval" report.
+void printEvaluation();
+
+#endif

@@ -1,0 +1,151 @@
+// The evaluation frame: picks the middle-game or endgame branch by the
+// material on the board, sums the terms for White and Black, and turns
+// White's view into the score of the side to move.
+#include "eval/eval.h"
+
+#include "core/bits.h"
+#include "core/position.h"
+#include "eval/tables.h"
+#include "eval/terms.h"
+#include "movegen/attacks.h"
+
+EvalTerms evalTerms;
+
+namespace {
+
+using namespace evaltables;
+
+// Knights, bishops, rooks and queens of colour c, in that order: their square
+// values and their closeness to the enemy king, and in the full middle-game
+// evaluation their mobility. Two bishops earn the pair bonus in the middle game.
+void scorePieces(int c, bool middleGame, bool withMobility) {
+    const int enemyKing = pos.kingSquare[c ^ 1];
+    const Bitboard occ = occupancy();
+    const Bitboard safe = withMobility ? evalterms::mobilitySquares(c) : 0;
+    int pcsq = 0;
+    int tropism = 0;
+    int mobility = 0;
+
+    for (Bitboard walk = pos.pieces[Knight][c]; walk;) {
+        const int sq = popLowest(walk);
+        pcsq += knightTable[boardIndex(sq, c)];
+        tropism += evalterms::tropism(sq, enemyKing);
+        if (withMobility) mobility += evalterms::knightMobility(sq, safe);
+    }
+    if (middleGame && popCount(pos.pieces[Bishop][c]) >= 2) pcsq += bishopPairBonus;
+    for (Bitboard walk = pos.pieces[Bishop][c]; walk;) {
+        const int sq = popLowest(walk);
+        pcsq += bishopTable[boardIndex(sq, c)];
+        tropism += evalterms::tropism(sq, enemyKing);
+        if (withMobility) mobility += evalterms::bishopMobility(sq, occ, safe);
+    }
+    for (Bitboard walk = pos.pieces[Rook][c]; walk;) {
+        const int sq = popLowest(walk);
+        pcsq += rookTable[boardIndex(sq, c)];
+        tropism += evalterms::tropism(sq, enemyKing);
+        if (withMobility) mobility += evalterms::rookMobility(sq, occ, safe);
+    }
+    for (Bitboard walk = pos.pieces[Queen][c]; walk;) {
+        const int sq = popLowest(walk);
+        pcsq += queenTable[boardIndex(sq, c)];
+        tropism += 2 * evalterms::tropism(sq, enemyKing);
+        if (withMobility) mobility += evalterms::queenMobility(sq, occ, safe);
+    }
+
+    evalTerms.pcsq[c] += pcsq;
+    evalTerms.tropism[c] += tropism;
+    evalTerms.mobility[c] += mobility;
+}
+
+// The king hides in the middle game; as its own army thins out it starts
+// moving halfway towards its endgame square value.
+int kingMiddleGameValue(int c) {
+    const int index = boardIndex(pos.kingSquare[c], c);
+    int value = kingMiddleTable[index];
+    if (pos.material[c] < kingBlendThreshold)
+        value += (kingEndTable[index] - kingMiddleTable[index]) >> 1;
+    return value;
+}
+
+int kingEndgameValue(int c) { return kingEndTable[boardIndex(pos.kingSquare[c], c)]; }
+
+int fromSideToMove(int whiteView) { return pos.side == White ? whiteView : -whiteView; }
+
+void addPawnsAndFiles(int& total) {
+    for (int c = White; c <= Black; ++c) {
+        evalTerms.pawnStructure[c] = evalterms::pawnStructure(c);
+        evalTerms.openFiles[c] = evalterms::openFiles(c);
+    }
+    total += evalTerms.pawnStructure[White] - evalTerms.pawnStructure[Black];
+    total += evalTerms.openFiles[White] - evalTerms.openFiles[Black];
+}
+
+int middleGame(int lazy) {
+    const bool full = lazy == 0;
+    int total = pos.material[White] - pos.material[Black];
+    for (int c = White; c <= Black; ++c) {
+        scorePieces(c, true, full);
+        evalTerms.pcsq[c] += kingMiddleGameValue(c);
+    }
+    total += evalTerms.pcsq[White] - evalTerms.pcsq[Black];
+    total += evalTerms.tropism[White] - evalTerms.tropism[Black];
+    addPawnsAndFiles(total);
+
+    if (full) {
+        for (int c = White; c <= Black; ++c) {
+            evalTerms.centralBlockade[c] = evalterms::centralBlockade(c);
+            evalTerms.kingSafety[c] = evalterms::kingSafety(c);
+        }
+        total += evalTerms.centralBlockade[White] - evalTerms.centralBlockade[Black];
+        total += evalTerms.kingSafety[White] - evalTerms.kingSafety[Black];
+        total += evalTerms.mobility[White] - evalTerms.mobility[Black];
+    }
+    evalTerms.total = total;
+    return fromSideToMove(total) + middleGameTempo;
+}
+
+// Pawnless endings in which the extra material is not enough to win: two
+// knights against a bare king, or a single minor piece against less than
+// a rook and a minor piece.
+bool drawishEnding() {
+    const int white = pos.material[White];
+    const int black = pos.material[Black];
+    if (white == 0 && black == 800 && !pos.pieces[Bishop][Black]) return true;
+    if (black == 0 && white == 800 && !pos.pieces[Bishop][White]) return true;
+    if (white == 400 && black < 1000) return true;
+    if (black == 400 && white < 1000) return true;
+    return false;
+}
+
+int endgame() {
+    const bool pawnless = !(pos.pieces[Pawn][White] | pos.pieces[Pawn][Black]);
+    if (pawnless && pos.material[White] + pos.material[Black] < bareMaterialLimit) return 0;
+
+    int total = pos.material[White] - pos.material[Black];
+    for (int c = White; c <= Black; ++c) {
+        scorePieces(c, false, false);
+        evalTerms.pcsq[c] += kingEndgameValue(c);
+    }
+    total += evalTerms.tropism[White] - evalTerms.tropism[Black];
+    total += evalTerms.pcsq[White] - evalTerms.pcsq[Black];
+
+    if (pawnless && drawishEnding()) {
+        // Only the placement of the pieces counts, not the material.
+        evalTerms.total = evalTerms.pcsq[White] - evalTerms.pcsq[Black];
+        return fromSideToMove(evalTerms.total) + endgameTempo;
+    }
+
+    addPawnsAndFiles(total);
+    evalTerms.total = total;
+    // Whoever is to move is pushed to bring the kings together.
+    const int kings = distance[pos.kingSquare[White]][pos.kingSquare[Black]];
+    return fromSideToMove(total) - kingDistanceWeight * kings + endgameTempo;
+}
+
+}  // namespace
+
+int evaluate(int lazy) {
+    evalTerms = EvalTerms{};
+    if (pos.material[White] + pos.material[Black] > middleGameThreshold) return middleGame(lazy);
+    return endgame();
+}

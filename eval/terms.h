@@ -1,0 +1,56 @@
+// The evaluation terms, shared by the evaluation frame and nothing else.
+//
+// Whole-colour terms live in pawns.cpp and terms.cpp; the per-piece ones are
+// inline here because the frame calls them for every piece it walks.
+#ifndef TORVO_EVAL_TERMS_H
+#define TORVO_EVAL_TERMS_H
+
+#include "core/bits.h"
+#include "core/types.h"
+#include "eval/tables.h"
+#include "movegen/attacks.h"
+
+namespace evalterms {
+
+// Pawn structure of colour c: doubled, unsupported, defended, isolated and
+// passed pawns together with the pawns' square values.
+int pawnStructure(int c);
+
+// Rooks and queens of colour c on files free of own (and enemy) pawns.
+int openFiles(int c);
+
+// Penalty for c's c-, d- and e-pawns stuck on their start squares.
+int centralBlockade(int c);
+
+// Shelter bonus for c's king castled behind its pawns.
+int kingSafety(int c);
+
+// Squares where a piece of colour c may go without being taken by a pawn:
+// not held by c's own pieces and not attacked by an enemy pawn.
+Bitboard mobilitySquares(int c);
+
+// Bonus for a knight, bishop or rook on sq close to the enemy king.
+inline int tropism(int sq, int enemyKing) {
+    return evaltables::tropismBonus[distance[sq][enemyKing]];
+}
+
+inline int knightMobility(int sq, Bitboard safe) {
+    return evaltables::knightMobility[popCount(knightAttacks[sq] & safe)];
+}
+
+inline int bishopMobility(int sq, Bitboard occ, Bitboard safe) {
+    return evaltables::bishopMobility[popCount(bishopTargets(sq, occ) & safe)];
+}
+
+inline int rookMobility(int sq, Bitboard occ, Bitboard safe) {
+    return evaltables::rookMobility[popCount(rookTargets(sq, occ) & safe)];
+}
+
+// A queen moves like a rook and a bishop on the same square.
+inline int queenMobility(int sq, Bitboard occ, Bitboard safe) {
+    return rookMobility(sq, occ, safe) + bishopMobility(sq, occ, safe);
+}
+
+}  // namespace evalterms
+
+#endif

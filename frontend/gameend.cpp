@@ -1,0 +1,51 @@
+#include "frontend/gameend.h"
+
+#include <cstdio>
+
+#include "core/position.h"
+#include "frontend/settings.h"
+#include "movegen/makemove.h"
+#include "movegen/movegen.h"
+
+namespace {
+void endGame(const char* result) {
+    settings.ponderAllowed = 0;
+    settings.userPlays[White] = settings.userPlays[Black] = 1;
+    settings.gameOver = 1;
+    std::fputs(result, stdout);
+}
+
+// Earlier occurrences of the current position since the last capture or pawn move.
+int repetitions() {
+    int first = pos.movesMade - pos.fifty;
+    if (first < 0) first = 0;
+    int count = 0;
+    for (int i = first; i < pos.movesMade; ++i)
+        if (gameHistory[i].key == pos.key) ++count;
+    return count;
+}
+
+int legalMoveCount() {
+    int count = generateMoves(0), legal = 0;
+    for (int i = plyStart[0]; i < plyStart[0] + count; ++i)
+        if (makeMove(moveStack[i].move)) {
+            ++legal;
+            takeBack();
+        }
+    return legal;
+}
+}  // namespace
+
+void checkGameEnd() {
+    settings.ponderAllowed = 1;
+    if (repetitions() > 1) return endGame("1/2-1/2 {Draw by repetition}\n");
+    if (legalMoveCount() > 0) {
+        if (pos.fifty >= 100) return endGame("1/2-1/2 {Draw by fifty move rule}\n");
+        bool pawnless = !(pos.pieces[Pawn][White] | pos.pieces[Pawn][Black]);
+        if (pawnless && pos.material[White] + pos.material[Black] < 600)
+            return endGame("1/2-1/2 {Insufficient material}\n");
+        return;
+    }
+    if (!pos.inCheck) return endGame("1/2-1/2 {Stalemate}\n");
+    endGame(pos.side == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+}

@@ -1,0 +1,49 @@
+#include "frontend/input.h"
+
+#include <cstdlib>
+
+#include "core/platform.h"
+
+namespace {
+bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+}  // namespace
+
+bool readWord(char* word) {
+    int c;
+    do c = readInputByte();
+    while (c != -1 && isBlank(c));
+    if (c == -1) {
+        word[0] = 0;
+        return false;
+    }
+    int n = 0;
+    while (c != -1 && !isBlank(c)) {
+        if (n < kWordSize - 1) word[n++] = char(c);
+        int next = peekInputByte();
+        if (next == -1 || isBlank(next)) break;
+        c = readInputByte();
+    }
+    word[n] = 0;
+    return true;
+}
+
+void readRestOfLine(char* text) {
+    int n = 0;
+    for (;;) {
+        int c = readInputByte();
+        if (c == -1 || c == '\n') break;
+        if (c == '\r' && peekInputByte() == '\n') continue;
+        if (n < kRestOfLineSize - 1) text[n++] = char(c);
+    }
+    text[n] = 0;
+}
+
+bool readInteger(int& value) {
+    char word[kWordSize];
+    if (!readWord(word)) return false;
+    char* end = nullptr;
+    long v = std::strtol(word, &end, 10);
+    if (end == word || *end != 0) return false;
+    value = int(v);
+    return true;
+}

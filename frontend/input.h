@@ -1,0 +1,17 @@
+// Reading commands: whitespace-delimited words and the rest of a line.
+#ifndef TORVO_FRONTEND_INPUT_H
+#define TORVO_FRONTEND_INPUT_H
+
+constexpr int kWordSize = 256;       // longer words are cut (the rest is dropped)
+constexpr int kRestOfLineSize = 100;  // at most 99 characters are kept
+
+// Next word into word[kWordSize]; false at the end of input.
+bool readWord(char* word);
+// The rest of the current line (leading blank included, line end consumed),
+// at most 99 characters; the excess of a longer line is discarded.
+void readRestOfLine(char* text);
+// An integer argument. A word that is not a decimal integer is consumed and
+// false is returned; so is the end of input.
+bool readInteger(int& value);
+
+#endif

@@ -1,0 +1,118 @@
+#include "movegen/makemove.h"
+
+#include "core/keys.h"
+#include "core/position.h"
+#include "movegen/attacks.h"
+
+namespace {
+// Castling rights lost when a move leaves or enters a square: the corner
+// squares clear the right of their rook.
+struct RightsMask {
+    int keep[64];
+    constexpr RightsMask() : keep() {
+        for (int s = 0; s < 64; ++s) keep[s] = 15;
+        keep[0] = 15 & ~2;   // a1: White queen-side
+        keep[7] = 15 & ~1;   // h1: White king-side
+        keep[56] = 15 & ~8;  // a8: Black queen-side
+        keep[63] = 15 & ~4;  // h8: Black king-side
+    }
+};
+constexpr RightsMask kRights{};
+
+inline void toggle(int piece, int colour, Bitboard bits) {
+    pos.pieces[0][colour] ^= bits;
+    pos.pieces[piece][colour] ^= bits;
+}
+}  // namespace
+
+bool makeMove(Move m) {
+    Position& p = pos;
+    const int s = p.side, e = s ^ 1;
+    const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
+    const int captured = moveCaptured(m), promotion = movePromotion(m);
+    const Bitboard occBefore = p.pieces[0][White] | p.pieces[0][Black];
+
+    gameHistory[p.movesMade] = p;
+
+    toggle(piece, s, squareBit[from] | squareBit[to]);
+    p.key ^= pieceKey[piece][s][from] ^ pieceKey[piece][s][to];
+
+    if (promotion) {
+        p.pieces[Pawn][s] ^= squareBit[to];
+        p.pieces[promotion][s] ^= squareBit[to];
+        p.key ^= pieceKey[Pawn][s][to] ^ pieceKey[promotion][s][to];
+        p.material[s] += pieceValue[promotion] - pieceValue[Pawn];
+    }
+
+    if (captured == EnPassantPawn) {
+        int q = s == White ? p.epSquare - 8 : p.epSquare + 8;
+        toggle(Pawn, e, squareBit[q]);
+        p.key ^= pieceKey[Pawn][e][q];
+        p.material[e] -= pieceValue[Pawn];
+    } else if (captured) {
+        toggle(captured, e, squareBit[to]);
+        p.key ^= pieceKey[captured][e][to];
+        p.material[e] -= pieceValue[captured];
+    }
+
+    p.key ^= castleKey[p.castling];
+
+    if (piece == King) {
+        p.kingSquare[s] = to;
+        if ((from == 4 || from == 60) && (to - from == 2 || from - to == 2)) {
+            int rookFrom = to > from ? from + 3 : from - 4;
+            int rookTo = to > from ? from + 1 : from - 1;
+            toggle(Rook, s, squareBit[rookFrom] | squareBit[rookTo]);
+            p.key ^= pieceKey[Rook][s][rookFrom] ^ pieceKey[Rook][s][rookTo];
+        }
+        p.castling &= s == White ? ~3 : ~12;
+    }
+
+    const int k = p.kingSquare[s];
+    const Bitboard occAfter = p.pieces[0][White] | p.pieces[0][Black];
+    // A move can only expose its own king if it starts on a line through the
+    // king, unless the king itself moves, the side was in check, or a second
+    // pawn leaves the board (en passant).
+    bool needTest = p.inCheck || piece == King || captured == EnPassantPawn ||
+                    ((bishopTargets(k, occBefore) | rookTargets(k, occBefore)) & squareBit[from]);
+    if (needTest && squareAttacked(k, e, occAfter)) {
+        p = gameHistory[p.movesMade];
+        return false;
+    }
+
+    if (p.epSquare != NoSquare) p.key ^= epKey[p.epSquare];
+    p.moveNumber += s;
+    ++p.fifty;
+    ++p.movesMade;
+    if (piece == Pawn || captured) p.fifty = 0;
+    p.epSquare = NoSquare;
+
+    if (piece == Pawn && (to - from == 16 || from - to == 16) && (sideNeighbours[to] & p.pieces[Pawn][e])) {
+        p.key ^= epKey[to];
+        p.epSquare = s == White ? to - 8 : to + 8;
+    }
+
+    p.side = e;
+    p.castling &= kRights.keep[from] & kRights.keep[to];
+    p.key ^= sideKey ^ castleKey[p.castling];
+    p.inCheck = squareAttacked(p.kingSquare[e], s, occAfter);
+    return true;
+}
+
+bool takeBack() {
+    if (pos.movesMade == 0) return false;
+    pos = gameHistory[pos.movesMade - 1];
+    return true;
+}
+
+void makeNullMove() {
+    Position& p = pos;
+    gameHistory[p.movesMade] = p;
+    if (p.epSquare != NoSquare) p.key ^= epKey[p.epSquare];
+    p.key ^= sideKey;
+    p.moveNumber += p.side;
+    p.fifty = 0;
+    p.side ^= 1;
+    ++p.movesMade;
+    p.epSquare = NoSquare;
+}

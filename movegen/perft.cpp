@@ -1,0 +1,75 @@
+#include "movegen/perft.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "core/platform.h"
+#include "core/position.h"
+#include "movegen/makemove.h"
+#include "movegen/movegen.h"
+
+namespace {
+constexpr int kMaxPerftDepth = 5;
+
+bool hasLegalMove(int p) {
+    int count = generateMoves(p);
+    for (int i = plyStart[p]; i < plyStart[p] + count; ++i)
+        if (makeMove(moveStack[i].move)) {
+            takeBack();
+            return true;
+        }
+    return false;
+}
+
+bool isCastling(Move m) {
+    int from = moveFrom(m), to = moveTo(m);
+    return movePiece(m) == King && (from == 4 || from == 60) && (to == from + 2 || to == from - 2);
+}
+
+void count(int depth, int p, PerftCounters& c) {
+    int n = generateMoves(p);
+    int end = plyStart[p] + n;
+    for (int i = plyStart[p]; i < end; ++i) {
+        Move m = moveStack[i].move;
+        if (!makeMove(m)) continue;
+        if (depth == 1) {
+            if (pos.inCheck) {
+                ++c.checks;
+                if (!hasLegalMove(p + 1)) ++c.mates;
+            }
+            if (moveCaptured(m)) {
+                ++c.captures;
+                if (moveCaptured(m) == EnPassantPawn) ++c.enPassant;
+            }
+            if (movePromotion(m)) ++c.promotions;
+            if (isCastling(m)) ++c.castlings;
+            ++c.nodes;
+        } else {
+            count(depth - 1, p + 1, c);
+        }
+        takeBack();
+    }
+}
+}  // namespace
+
+void perftCount(int depth, PerftCounters& counters) { count(depth, 0, counters); }
+
+void perftTable() {
+    int start = clockCs();
+    std::uint64_t total = 0;
+    std::fputs("Jug     Nodos  Capturas  Al-paso  Jaques  Mates  Promoc.  Enroques  Tiempo(cs)\n", stdout);
+    for (int depth = 1; depth <= kMaxPerftDepth; ++depth) {
+        PerftCounters c{};
+        perftCount(depth, c);
+        int elapsed = clockCs() - start;
+        std::printf("%3d%10" PRIu64 "%10" PRIu64 "%9" PRIu64 "%8" PRIu64 "%7" PRIu64 "%9" PRIu64
+                    "%10" PRIu64 "%12d\n",
+                    depth, c.nodes, c.captures, c.enPassant, c.checks, c.mates, c.promotions,
+                    c.castlings, elapsed);
+        total += c.nodes;
+    }
+    int elapsed = clockCs() - start;
+    // Thousands of nodes per second; a run shorter than a centisecond shows 0.
+    std::uint64_t nps = elapsed > 0 ? total / 10 / std::uint64_t(elapsed) : 0;
+    std::printf("nps: %" PRIu64 "K\n", nps);
+}

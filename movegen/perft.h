@@ -1,0 +1,16 @@
+// Perft: counts the move tree of the current position with its statistics.
+#ifndef TORVO_MOVEGEN_PERFT_H
+#define TORVO_MOVEGEN_PERFT_H
+
+#include <cstdint>
+
+struct PerftCounters {
+    std::uint64_t nodes, captures, enPassant, checks, mates, promotions, castlings;
+};
+
+// Counts the leaves of depth `depth` (>= 1) into counters; the position is unchanged.
+void perftCount(int depth, PerftCounters& counters);
+// The console "perft" table for depths 1 to 5.
+void perftTable();
+
+#endif

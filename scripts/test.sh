@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds every target and runs every test:
+#   build-i386/   32-bit x86 Linux torvo (static, SSE2 arithmetic)
+#   build-win64/  x86-64 Windows torvo.exe (mingw-w64, static)
+#   build-asan/   native unit tests and transcripts with AddressSanitizer + UBSan
+#   build/        native Release torvo, unit tests, and the behaviour transcripts run against the
+#                 native, the 32-bit (under qemu-i386) and the Windows (under wine) binaries
+# Missing Debian packages are installed first when run as root. Every step runs even when an
+# earlier one failed; the exit status is non-zero when any step failed.
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+. scripts/deps.sh
+
+jobs=2
+packages=(
+    cmake make g++ python3 googletest libgtest-dev libbenchmark-dev
+    g++-multilib g++-mingw-w64-x86-64 wine wine64 qemu-user
+    xboard xvfb fairymax polyglot gnuchess-book
+)
+if ! ensure_packages "${packages[@]}"; then
+    echo "test.sh: could not install the packages the build needs" >&2
+    exit 1
+fi
+
+results=()
+failures=0
+started=$SECONDS
+
+# step NAME COMMAND...: runs one step and records its outcome for the summary.
+step() {
+    local name="$1" begin=$SECONDS
+    shift
+    echo
+    echo "==== $name"
+    if "$@" </dev/null; then
+        results+=("ok      $name ($((SECONDS - begin)) s)")
+        return 0
+    fi
+    results+=("FAILED  $name ($((SECONDS - begin)) s)")
+    failures=$((failures + 1))
+    return 1
+}
+
+configure_and_build() {
+    local dir="$1"
+    shift
+    cmake -S . -B "$dir" "$@" && cmake --build "$dir" -j "$jobs"
+}
+
+run_ctest() {
+    (cd "$1" && ctest -j "$jobs" --output-on-failure --timeout 1500)
+}
+
+i386_exe=""
+if step "32-bit x86 Linux build (build-i386)" configure_and_build build-i386 \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/i386-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DTORVO_TESTS=OFF -DTORVO_BENCH=OFF; then
+    i386_exe="$root/build-i386/torvo"
+fi
+
+win64_exe=""
+if step "x86-64 Windows build (build-win64)" configure_and_build build-win64 \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DTORVO_TESTS=OFF -DTORVO_BENCH=OFF; then
+    win64_exe="$root/build-win64/torvo.exe"
+fi
+
+step "native build with sanitizers (build-asan)" configure_and_build build-asan \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVO_SANITIZE=ON -DTORVO_TESTS=ON -DTORVO_BENCH=OFF \
+    -DTORVO_I386_EXE= -DTORVO_WIN64_EXE= &&
+    step "tests with AddressSanitizer and UBSan (build-asan)" run_ctest build-asan
+
+# The native run comes last: its ctest summary closes the output.
+step "native Release build (build)" configure_and_build build \
+    -DCMAKE_BUILD_TYPE=Release -DTORVO_TESTS=ON -DTORVO_BENCH=ON \
+    -DTORVO_I386_EXE="$i386_exe" -DTORVO_WIN64_EXE="$win64_exe" &&
+    step "tests: unit tests, transcripts on native, 32-bit and Windows builds (build)" \
+        run_ctest build
+
+echo
+echo "==== summary ($((SECONDS - started)) s)"
+printf '%s\n' "${results[@]}"
+[ -n "$i386_exe" ] || echo "note: the 32-bit build failed, so its transcripts were not run"
+[ -n "$win64_exe" ] || echo "note: the Windows build failed, so its transcripts were not run"
+if [ "$failures" -ne 0 ]; then
+    echo "test.sh: FAILED ($failures step(s) failed)"
+    exit 1
+fi
+echo "test.sh: all builds and tests succeeded"

@@ -1,0 +1,193 @@
+#include <utility>
+
+#include "core/position.h"
+#include "eval/eval.h"
+#include "movegen/attacks.h"
+#include "movegen/makemove.h"
+#include "movegen/movegen.h"
+#include "search/moveloop.h"
+#include "search/search.h"
+#include "search/state.h"
+#include "search/tt.h"
+
+SearchState search;
+int searchStart;
+int searchTime = 1;
+
+namespace {
+constexpr int kFutilityMargin[3] = {0, 200, 500};
+constexpr int kFirstMoveScore = 10000000;  // above every generator score
+constexpr int kNullVerifyMaterial = 3000;  // with this much material a null-move cutoff is trusted
+constexpr int kNullVerifyDepth = 6;        // ... and at this depth or less
+constexpr int kIidDepth = 6;
+constexpr int kBareMaterial = 600;
+
+inline bool pawnless() { return !(pos.pieces[Pawn][White] | pos.pieces[Pawn][Black]); }
+inline int totalMaterial() { return pos.material[White] + pos.material[Black]; }
+
+// Whether an earlier position since the last capture or pawn move repeats this one.
+bool repeated() {
+    int first = pos.movesMade - pos.fifty;
+    if (first < 0) first = 0;
+    for (int j = first; j < pos.movesMade; ++j)
+        if (gameHistory[j].key == pos.key) return true;
+    return false;
+}
+
+// Gives the move m the first-move score when it is in the list; false otherwise.
+bool markFirst(int start, int end, Move m) {
+    if (m == 0) return false;
+    for (int i = start; i < end; ++i)
+        if (moveStack[i].move == m) {
+            moveStack[i].score = kFirstMoveScore;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+void updatePv(int ply, Move m) {
+    Move* row = search.pv[ply];
+    const Move* child = search.pv[ply + 1];
+    row[ply] = m;
+    for (int i = ply + 1; i < search.pvLength[ply + 1]; ++i) row[i] = child[i];
+    search.pvLength[ply] = search.pvLength[ply + 1];
+}
+
+void selectBest(int k, int end) {
+    int best = k, bestScore = -1;
+    for (int j = k; j < end; ++j)
+        if (moveStack[j].score > bestScore) {
+            bestScore = moveStack[j].score;
+            best = j;
+        }
+    std::swap(moveStack[k], moveStack[best]);
+}
+
+int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
+    SearchState& s = search;
+    if ((s.nodes & 1023) == 0 && timeUp()) return alpha;
+    const int ply = s.ply;
+    s.pvLength[ply] = ply;
+
+    if (ply != 0 && repeated()) return 0;
+    if (pawnless() && totalMaterial() < kBareMaterial) return 0;
+
+    const int w = pos.inCheck ? depth + 1 : depth;
+    if (w <= 0) {
+        ProbeOutcome leaf = probeHash(w, alpha, beta);
+        if (leaf.result == Cutoff) return leaf.value;
+        return quiesce(alpha, beta);
+    }
+    ++s.nodes;
+
+    ProbeOutcome probe{NoCutoff, 0, 0, false, 0, 0};
+    if (!s.followPv) {
+        probe = probeHash(w, alpha, beta);
+        if (probe.result == Cutoff) return probe.value;
+    }
+
+    if (ply >= kMaxPly - 1 || pos.movesMade >= kMaxGamePlies) return evaluate(0);
+
+    const int staticScore = evaluate(1);
+
+    if (ply != 0 && w >= 3 && allowNull && !pos.inCheck && staticScore > beta) {
+        const int r = nullMoveDepth(w);
+        bool forbidden = probe.hasHint && probe.hintScore <= beta && probe.hintDepth >= r;
+        if (!forbidden) {
+            makeNullMove();
+            int v = -alphaBeta(-beta, -beta + 1, r, false);
+            takeBack();
+            if (s.stopSearch) return alpha;
+            if (v >= beta) {
+                if (totalMaterial() >= kNullVerifyMaterial || w <= kNullVerifyDepth) return beta;
+                int verified = alphaBeta(alpha, beta, r, false);
+                if (s.stopSearch) return alpha;
+                if (verified >= beta) return beta;
+            }
+        }
+    }
+
+    const bool futile = ply != 0 && w <= 2 && !pos.inCheck && alpha >= -(kMateBound - 1) &&
+                        alpha <= kMateBound - 1 && staticScore + kFutilityMargin[w] <= alpha;
+    const bool mayReduce = beta - alpha == 1 && !pos.inCheck && w >= 3;
+
+    generateMoves(ply);
+    const int start = plyStart[ply];
+
+    if (s.followPv) {
+        if (!markFirst(start, plyStart[ply + 1], s.pv[0][ply])) s.followPv = 0;
+    } else if (probe.hashMove) {
+        markFirst(start, plyStart[ply + 1], probe.hashMove);
+    } else if (beta - alpha > 1 && w >= kIidDepth) {
+        int v = alphaBeta(alpha, beta, w / 2, false);
+        if (s.stopSearch) return alpha;
+        if (v > alpha) {
+            const HashEntry* e = findEntry(pos.key);
+            if (e) markFirst(start, plyStart[ply + 1], e->move);
+        }
+    }
+
+    Move bestSoFar = 0;
+    int legal = 0;
+    const int alphaAtEntry = alpha;
+    for (int k = start; k < plyStart[ply + 1]; ++k) {
+        selectBest(k, plyStart[ply + 1]);
+        const Move m = moveStack[k].move;
+        if (!makeMove(m)) continue;
+        ++legal;
+        const bool quiet = moveCaptured(m) == 0 && movePromotion(m) == 0;
+        if (futile && quiet && !pos.inCheck) {
+            takeBack();
+            continue;
+        }
+        s.ply = ply + 1;
+
+        int reduction = 0;
+        if (mayReduce && moveCaptured(m) == 0 && movePromotion(m) != Queen && legal > 3 &&
+            !pos.inCheck && m != s.killers[ply][0] && m != s.killers[ply][1]) {
+            // A passed pawn's advance is never reduced.
+            bool passedPush = movePiece(m) == Pawn &&
+                              !(passedMask[moveFrom(m)][pos.side ^ 1] & pos.pieces[Pawn][pos.side]);
+            if (!passedPush) reduction = 1;
+        }
+
+        const int newDepth = w - 1 - reduction;
+        int v;
+        if (bestSoFar != 0 && w >= 2) {
+            v = -alphaBeta(-alpha - 1, -alpha, newDepth, allowNull);
+            if (v > alpha) v = -alphaBeta(-beta, -alpha, newDepth, allowNull);
+        } else {
+            v = -alphaBeta(-beta, -alpha, newDepth, allowNull);
+        }
+        takeBack();
+        s.ply = ply;
+        if (s.stopSearch) break;
+
+        if (v > alpha && v >= beta) {
+            storeHash(depth, v, LowerBound, m);
+            if (quiet && s.killers[ply][0] != m) {
+                s.killers[ply][1] = s.killers[ply][0];
+                s.killers[ply][0] = m;
+            }
+            if (ply == 0) {
+                s.pv[0][1] = 0;
+                s.rootCutoffMove = m;
+            }
+            return beta;
+        }
+        if (v > alpha) {
+            alpha = v;
+            bestSoFar = m;
+            s.historyScore[moveFrom(m)][moveTo(m)] += w;
+            updatePv(ply, m);
+        }
+    }
+
+    if (legal == 0) return pos.inCheck ? ply - kMateScore : 0;
+    int bound = alpha == alphaAtEntry ? UpperBound : ExactScore;
+    if (alpha > kMateBound || alpha < -kMateBound) bound = LowerBound;
+    storeHash(depth, alpha, bound, bestSoFar);
+    return pos.fifty >= 100 ? 0 : alpha;
+}

@@ -1,0 +1,72 @@
+#include "core/position.h"
+#include "eval/eval.h"
+#include "movegen/attacks.h"
+#include "movegen/makemove.h"
+#include "movegen/movegen.h"
+#include "search/moveloop.h"
+#include "search/search.h"
+#include "search/state.h"
+
+namespace {
+constexpr int kCaptureMargin = 200;
+constexpr int kDeltaMargin = 1200;  // a queen
+constexpr int kEndgameMaterial = 1000;
+constexpr int kBadCaptureLoss = 200;
+constexpr int kPvCaptureScore = 9000000;
+}  // namespace
+
+int quiesce(int alpha, int beta) {
+    SearchState& s = search;
+    ++s.nodes;
+    if ((s.nodes & 1023) == 0 && timeUp()) return alpha;
+    const int ply = s.ply;
+    s.pvLength[ply] = ply;
+    if (ply >= kMaxPly - 1 || pos.movesMade >= kMaxGamePlies) return evaluate(0);
+
+    const int standPat = evaluate(0);
+    if (standPat >= beta) return beta;
+    if (standPat + kDeltaMargin < alpha) return alpha;
+    if (standPat >= alpha) alpha = standPat;
+
+    generateCaptures(ply);
+    const int start = plyStart[ply];
+    if (s.followPv) {
+        bool found = false;
+        for (int i = start; i < plyStart[ply + 1]; ++i)
+            if (moveStack[i].move == s.pv[0][ply]) {
+                moveStack[i].score = kPvCaptureScore;
+                found = true;
+                break;
+            }
+        if (!found) s.followPv = 0;
+    }
+
+    const int opponent = pos.side ^ 1;
+    for (int k = start; k < plyStart[ply + 1]; ++k) {
+        selectBest(k, plyStart[ply + 1]);
+        const Move m = moveStack[k].move;
+        const int gain = pieceValue[moveCaptured(m)];
+        const int mover = pieceValue[movePiece(m)];
+        // Hopeless: even winning the piece leaves the score far below alpha,
+        // unless the opponent is down to little material.
+        if (standPat + gain + kCaptureMargin < alpha && movePromotion(m) == 0 &&
+            pos.material[opponent] - gain > kEndgameMaterial)
+            continue;
+        // Bad: a piece takes something much cheaper on a square an enemy pawn guards.
+        if (movePiece(m) != Pawn && (pawnGuard[moveTo(m)][opponent] & pos.pieces[Pawn][opponent]) &&
+            mover - gain > kBadCaptureLoss)
+            continue;
+        if (!makeMove(m)) continue;
+        s.ply = ply + 1;
+        int v = -quiesce(-beta, -alpha);
+        takeBack();
+        s.ply = ply;
+        if (s.stopSearch) return alpha;
+        if (v > alpha) {
+            if (v >= beta) return beta;
+            updatePv(ply, m);
+            alpha = v;
+        }
+    }
+    return alpha;
+}

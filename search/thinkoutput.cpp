@@ -1,0 +1,121 @@
+#include "search/thinkoutput.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "core/platform.h"
+#include "frontend/movetext.h"
+#include "frontend/settings.h"
+#include "search/search.h"
+#include "search/state.h"
+
+namespace {
+bool fixedFloats = false;
+
+bool isMate(int score) { return score > kMateBound || score < -kMateBound; }
+
+void printConsoleColumns(int depth, int score) {
+    char nodes[32], time[32];
+    formatNodes(search.nodes, nodes);
+    formatTime(clockCs() - searchStart, time);
+    std::printf("%3d%7d%s%s", depth, score, nodes, time);
+}
+
+void printPonderMove(const char* before, const char* after) {
+    if (!settings.pondering) return;
+    std::fputs(before, stdout);
+    printMove(settings.ponderMove);
+    std::fputs(after, stdout);
+}
+}  // namespace
+
+void useFixedFloats() { fixedFloats = true; }
+
+void printFloat(float value) {
+    if (fixedFloats)
+        std::printf("%.2f", double(value));
+    else
+        std::printf("%g", double(value));
+}
+
+void formatNodes(std::uint64_t nodes, char* out) {
+    if (nodes < 1000000)
+        std::sprintf(out, "%9" PRIu64, nodes);
+    else if (nodes < 10000000)
+        std::sprintf(out, "%8" PRIu64 "K", nodes / 1000);
+    else
+        std::sprintf(out, "%8" PRIu64 "M", nodes / 1000000);
+}
+
+void formatTime(int cs, char* out) {
+    if (cs < 1000)
+        std::sprintf(out, "%6dcs", cs);
+    else if (cs < 6000)
+        std::sprintf(out, "%7ds", cs / 100);
+    else
+        std::sprintf(out, "%4dm%02ds", cs / 6000, (cs % 6000) / 100);
+}
+
+void printThinkingHeader() {
+    std::fputs("ply  score    nodes    time    bf  principal variation\n", stdout);
+}
+
+void printIteration(int depth, int score) {
+    const SearchState& s = search;
+    if (settings.outputMode == 1) {
+        std::printf("%d %d %d %" PRIu64, depth, score, clockCs() - searchStart, s.nodes);
+        printPonderMove(" (", ")");
+        for (int j = 0; j < s.pvLength[0]; ++j) {
+            std::fputs(" ", stdout);
+            printMove(s.pv[0][j]);
+        }
+        std::fputs(isMate(score) ? "#\n" : "\n", stdout);
+        std::fflush(stdout);
+        return;
+    }
+    printConsoleColumns(depth, score);
+    if (s.branchingFactor != 0) {
+        useFixedFloats();
+        std::printf("%6.2f", double(s.branchingFactor));
+    } else {
+        std::printf("%6s", "*");
+    }
+    std::fputs(" ", stdout);
+    for (int j = 0; j < s.pvLength[0]; ++j) {
+        std::fputs(" ", stdout);
+        if (j != 0 && j % 8 == 0) std::fputs("\n\t\t\t\t   ", stdout);
+        printMove(s.pv[0][j]);
+    }
+    std::fputs(isMate(score) ? "#\n" : "\n", stdout);
+}
+
+void printFailHigh(int depth, int score, bool repeated) {
+    const SearchState& s = search;
+    if (settings.outputMode == 1) {
+        std::printf("%d %d %d %" PRIu64 " ", depth, score, clockCs() - searchStart, s.nodes);
+        printPonderMove("(", ") ");
+    } else {
+        printConsoleColumns(depth, score);
+        std::printf("%8s", "*  ");
+    }
+    printMove(s.rootCutoffMove);
+    std::fputs(repeated ? "!!\n" : "!\n", stdout);
+    if (settings.outputMode == 1) std::fflush(stdout);
+}
+
+void printStatistics() {
+    const SearchState& s = search;
+    // Node counts are 64-bit, so the per-second figure cannot overflow; the
+    // coarser formula above 20 million nodes is kept where it is defined.
+    std::uint64_t nps = (s.nodes < 20000000 || searchTime < 100)
+                            ? s.nodes * 100 / std::uint64_t(searchTime)
+                            : s.nodes / std::uint64_t(searchTime / 100);
+    std::printf("NPS: %" PRIu64 "\n", nps);
+    std::printf("Time: %dcs \n", searchTime);
+    std::fputs("Branching factor: ", stdout);
+    printFloat(s.branchingSum);
+    std::fputs("\n", stdout);
+    std::uint64_t share = s.nodes < 100 ? s.nodes / 100 + 1 : s.nodes / 100;
+    std::printf("TT cutoffs: %" PRIu64 "%%\n", s.hashCutoffs / share);
+    std::printf("Depth: %d\n", s.depthReached);
+}

@@ -1,0 +1,96 @@
+#include "search/tt.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/position.h"
+#include "movegen/makemove.h"
+#include "search/state.h"
+
+HashBucket* hashTable = nullptr;
+std::uint32_t hashBuckets = kDefaultHashBuckets;
+
+void allocateHashTable() {
+    std::free(hashTable);
+    hashTable = nullptr;
+    while (!hashTable) {
+        hashTable = static_cast<HashBucket*>(std::calloc(hashBuckets, sizeof(HashBucket)));
+        if (hashTable) break;
+        if (hashBuckets <= 1024) {
+            std::fputs("# No hay memoria para la tabla de transposicion.\n", stdout);
+            std::exit(1);
+        }
+        hashBuckets /= 2;
+        std::printf("# Memoria insuficiente: tabla de transposicion reducida a %u entradas.\n",
+                    unsigned(hashBuckets) * 3);
+    }
+}
+
+HashEntry* findEntry(HashKey key) {
+    HashBucket& b = bucketOf(key);
+    for (HashEntry& e : b.slot)
+        if (e.key == key) return &e;
+    return nullptr;
+}
+
+ProbeOutcome probeHash(int w, int alpha, int beta) {
+    ProbeOutcome out{NoCutoff, 0, 0, false, 0, 0};
+    const HashEntry* e = findEntry(pos.key);
+    if (!e) return out;
+    int bound = infoBound(e->info), score = infoScore(e->info), depth = infoDepth(e->info);
+    if (w > 0) out.hashMove = e->move;
+    if (w <= 0 || depth >= w) {
+        if (bound == LowerBound && score >= beta) {
+            ++search.hashCutoffs;
+            out.result = Cutoff;
+            out.value = beta;
+        } else if (bound == UpperBound && alpha >= score) {
+            ++search.hashCutoffs;
+            out.result = Cutoff;
+            out.value = alpha;
+        } else if (bound == ExactScore) {
+            ++search.hashCutoffs;
+            pvFromHash(search.ply);
+            out.result = Cutoff;
+            out.value = score;
+        }
+    } else if (bound != LowerBound) {
+        out.hasHint = true;
+        out.hintScore = score;
+        out.hintDepth = depth;
+    }
+    return out;
+}
+
+void storeHash(int depth, int score, int bound, Move move) {
+    HashEntry entry{pos.key, packInfo(score, bound, depth, search.hashAge), move};
+    HashBucket& b = bucketOf(pos.key);
+    b.slot[2] = b.slot[1];
+    if (depth >= infoDepth(b.slot[0].info) || infoAge(b.slot[0].info) != search.hashAge) {
+        b.slot[1] = b.slot[0];
+        b.slot[0] = entry;
+    } else {
+        b.slot[1] = entry;
+    }
+}
+
+void pvFromHash(int p) {
+    int limit = 10000, made = 0;
+    for (int i = p; i < kMaxPly; ++i) {
+        const HashEntry* hit = nullptr;
+        for (const HashEntry& e : bucketOf(pos.key).slot)
+            if (e.key == pos.key && e.move != 0 && infoDepth(e.info) <= limit) {
+                hit = &e;
+                break;
+            }
+        if (!hit) break;
+        Move m = hit->move;
+        int depth = infoDepth(hit->info);
+        if (!makeMove(m)) break;
+        ++made;
+        search.pv[p][i] = m;
+        ++search.pvLength[p];
+        limit = depth;
+    }
+    while (made--) takeBack();
+}

@@ -1,0 +1,61 @@
+// Transposition table: three-slot buckets addressed by the low key bits.
+#ifndef TORVO_SEARCH_TT_H
+#define TORVO_SEARCH_TT_H
+
+#include <cstdint>
+
+#include "core/types.h"
+
+enum Bound : int { EmptySlot = 0, UpperBound = 1, LowerBound = 2, ExactScore = 3 };
+
+struct HashEntry {
+    HashKey key;
+    std::uint32_t info;  // bound 0-1, score + 10000 2-17, depth 18-25, age 26-28
+    Move move;
+};
+
+struct HashBucket {
+    HashEntry slot[3];
+};
+
+constexpr std::uint32_t kDefaultHashBuckets = 1u << 21;  // 96 MiB
+
+extern HashBucket* hashTable;
+extern std::uint32_t hashBuckets;  // a power of two
+
+constexpr std::uint32_t packInfo(int score, int bound, int depth, int age) {
+    return (std::uint32_t(score + 10000) << 2) | std::uint32_t(bound) |
+           (std::uint32_t(depth) << 18) | (std::uint32_t(age) << 26);
+}
+constexpr int infoBound(std::uint32_t info) { return int(info & 3); }
+constexpr int infoScore(std::uint32_t info) { return int((info >> 2) & 0xFFFF) - 10000; }
+constexpr int infoDepth(std::uint32_t info) { return int((info >> 18) & 0xFF); }
+constexpr int infoAge(std::uint32_t info) { return int((info >> 26) & 7); }
+
+// Releases the table and allocates hashBuckets zeroed buckets. When memory is
+// short it halves the size until an allocation succeeds.
+void allocateHashTable();
+
+inline HashBucket& bucketOf(HashKey key) { return hashTable[key & (hashBuckets - 1)]; }
+
+// First slot whose key equals key, or nullptr.
+HashEntry* findEntry(HashKey key);
+
+enum ProbeResult { NoCutoff, Cutoff };
+
+struct ProbeOutcome {
+    ProbeResult result;
+    int value;        // the node's return value when result is Cutoff
+    Move hashMove;    // 0 when none
+    bool hasHint;     // a too-shallow entry that is not a lower bound
+    int hintScore;
+    int hintDepth;
+};
+
+// The probe at a node of remaining depth w (w > 0) or at a leaf (w <= 0).
+ProbeOutcome probeHash(int w, int alpha, int beta);
+void storeHash(int depth, int score, int bound, Move move);
+// Lengthens the principal variation of ply p by walking stored moves.
+void pvFromHash(int p);
+
+#endif

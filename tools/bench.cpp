@@ -1,0 +1,64 @@
+#include "tools/bench.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "core/fen.h"
+#include "core/position.h"
+#include "frontend/movetext.h"
+#include "frontend/settings.h"
+#include "search/search.h"
+#include "search/state.h"
+#include "search/thinkoutput.h"
+
+namespace {
+constexpr int kFirstBenchPosition = 3;
+constexpr int kBenchPositions = 40;
+constexpr int kBenchBudgetCs = 3000;
+
+struct BenchRow {
+    int depth;
+    float branching;
+    Move move;
+};
+}  // namespace
+
+void runBenchmark() {
+    const int savedBudget = settings.timeBudget, savedDepth = settings.maxDepth;
+    settings.maxDepth = 64;
+    settings.timeBudget = kBenchBudgetCs;
+
+    BenchRow rows[kBenchPositions];
+    std::uint64_t nodeSum = 0;
+    float depthSum = 0, branchingSum = 0;
+    for (int i = 0; i < kBenchPositions; ++i) {
+        loadBuiltinPosition(kFirstBenchPosition + i);
+        settings.userPlays[pos.side] = 0;
+        settings.userPlays[pos.side ^ 1] = 1;
+        think();
+        rows[i] = {search.depthReached, search.branchingSum, search.bestMove};
+        nodeSum += search.nodes;
+        depthSum += float(search.depthReached);
+        branchingSum += search.branchingSum;
+    }
+
+    useFixedFloats();
+    std::fputs("pos  depth   b.f.  move\n", stdout);
+    for (int i = 0; i < kBenchPositions; ++i) {
+        char text[8];
+        moveText(rows[i].move, text);
+        // The column is five wide for the move's first character; "..." is one piece.
+        std::printf("%3d%7d%7.2f", i + 1, rows[i].depth, double(rows[i].branching));
+        std::printf(rows[i].move ? "    %s\n" : "%5s\n", text);
+    }
+    std::printf("# Average branching factor: %.2f\n", double(branchingSum / kBenchPositions));
+    std::printf("# Average depth: %.2f\n", double(depthSum / kBenchPositions));
+    std::uint64_t nominalSeconds = std::uint64_t(settings.timeBudget) * kBenchPositions / 100;
+    std::printf("# NPS: %" PRIu64 "\n", nodeSum / nominalSeconds);
+
+    settings.maxDepth = savedDepth;
+    settings.timeBudget = savedBudget;
+    settings.userPlays[pos.side] = 1;
+}
+
+void runTestSearch() { think(); }
