@@ -17,6 +17,16 @@ bool timeUp();
 // search.bestMove and returns its score for the side to move.
 int think();
 
+// The root window of one depth; a failing bound is widened by 80, the other
+// moves 30 the same way, and a second failure on one side opens it fully.
+struct AspirationWindow {
+    int alpha, beta;
+    bool failedLow, failedHigh;
+};
+AspirationWindow windowAround(int score);
+void widenAfterFailLow(AspirationWindow& w);
+void widenAfterFailHigh(AspirationWindow& w);
+
 // Null-move depth for extended depth w.
 constexpr int nullMoveDepth(int w) { return w - 3 - (w - 3) / 4; }
 

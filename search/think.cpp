@@ -16,10 +16,24 @@
 #include "search/tt.h"
 
 namespace {
-constexpr int kWindow = 30;       // half-width of the aspiration window
-constexpr int kWidenFar = 80;     // the failing side moves this far
+constexpr int kWindow = 30;    // half-width of the aspiration window
+constexpr int kWidenFar = 80;  // the failing bound moves this far, the other kWindow
 constexpr int kMaxBookMisses = 4;
 }  // namespace
+
+AspirationWindow windowAround(int score) { return {score - kWindow, score + kWindow, false, false}; }
+
+void widenAfterFailLow(AspirationWindow& w) {
+    w.beta -= kWindow;
+    w.alpha = w.failedLow ? -kMateScore : w.alpha - kWidenFar;
+    w.failedLow = true;
+}
+
+void widenAfterFailHigh(AspirationWindow& w) {
+    w.alpha += kWindow;
+    w.beta = w.failedHigh ? kMateScore : w.beta + kWidenFar;
+    w.failedHigh = true;
+}
 
 int think() {
     SearchState& s = search;
@@ -39,34 +53,31 @@ int think() {
 
     if (settings.outputMode == 0) printThinkingHeader();
 
-    int alpha = -kMateScore, beta = kMateScore, result = 0;
+    AspirationWindow w{-kMateScore, kMateScore, false, false};
+    int result = 0;
     for (int depth = 1; depth <= settings.maxDepth; ++depth) {
         s.rootCutoffMove = 0;
-        bool failedLow = false, failedHigh = false;
+        w.failedLow = w.failedHigh = false;
         int score = 0;
         bool again;
         do {
             s.followPv = 1;
-            score = alphaBeta(alpha, beta, depth, true);
+            score = alphaBeta(w.alpha, w.beta, depth, true);
             again = false;
             if (!s.stopSearch) result = score;
-            if (score <= alpha) {
-                beta -= kWindow;
-                alpha = failedLow ? -kMateScore : alpha - kWidenFar;
-                failedLow = true;
+            if (score <= w.alpha) {
+                widenAfterFailLow(w);
                 again = true;
             }
-            if (score >= beta) {
+            if (score >= w.beta) {
+                // A new move that fails high in a balanced position is worth showing.
                 if (depth >= 6 && s.rootCutoffMove != s.bestMove && score >= -400 && score <= 400)
-                    printFailHigh(depth, score, failedHigh);
-                alpha += kWindow;
-                beta = failedHigh ? kMateScore : beta + kWidenFar;
-                failedHigh = true;
+                    printFailHigh(depth, score, w.failedHigh);
+                widenAfterFailHigh(w);
                 again = true;
             }
         } while (again && !s.stopSearch);
-        alpha = score - kWindow;
-        beta = score + kWindow;
+        w = windowAround(score);
 
         if (s.stopSearch && (s.pvLength[0] == 0 || settings.pondering)) {
             if (s.rootCutoffMove) s.bestMove = s.rootCutoffMove;
