@@ -1,6 +1,7 @@
 #include "core/platform.h"
 
 #include <cstdio>
+#include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -40,6 +41,55 @@ HANDLE inputHandle = nullptr;
 bool initialised = false;
 bool isPipe = false;
 
+// Some pipes cannot be asked how many bytes they hold (Wine answers "not
+// supported" for a pipe from a host process). For those a reader thread
+// moves input into a shared queue, and the waiting test looks at the queue.
+bool readerThread = false;
+CRITICAL_SECTION queueLock;
+HANDLE queueEvent = nullptr;
+char queue[1 << 16];
+int queueLength = 0;
+bool queueEnded = false;
+
+DWORD WINAPI readInputThread(LPVOID) {
+    char chunk[4096];
+    for (;;) {
+        DWORD got = 0;
+        bool ok = ReadFile(inputHandle, chunk, sizeof chunk, &got, nullptr) && got > 0;
+        for (DWORD done = 0; ok && done < got;) {
+            EnterCriticalSection(&queueLock);
+            DWORD room = DWORD(sizeof queue - queueLength), n = got - done < room ? got - done : room;
+            memcpy(queue + queueLength, chunk + done, n);
+            queueLength += int(n);
+            LeaveCriticalSection(&queueLock);
+            done += n;
+            SetEvent(queueEvent);
+            if (done < got) Sleep(1);
+        }
+        if (!ok) {
+            EnterCriticalSection(&queueLock);
+            queueEnded = true;
+            LeaveCriticalSection(&queueLock);
+            SetEvent(queueEvent);
+            return 0;
+        }
+    }
+}
+
+// Moves queued bytes into the buffer; false when there were none.
+bool takeQueued() {
+    EnterCriticalSection(&queueLock);
+    int room = int(sizeof buffer) - bufferEnd;
+    int n = queueLength < room ? queueLength : room;
+    memcpy(buffer + bufferEnd, queue, n);
+    memmove(queue, queue + n, queueLength - n);
+    queueLength -= n;
+    bufferEnd += n;
+    if (queueLength == 0 && queueEnded) endOfInput = true;
+    LeaveCriticalSection(&queueLock);
+    return n > 0;
+}
+
 void initInput() {
     if (initialised) return;
     initialised = true;
@@ -47,6 +97,14 @@ void initInput() {
     DWORD mode = 0;
     if (!GetConsoleMode(inputHandle, &mode)) {
         isPipe = true;
+        DWORD available = 0;
+        if (!PeekNamedPipe(inputHandle, nullptr, 0, nullptr, &available, nullptr) &&
+            GetLastError() != ERROR_BROKEN_PIPE) {
+            readerThread = true;
+            InitializeCriticalSection(&queueLock);
+            queueEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+            CreateThread(nullptr, 0, readInputThread, nullptr, 0, nullptr);
+        }
     } else {
         isPipe = false;
         // Window and mouse events must not count as typed input.
@@ -59,6 +117,13 @@ bool fillBlocking() {
     initInput();
     compact();
     if (endOfInput || bufferEnd == int(sizeof buffer)) return bufferStart < bufferEnd;
+    if (readerThread) {
+        while (!takeQueued()) {
+            if (endOfInput) return false;
+            WaitForSingleObject(queueEvent, INFINITE);
+        }
+        return true;
+    }
     DWORD got = 0;
     if (!ReadFile(inputHandle, buffer + bufferEnd, DWORD(sizeof buffer - bufferEnd), &got, nullptr) || got == 0) {
         endOfInput = true;
@@ -98,6 +163,11 @@ int clockCs() {
 bool inputWaiting() {
     initInput();
     if (endOfInput || bufferedWord()) return true;
+    if (readerThread) {
+        compact();
+        takeQueued();
+        return endOfInput || bufferedWord();
+    }
     if (isPipe) {
         DWORD available = 0;
         if (!PeekNamedPipe(inputHandle, nullptr, 0, nullptr, &available, nullptr)) return true;

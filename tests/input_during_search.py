@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Input that arrives while the engine ponders or analyses, driven through a pipe.
+
+Usage: input_during_search.py ENGINE [WRAPPER...]
+The engine is started in xboard mode in an empty temporary directory (no
+book), e.g. `input_during_search.py build/torvo` or
+`input_during_search.py build-win64/torvo.exe wine`.
+"""
+import os
+import queue
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+START_WAIT = 60.0    # the first start of a wrapped engine can be slow
+REACTION = 5.0       # "a fraction of a second", generously bounded for slow emulation
+
+
+class Engine:
+    def __init__(self, command, workdir):
+        self.proc = subprocess.Popen(command + ["xboard"], cwd=workdir, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.lines = queue.Queue()
+        self.seen = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
+        self.lines.put(None)
+
+    def send(self, text):
+        self.proc.stdin.write((text + "\n").encode())
+        self.proc.stdin.flush()
+
+    def wait_for(self, predicate, timeout, what):
+        """Returns the first line satisfying predicate; fails after timeout."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError(f"timed out after {timeout}s waiting for {what}; last lines: {self.seen[-8:]}")
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                raise AssertionError(f"engine ended while waiting for {what}; last lines: {self.seen[-8:]}")
+            self.seen.append(line)
+            if predicate(line):
+                return line
+
+    def drain(self, seconds):
+        """Collects the lines printed during the next few seconds."""
+        got = []
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return got
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                return got
+            if line is None:
+                return got
+            self.seen.append(line)
+            got.append(line)
+
+    def close(self):
+        try:
+            self.send("quit")
+            self.proc.wait(timeout=START_WAIT)
+        except Exception:
+            self.proc.kill()
+
+
+def is_thinking(line):
+    parts = line.split()
+    return len(parts) >= 4 and all(p.lstrip("-").isdigit() for p in parts[:4])
+
+
+def first_pv_move(line):
+    parts = line.split()
+    return parts[4] if len(parts) > 4 else None
+
+
+def ponder_stops_on_a_move(engine):
+    engine.send("new")
+    engine.send("hard")
+    engine.send("st 1")
+    engine.send("e2e4")
+    engine.wait_for(lambda l: l.startswith("move "), 30, "the engine's first move")
+    # Now the engine ponders with a 36-second budget; our move must stop it.
+    time.sleep(1.0)
+    sent = time.monotonic()
+    engine.send("d2d4")
+    engine.wait_for(lambda l: l.startswith("move "), 1.0 + REACTION + 3.0, "the answer to d2d4")
+    took = time.monotonic() - sent
+    assert took < 1.0 + REACTION, f"the ponder search went on for {took:.1f}s after the move"
+    engine.send("force")
+
+
+def analysis_follows_the_board(engine):
+    engine.send("new")
+    engine.send("force")
+    engine.send("post")
+    engine.send("analyze")
+    engine.wait_for(is_thinking, REACTION, "analysis output")
+    time.sleep(0.5)
+    engine.send("hint")
+    hint = engine.wait_for(lambda l: l.startswith("Hint: "), REACTION, "the hint")
+    assert len(hint.split()) == 2, hint
+    engine.send(".")
+    engine.send("bk")
+    later = engine.drain(1.0)
+    assert not any(l.startswith(("move ", "Error")) for l in later), later
+    # A move on the board: the analysis goes on from the new position (Black to move).
+    engine.send("e2e4")
+    line = engine.wait_for(lambda l: is_thinking(l) and l.split()[0] == "1", REACTION, "a new analysis")
+    move = first_pv_move(line)
+    assert move and move[1] in "78", f"the new analysis should show a Black move: {line}"
+    time.sleep(0.5)
+    sent = time.monotonic()
+    engine.send("exit")
+    # Answered by the protocol handler only once the analysis has stopped.
+    engine.send("protover 1")
+    engine.wait_for(lambda l: l.startswith("Error (unsupported protocol version 1)"), REACTION,
+                    "the end of the analysis")
+    assert time.monotonic() - sent < REACTION
+    after = engine.drain(1.5)
+    assert not any(l.startswith("move ") for l in engine.seen), [l for l in engine.seen if l.startswith("move ")]
+    assert not any(is_thinking(l) for l in after), f"analysis went on after exit: {after}"
+
+
+def setboard_ends_the_analysis(engine):
+    engine.send("new")
+    engine.send("force")
+    engine.send("analyze")
+    engine.wait_for(is_thinking, REACTION, "analysis output")
+    time.sleep(0.5)
+    engine.send("setboard 7k/8/8/8/8/8/r7/K7 w - - 0 1")
+    engine.drain(1.0)
+    engine.send("sd 3")
+    engine.send("go")
+    line = engine.wait_for(lambda l: l.startswith("move "), REACTION + 5, "a move from the new position")
+    assert line in ("move a1a2", "move a1b1"), line
+
+
+def main():
+    command = sys.argv[2:] + [sys.argv[1]]
+    failures = 0
+    for case in (ponder_stops_on_a_move, analysis_follows_the_board, setboard_ends_the_analysis):
+        with tempfile.TemporaryDirectory() as workdir:
+            engine = Engine(command, workdir)
+            try:
+                engine.send("protover 2")
+                engine.wait_for(lambda l: l.startswith("feature "), START_WAIT, "the feature line")
+                case(engine)
+                print(f"ok   {case.__name__}")
+            except AssertionError as e:
+                failures += 1
+                print(f"FAIL {case.__name__}: {e}")
+            finally:
+                engine.close()
+    print(f"{3 - failures} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
