@@ -67,9 +67,13 @@ int kingMiddleGameValue(int c) {
     return value;
 }
 
-int kingEndgameValue(int c) { return kingEndTable[boardIndex(pos.kingSquare[c], c)]; }
+int kingEndgameValue(int c) {
+    return kingEndTable[boardIndex(pos.kingSquare[c], c)];
+}
 
-int fromSideToMove(int whiteView) { return pos.side == White ? whiteView : -whiteView; }
+int fromSideToMove(int whiteView) {
+    return pos.side == White ? whiteView : -whiteView;
+}
 
 void addPawnsAndFiles(int& total) {
     for (int c = White; c <= Black; ++c) {

@@ -6,7 +6,9 @@
 
 namespace {
 
-void printLine(const char* label, int value) { std::printf("%s%d\n", label, value); }
+void printLine(const char* label, int value) {
+    std::printf("%s%d\n", label, value);
+}
 
 }  // namespace
 

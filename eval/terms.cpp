@@ -12,7 +12,9 @@
 namespace evalterms {
 namespace {
 
-constexpr Bitboard bitOf(int file, int rank) { return Bitboard(1) << (8 * rank + file); }
+constexpr Bitboard bitOf(int file, int rank) {
+    return Bitboard(1) << (8 * rank + file);
+}
 
 // The same set seen from the other side of the board (rank r becomes 7 - r).
 constexpr Bitboard flipRanks(Bitboard b) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fen.h"
@@ -15,7 +16,7 @@
 namespace {
 
 class EvalTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { initAttacks(); }
 };
 
@@ -25,7 +26,8 @@ void setUpPosition(const char* fen) {
 
 std::string caseName(const char* name) {
     std::string id;
-    for (const char* p = name; *p; ++p) id += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = name; *p; ++p)
+        id += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return id;
 }
 
@@ -44,10 +46,78 @@ void expectTerms(const EvalTerms& want, const EvalTerms& got) {
 }
 
 constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-constexpr const char* kStartBlackToMove = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
+constexpr const char* kStartBlackToMove =
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
 constexpr const char* kAfterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 constexpr const char* kKnightVersusKing = "4k3/8/8/8/8/8/8/4KN2 w - - 0 1";
 constexpr const char* kKingAndPawn = "3k4/8/8/8/8/8/4P3/4K3 w - -";
+
+// ---------------------------------------------------------------------------
+// Colour mirroring.
+
+// The same position seen from the other side: ranks reversed, colours and the
+// side to move swapped.
+std::string mirrorFen(const std::string& fen) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (char ch : fen) {
+        if (ch == ' ') {
+            if (!field.empty()) fields.push_back(field);
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    if (!field.empty()) fields.push_back(field);
+
+    auto swapCase = [](char ch) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if (std::isupper(u)) return static_cast<char>(std::tolower(u));
+        if (std::islower(u)) return static_cast<char>(std::toupper(u));
+        return ch;
+    };
+
+    std::vector<std::string> ranks(1);
+    for (char ch : fields[0]) {
+        if (ch == '/')
+            ranks.emplace_back();
+        else
+            ranks.back() += swapCase(ch);
+    }
+    std::string out;
+    for (auto it = ranks.rbegin(); it != ranks.rend(); ++it) {
+        if (!out.empty()) out += '/';
+        out += *it;
+    }
+    out += fields[1] == "w" ? " b" : " w";
+    std::string castling;
+    for (char ch : fields[2]) castling += swapCase(ch);
+    out += ' ' + castling;
+    std::string ep = fields[3];
+    if (ep.size() == 2) ep[1] = static_cast<char>('1' + ('8' - ep[1]));
+    out += ' ' + ep;
+    for (std::size_t i = 4; i < fields.size(); ++i) out += ' ' + fields[i];
+    return out;
+}
+
+TEST(EvalMirrorFen, FlipsRanksColoursSideCastlingAndEnPassant) {
+    EXPECT_EQ("rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w kqKQ e6 0 1", mirrorFen(kAfterE4));
+    EXPECT_EQ("4k3/4p3/8/8/8/8/8/3K4 b - -", mirrorFen(kKingAndPawn));
+}
+
+void expectTermsSwapped(const EvalTerms& a, const EvalTerms& b) {
+    EvalTerms swapped = b;
+    auto swapPair = [](int(&pair)[2]) { std::swap(pair[White], pair[Black]); };
+    swapPair(swapped.pcsq);
+    swapPair(swapped.pawnStructure);
+    swapPair(swapped.openFiles);
+    swapPair(swapped.centralBlockade);
+    swapPair(swapped.kingSafety);
+    swapPair(swapped.tropism);
+    swapPair(swapped.mobility);
+    swapped.total = -b.total;
+    expectTerms(a, swapped);
+}
 
 // ---------------------------------------------------------------------------
 // Whole evaluations: the score for the side to move and every term.
@@ -60,49 +130,81 @@ struct WholeCase {
     EvalTerms terms;  // pcsq, pawns, open files, blockade, king safety, tropism, mobility, total
 };
 
+// clang-format off
 const WholeCase wholeCases[] = {
-    {"start position", kStart, 0, 5,
+    {"start position",
+     kStart, 0, 5,
      {{-10, -10}, {-40, -40}, {0, 0}, {0, 0}, {0, 0}, {-6, -6}, {-30, -30}, 0}},
-    {"start position black to move", kStartBlackToMove, 0, 5,
+    {"start position black to move",
+     kStartBlackToMove, 0, 5,
      {{-10, -10}, {-40, -40}, {0, 0}, {0, 0}, {0, 0}, {-6, -6}, {-30, -30}, 0}},
-    {"start position lazy", kStart, 1, 5,
+    {"start position lazy",
+     kStart, 1, 5,
      {{-10, -10}, {-40, -40}, {0, 0}, {0, 0}, {0, 0}, {-6, -6}, {0, 0}, 0}},
-    {"after e4", kAfterE4, 0, -41,
+    {"after e4",
+     kAfterE4, 0, -41,
      {{-10, -10}, {-12, -40}, {0, 0}, {0, 0}, {0, 0}, {-6, -6}, {-12, -30}, 46}},
-    {"after e4 lazy", kAfterE4, 1, -23,
+    {"after e4 lazy",
+     kAfterE4, 1, -23,
      {{-10, -10}, {-12, -40}, {0, 0}, {0, 0}, {0, 0}, {-6, -6}, {0, 0}, 28}},
-    {"king and knight against king", kKnightVersusKing, 0, 0, {}},
-    {"king against king", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0, {}},
-    {"two knights against bare king keep only piece placement", "8/8/8/4k3/8/8/8/3NKN2 w - - 0 1", 0,
-     -35, {{30, 75}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {8, 0}, {0, 0}, -45}},
-    {"knight and bishop against bare king can win", "8/8/8/4k3/8/8/8/3BKN2 w - - 0 1", 0, 765,
+    {"king and knight against king",
+     kKnightVersusKing, 0, 0,
+     {}},
+    {"king against king",
+     "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0,
+     {}},
+    {"two knights against bare king keep only piece placement",
+     "8/8/8/4k3/8/8/8/3NKN2 w - - 0 1", 0, -35,
+     {{30, 75}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {8, 0}, {0, 0}, -45}},
+    {"knight and bishop against bare king can win",
+     "8/8/8/4k3/8/8/8/3BKN2 w - - 0 1", 0, 765,
      {{30, 75}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {8, 0}, {0, 0}, 763}},
-    {"rook against knight is drawish and ignores the open file", "4k1n1/8/8/8/8/8/8/R3K3 w - - 0 1",
-     0, 25, {{50, 35}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {-2, 0}, {0, 0}, 15}},
-    {"queen against knight is no draw", "4k1n1/8/8/8/8/8/8/Q3K3 w - - 0 1", 0, 829,
+    {"rook against knight is drawish and ignores the open file",
+     "4k1n1/8/8/8/8/8/8/R3K3 w - - 0 1", 0, 25,
+     {{50, 35}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {-2, 0}, {0, 0}, 15}},
+    {"queen against knight is no draw",
+     "4k1n1/8/8/8/8/8/8/Q3K3 w - - 0 1", 0, 829,
      {{26, 35}, {0, 0}, {44, 0}, {0, 0}, {0, 0}, {-4, 0}, {0, 0}, 831}},
-    {"king and pawn against king", kKingAndPawn, 0, 88,
+    {"knight against rook and knight is no draw",
+     "4k1nr/8/8/8/8/8/8/4KN2 w - - 0 1", 0, -639,
+     {{40, 35}, {0, 0}, {0, 44}, {0, 0}, {0, 0}, {0, -2}, {0, 0}, -637}},
+    {"king and pawn against king",
+     kKingAndPawn, 0, 88,
      {{50, 50}, {-6, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 94}},
-    {"material 3000 is an endgame", "r3k3/8/8/8/8/8/8/R2QK2R w - - 0 1", 0, 1884,
+    {"material 3000 is an endgame",
+     "r3k3/8/8/8/8/8/8/R2QK2R w - - 0 1", 0, 1884,
      {{50, 50}, {0, 0}, {132, 44}, {0, 0}, {0, 0}, {-4, -2}, {0, 0}, 1886}},
-    {"material 3000 endgame ignores lazy", "r3k3/8/8/8/8/8/8/R2QK2R w - - 0 1", 1, 1884,
+    {"material 3000 endgame ignores lazy",
+     "r3k3/8/8/8/8/8/8/R2QK2R w - - 0 1", 1, 1884,
      {{50, 50}, {0, 0}, {132, 44}, {0, 0}, {0, 0}, {-4, -2}, {0, 0}, 1886}},
-    {"material 3100 is a middle game", "r3k3/7p/8/8/8/8/8/R2QK2R w - - 0 1", 0, 1738,
+    {"material 3100 is a middle game",
+     "r3k3/7p/8/8/8/8/8/R2QK2R w - - 0 1", 0, 1738,
      {{0, 25}, {0, 14}, {110, 44}, {0, 0}, {0, 0}, {-4, -2}, {11, 3}, 1733}},
-    {"material 3100 middle game lazy", "r3k3/7p/8/8/8/8/8/R2QK2R w - - 0 1", 1, 1730,
+    {"material 3100 middle game lazy",
+     "r3k3/7p/8/8/8/8/8/R2QK2R w - - 0 1", 1, 1730,
      {{0, 25}, {0, 14}, {110, 44}, {0, 0}, {0, 0}, {-4, -2}, {0, 0}, 1725}},
 };
+// clang-format on
 
-class WholeEvaluation : public EvalTest, public ::testing::WithParamInterface<WholeCase> {};
+class EvalWholePosition : public EvalTest, public ::testing::WithParamInterface<WholeCase> {};
 
-TEST_P(WholeEvaluation, ScoreAndTerms) {
+TEST_P(EvalWholePosition, ScoreAndTerms) {
     const WholeCase& c = GetParam();
     setUpPosition(c.fen);
     EXPECT_EQ(c.score, evaluate(c.lazy));
     expectTerms(c.terms, evalTerms);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, WholeEvaluation, ::testing::ValuesIn(wholeCases),
+TEST_P(EvalWholePosition, ColoursSwappedScoreTheSameForTheSideToMove) {
+    const WholeCase& c = GetParam();
+    const std::string mirrored = mirrorFen(c.fen);
+    SCOPED_TRACE(mirrored);
+    setUpPosition(mirrored.c_str());
+    EXPECT_EQ(c.score, evaluate(c.lazy));
+    expectTermsSwapped(c.terms, evalTerms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, EvalWholePosition, ::testing::ValuesIn(wholeCases),
                          [](const ::testing::TestParamInfo<WholeCase>& info) {
                              return caseName(info.param.name);
                          });
@@ -118,86 +220,126 @@ struct TermCase {
     int black;
 };
 
+// clang-format off
 const TermCase termCases[] = {
     // Piece-square values, bishop pair and the king's drift to the centre.
-    {"pcsq bishop pair counts only in the middle game", "4k3/p7/8/8/8/8/P7/2B1KB2 w - - 0 1",
+    {"pcsq bishop pair counts only in the middle game",
+     "4k3/p7/8/8/8/8/P7/2B1KB2 w - - 0 1",
      &EvalTerms::pcsq, 30, 50},
-    {"pcsq king at exactly 2000 own material stays castled", "r2q2k1/pp6/8/8/8/8/PP6/R2Q2K1 w - - 0 1",
+    {"pcsq king at exactly 2000 own material stays castled",
+     "r2q2k1/pp6/8/8/8/8/PP6/R2Q2K1 w - - 0 1",
      &EvalTerms::pcsq, 30, 30},
-    {"pcsq king at 1900 own material is blended", "r2q2k1/pp6/8/8/8/8/P7/R2Q2K1 w - - 0 1",
+    {"pcsq king at 1900 own material is blended",
+     "r2q2k1/pp6/8/8/8/8/P7/R2Q2K1 w - - 0 1",
      &EvalTerms::pcsq, 25, 30},
-    {"pcsq blended king in the centre", "r2q2k1/pp6/8/8/4K3/8/P7/R2Q4 w - - 0 1", &EvalTerms::pcsq,
-     17, 30},
-    {"pcsq black rook on its seventh rank", "4k3/p7/8/8/8/8/P5r1/4K3 w - - 0 1", &EvalTerms::pcsq,
-     50, 63},
+    {"pcsq blended king in the centre",
+     "r2q2k1/pp6/8/8/4K3/8/P7/R2Q4 w - - 0 1",
+     &EvalTerms::pcsq, 17, 30},
+    {"pcsq black rook on its seventh rank",
+     "4k3/p7/8/8/8/8/P5r1/4K3 w - - 0 1",
+     &EvalTerms::pcsq, 50, 63},
 
     // Pawn structure.
-    {"pawns start position", kStart, &EvalTerms::pawnStructure, -40, -40},
-    {"pawns lone a2", "4k3/8/8/8/8/8/P7/4K3 w - - 0 1", &EvalTerms::pawnStructure, 14, 0},
-    {"pawns d4 and e4 side by side", "4k3/8/8/8/3PP3/8/8/4K3 w - - 0 1", &EvalTerms::pawnStructure,
-     116, 0},
-    {"pawns e3 and e4 doubled", "4k3/8/8/8/4P3/4P3/8/4K3 w - - 0 1", &EvalTerms::pawnStructure, 10,
-     0},
-    {"pawns d3 defended by e2", "4k3/8/8/8/8/3P4/4P3/4K3 w - - 0 1", &EvalTerms::pawnStructure, 56,
-     0},
-    {"pawns e4 against d7", "4k3/3p4/8/8/4P3/8/8/4K3 w - - 0 1", &EvalTerms::pawnStructure, -18,
-     -46},
-    {"pawns a7 about to queen", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", &EvalTerms::pawnStructure, 94, 0},
-    {"pawns doubled pair both passed", "4k3/8/8/4P3/4P3/8/8/4K3 w - - 0 1",
+    {"pawns start position",
+     kStart,
+     &EvalTerms::pawnStructure, -40, -40},
+    {"pawns lone a2",
+     "4k3/8/8/8/8/8/P7/4K3 w - - 0 1",
+     &EvalTerms::pawnStructure, 14, 0},
+    {"pawns d4 and e4 side by side",
+     "4k3/8/8/8/3PP3/8/8/4K3 w - - 0 1",
+     &EvalTerms::pawnStructure, 116, 0},
+    {"pawns e3 and e4 doubled",
+     "4k3/8/8/8/4P3/4P3/8/4K3 w - - 0 1",
+     &EvalTerms::pawnStructure, 10, 0},
+    {"pawns d3 defended by e2",
+     "4k3/8/8/8/8/3P4/4P3/4K3 w - - 0 1",
+     &EvalTerms::pawnStructure, 56, 0},
+    {"pawns e4 against d7",
+     "4k3/3p4/8/8/4P3/8/8/4K3 w - - 0 1",
+     &EvalTerms::pawnStructure, -18, -46},
+    {"pawns a7 about to queen",
+     "4k3/P7/8/8/8/8/8/4K3 w - - 0 1",
+     &EvalTerms::pawnStructure, 94, 0},
+    {"pawns doubled pair both passed",
+     "4k3/8/8/4P3/4P3/8/8/4K3 w - - 0 1",
      &EvalTerms::pawnStructure, 47, 0},
 
     // Rooks and queens on open and half-open files.
-    {"files rook behind enemy pawn", "4k3/3ppp2/8/8/8/8/3P1P2/4R1K1 w - - 0 1", &EvalTerms::openFiles,
-     22, 0},
-    {"files rook on open file", "4k3/3p1p2/8/8/8/8/3P1P2/4R1K1 w - - 0 1", &EvalTerms::openFiles, 44,
-     0},
-    {"files rook behind own pawn", "4k3/3p1p2/8/8/8/8/3PPP2/4R1K1 w - - 0 1", &EvalTerms::openFiles,
-     0, 0},
-    {"files queen behind enemy pawn", "4k3/3ppp2/8/8/8/8/3P1P2/4Q1K1 w - - 0 1",
+    {"files rook behind enemy pawn",
+     "4k3/3ppp2/8/8/8/8/3P1P2/4R1K1 w - - 0 1",
      &EvalTerms::openFiles, 22, 0},
-    {"files queen on open file", "4k3/3p1p2/8/8/8/8/3P1P2/4Q1K1 w - - 0 1", &EvalTerms::openFiles, 44,
-     0},
-    {"files two rooks on one open file", "4k3/3p1p2/8/8/8/4R3/3P1P2/4R1K1 w - - 0 1",
+    {"files rook on open file",
+     "4k3/3p1p2/8/8/8/8/3P1P2/4R1K1 w - - 0 1",
+     &EvalTerms::openFiles, 44, 0},
+    {"files rook behind own pawn",
+     "4k3/3p1p2/8/8/8/8/3PPP2/4R1K1 w - - 0 1",
+     &EvalTerms::openFiles, 0, 0},
+    {"files queen behind enemy pawn",
+     "4k3/3ppp2/8/8/8/8/3P1P2/4Q1K1 w - - 0 1",
+     &EvalTerms::openFiles, 22, 0},
+    {"files queen on open file",
+     "4k3/3p1p2/8/8/8/8/3P1P2/4Q1K1 w - - 0 1",
+     &EvalTerms::openFiles, 44, 0},
+    {"files two rooks on one open file",
+     "4k3/3p1p2/8/8/8/4R3/3P1P2/4R1K1 w - - 0 1",
      &EvalTerms::openFiles, 88, 0},
-    {"files black rook on open file", "4r1k1/3p1p2/8/8/8/8/3P1P2/6K1 w - - 0 1",
+    {"files black rook on open file",
+     "4r1k1/3p1p2/8/8/8/8/3P1P2/6K1 w - - 0 1",
      &EvalTerms::openFiles, 0, 44},
 
     // Centre pawns that cannot leave their start squares.
-    {"blockade c2 pawn behind knight", "rnbqkbnr/ppp1pppp/8/3p4/3P4/2N5/PPP1PPPP/R1BQKBNR b KQkq - 1 2",
+    {"blockade c2 pawn behind knight",
+     "rnbqkbnr/ppp1pppp/8/3p4/3P4/2N5/PPP1PPPP/R1BQKBNR b KQkq - 1 2",
      &EvalTerms::centralBlockade, -5, 0},
     {"blockade e7 pawn behind enemy knight",
-     "rnbqkbnr/pppppppp/4N3/8/8/8/PPPPPPPP/R1BQKBNR w KQkq - 0 1", &EvalTerms::centralBlockade, 0,
-     -12},
-    {"blockade d7 pawn behind own bishop", "rnbqk1nr/pppppppp/3b4/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+     "rnbqkbnr/pppppppp/4N3/8/8/8/PPPPPPPP/R1BQKBNR w KQkq - 0 1",
      &EvalTerms::centralBlockade, 0, -12},
-    {"blockade all three white pawns", "rnbqkbnr/pppppppp/8/8/8/2NBN3/PPPPPPPP/R1BQK2R w KQkq - 0 1",
+    {"blockade d7 pawn behind own bishop",
+     "rnbqk1nr/pppppppp/3b4/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+     &EvalTerms::centralBlockade, 0, -12},
+    {"blockade all three white pawns",
+     "rnbqkbnr/pppppppp/8/8/8/2NBN3/PPPPPPPP/R1BQK2R w KQkq - 0 1",
      &EvalTerms::centralBlockade, -29, 0},
 
     // Pawn shelter of a castled king.
-    {"shelter king g1 rook f1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1RK1 w kq - 0 1",
+    {"shelter king g1 rook f1",
+     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1RK1 w kq - 0 1",
      &EvalTerms::kingSafety, 36, 0},
-    {"shelter king g1 rook still h1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ2KR w kq - 0 1",
+    {"shelter king g1 rook still h1",
+     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ2KR w kq - 0 1",
      &EvalTerms::kingSafety, 0, 0},
-    {"shelter king e1", kStart, &EvalTerms::kingSafety, 0, 0},
-    {"shelter pawns g2 and g3", "rnbqkbnr/pppppppp/8/8/8/6P1/PPPPP1P1/RNBQ1RK1 w kq - 0 1",
+    {"shelter king e1",
+     kStart,
+     &EvalTerms::kingSafety, 0, 0},
+    {"shelter pawns g2 and g3",
+     "rnbqkbnr/pppppppp/8/8/8/6P1/PPPPP1P1/RNBQ1RK1 w kq - 0 1",
      &EvalTerms::kingSafety, 16, 0},
-    {"shelter black king c8 with pawn b6", "2kr1bnr/p1p1pppp/1p6/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1",
+    {"shelter black king c8 with pawn b6",
+     "2kr1bnr/p1p1pppp/1p6/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1",
      &EvalTerms::kingSafety, 0, 28},
-    {"shelter black king f8 rook still g8", "rnbq1kr1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1",
+    {"shelter black king f8 rook still g8",
+     "rnbq1kr1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1",
      &EvalTerms::kingSafety, 0, 0},
 
     // Pieces close to the enemy king.
-    {"tropism knight e4 king e8", "4k3/p7/8/8/4N3/8/P7/4K3 w - - 0 1", &EvalTerms::tropism, 4, 0},
-    {"tropism queen e4 king e8", "4k3/p7/8/8/4Q3/8/P7/4K3 w - - 0 1", &EvalTerms::tropism, 8, 0},
+    {"tropism knight e4 king e8",
+     "4k3/p7/8/8/4N3/8/P7/4K3 w - - 0 1",
+     &EvalTerms::tropism, 4, 0},
+    {"tropism queen e4 king e8",
+     "4k3/p7/8/8/4Q3/8/P7/4K3 w - - 0 1",
+     &EvalTerms::tropism, 8, 0},
 
     // Mobility over squares no enemy pawn covers.
-    {"mobility knight in corner with both squares covered", "qq5k/r7/8/8/2p5/3p4/8/N5K1 w - - 0 1",
+    {"mobility knight in corner with both squares covered",
+     "qq5k/r7/8/8/2p5/3p4/8/N5K1 w - - 0 1",
      &EvalTerms::mobility, -6, 10},
 };
+// clang-format on
 
-class SingleTerm : public EvalTest, public ::testing::WithParamInterface<TermCase> {};
+class EvalSingleTerm : public EvalTest, public ::testing::WithParamInterface<TermCase> {};
 
-TEST_P(SingleTerm, FullEvaluation) {
+TEST_P(EvalSingleTerm, FullEvaluation) {
     const TermCase& c = GetParam();
     setUpPosition(c.fen);
     evaluate(0);
@@ -205,7 +347,7 @@ TEST_P(SingleTerm, FullEvaluation) {
     EXPECT_EQ(c.black, (evalTerms.*c.term)[Black]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, SingleTerm, ::testing::ValuesIn(termCases),
+INSTANTIATE_TEST_SUITE_P(Positions, EvalSingleTerm, ::testing::ValuesIn(termCases),
                          [](const ::testing::TestParamInfo<TermCase>& info) {
                              return caseName(info.param.name);
                          });
@@ -219,6 +361,7 @@ struct ReportCase {
     const char* text;
 };
 
+// clang-format off
 const ReportCase reportCases[] = {
     {"start position", kStart,
      "\nMaterial blancas: 4800\n"
@@ -297,10 +440,11 @@ const ReportCase reportCases[] = {
      "Total: 94\n"
      "Valoracion de la posicion : 88\n\n"},
 };
+// clang-format on
 
-class Report : public EvalTest, public ::testing::WithParamInterface<ReportCase> {};
+class EvalReport : public EvalTest, public ::testing::WithParamInterface<ReportCase> {};
 
-TEST_P(Report, PrintsEighteenLines) {
+TEST_P(EvalReport, PrintsEighteenLines) {
     const ReportCase& c = GetParam();
     setUpPosition(c.fen);
     evaluate(1);  // a stale lazy breakdown must not leak into the report
@@ -309,7 +453,7 @@ TEST_P(Report, PrintsEighteenLines) {
     EXPECT_EQ(c.text, ::testing::internal::GetCapturedStdout());
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, Report, ::testing::ValuesIn(reportCases),
+INSTANTIATE_TEST_SUITE_P(Positions, EvalReport, ::testing::ValuesIn(reportCases),
                          [](const ::testing::TestParamInfo<ReportCase>& info) {
                              return caseName(info.param.name);
                          });
@@ -317,73 +461,9 @@ INSTANTIATE_TEST_SUITE_P(Positions, Report, ::testing::ValuesIn(reportCases),
 // ---------------------------------------------------------------------------
 // Properties over the built-in positions.
 
-// The same position seen from the other side: ranks reversed, colours and the
-// side to move swapped.
-std::string mirrorFen(const std::string& fen) {
-    std::vector<std::string> fields;
-    std::string field;
-    for (char ch : fen) {
-        if (ch == ' ') {
-            if (!field.empty()) fields.push_back(field);
-            field.clear();
-        } else {
-            field += ch;
-        }
-    }
-    if (!field.empty()) fields.push_back(field);
+class EvalBuiltinPosition : public EvalTest, public ::testing::WithParamInterface<int> {};
 
-    auto swapCase = [](char ch) {
-        const unsigned char u = static_cast<unsigned char>(ch);
-        if (std::isupper(u)) return static_cast<char>(std::tolower(u));
-        if (std::islower(u)) return static_cast<char>(std::toupper(u));
-        return ch;
-    };
-
-    std::vector<std::string> ranks(1);
-    for (char ch : fields[0]) {
-        if (ch == '/')
-            ranks.emplace_back();
-        else
-            ranks.back() += swapCase(ch);
-    }
-    std::string out;
-    for (auto it = ranks.rbegin(); it != ranks.rend(); ++it) {
-        if (!out.empty()) out += '/';
-        out += *it;
-    }
-    out += fields[1] == "w" ? " b" : " w";
-    std::string castling;
-    for (char ch : fields[2]) castling += swapCase(ch);
-    out += ' ' + castling;
-    std::string ep = fields[3];
-    if (ep.size() == 2) ep[1] = static_cast<char>('1' + ('8' - ep[1]));
-    out += ' ' + ep;
-    for (std::size_t i = 4; i < fields.size(); ++i) out += ' ' + fields[i];
-    return out;
-}
-
-TEST(MirrorFen, FlipsRanksColoursSideCastlingAndEnPassant) {
-    EXPECT_EQ("rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w kqKQ e6 0 1", mirrorFen(kAfterE4));
-    EXPECT_EQ("4k3/4p3/8/8/8/8/8/3K4 b - -", mirrorFen(kKingAndPawn));
-}
-
-void expectTermsSwapped(const EvalTerms& a, const EvalTerms& b) {
-    EvalTerms swapped = b;
-    auto swapPair = [](int(&pair)[2]) { std::swap(pair[White], pair[Black]); };
-    swapPair(swapped.pcsq);
-    swapPair(swapped.pawnStructure);
-    swapPair(swapped.openFiles);
-    swapPair(swapped.centralBlockade);
-    swapPair(swapped.kingSafety);
-    swapPair(swapped.tropism);
-    swapPair(swapped.mobility);
-    swapped.total = -b.total;
-    expectTerms(a, swapped);
-}
-
-class BuiltinPosition : public EvalTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(BuiltinPosition, MirroredPositionScoresTheSameForTheSideToMove) {
+TEST_P(EvalBuiltinPosition, MirroredPositionScoresTheSameForTheSideToMove) {
     const char* fen = builtinPositions[GetParam()];
     const std::string mirrored = mirrorFen(fen);
     SCOPED_TRACE(mirrored);
@@ -398,7 +478,7 @@ TEST_P(BuiltinPosition, MirroredPositionScoresTheSameForTheSideToMove) {
     }
 }
 
-TEST_P(BuiltinPosition, LazyLeavesOutOnlyTheExpensiveMiddleGameTerms) {
+TEST_P(EvalBuiltinPosition, LazyLeavesOutOnlyTheExpensiveMiddleGameTerms) {
     setUpPosition(builtinPositions[GetParam()]);
     const int lazyScore = evaluate(1);
     const EvalTerms lazy = evalTerms;
@@ -431,7 +511,7 @@ TEST_P(BuiltinPosition, LazyLeavesOutOnlyTheExpensiveMiddleGameTerms) {
     EXPECT_EQ(sign * full.total + 5, fullScore);
 }
 
-TEST_P(BuiltinPosition, EvaluationChangesOnlyItsBreakdown) {
+TEST_P(EvalBuiltinPosition, EvaluationChangesOnlyItsBreakdown) {
     setUpPosition(builtinPositions[GetParam()]);
     const Position before = pos;
     for (int lazy = 0; lazy <= 1; ++lazy) {
@@ -440,6 +520,6 @@ TEST_P(BuiltinPosition, EvaluationChangesOnlyItsBreakdown) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, BuiltinPosition, ::testing::Range(0, kBuiltinPositionCount));
+INSTANTIATE_TEST_SUITE_P(All, EvalBuiltinPosition, ::testing::Range(0, kBuiltinPositionCount));
 
 }  // namespace

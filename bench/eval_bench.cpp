@@ -1,0 +1,74 @@
+// Speed of the static evaluation over the 44 built-in positions.
+//
+// Each iteration restores every position in turn and evaluates it once; the
+// "per_eval" counter is the time of one evaluate() call, the position copy
+// included (BM_RestoreOnly measures that copy alone).
+#include <benchmark/benchmark.h>
+
+#include "core/fen.h"
+#include "core/position.h"
+#include "eval/eval.h"
+#include "frontend/settings.h"
+#include "movegen/attacks.h"
+
+namespace {
+
+Position builtin[kBuiltinPositionCount];
+
+bool loadBuiltinPositions() {
+    static bool loaded = false;
+    if (loaded) return true;
+    initAttacks();
+    const int savedMode = settings.xboardMode;
+    settings.xboardMode = 1;  // keep the import's console echo out of the report
+    for (int n = 0; n < kBuiltinPositionCount; ++n) {
+        if (!loadBuiltinPosition(n)) return false;
+        builtin[n] = pos;
+    }
+    settings.xboardMode = savedMode;
+    loaded = true;
+    return true;
+}
+
+void perEvaluation(benchmark::State& state) {
+    state.counters["per_eval"] =
+        benchmark::Counter(kBuiltinPositionCount, benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+void BM_Evaluate(benchmark::State& state) {
+    if (!loadBuiltinPositions()) {
+        state.SkipWithError("a built-in position failed to load");
+        return;
+    }
+    const int lazy = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (const Position& p : builtin) {
+            pos = p;
+            benchmark::DoNotOptimize(evaluate(lazy));
+        }
+        benchmark::ClobberMemory();
+    }
+    perEvaluation(state);
+}
+BENCHMARK(BM_Evaluate)->ArgName("lazy")->Arg(0)->Arg(1);
+
+void BM_RestoreOnly(benchmark::State& state) {
+    if (!loadBuiltinPositions()) {
+        state.SkipWithError("a built-in position failed to load");
+        return;
+    }
+    for (auto _ : state) {
+        for (const Position& p : builtin) {
+            pos = p;
+            benchmark::DoNotOptimize(pos);
+        }
+        benchmark::ClobberMemory();
+    }
+    perEvaluation(state);
+}
+BENCHMARK(BM_RestoreOnly);
+
+}  // namespace
+
+BENCHMARK_MAIN();
