@@ -31,6 +31,16 @@ inline int popLowest(Bitboard& b) {
     return sq;
 }
 
-inline int popCount(Bitboard b) { return __builtin_popcountll(b); }
+inline int popCount(Bitboard b) {
+#if defined(__POPCNT__)
+    return __builtin_popcountll(b);
+#else
+    // Without the instruction the compiler would call a library routine.
+    b = b - ((b >> 1) & 0x5555555555555555ULL);
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((b * 0x0101010101010101ULL) >> 56);
+#endif
+}
 
 #endif

@@ -37,6 +37,8 @@ Bitboard passedMask[64][2];
 Bitboard supportMask[64][2];
 Bitboard neighbourFiles[64];
 int distance[64][64];
+Bitboard bishopRays[64];
+Bitboard rookRays[64];
 Magic bishopMagic[64];
 Magic rookMagic[64];
 
@@ -145,6 +147,10 @@ void initAttacks() {
     Rng rng;
     for (int sq = 0; sq < 64; ++sq) buildSlider(sq, kBishopDirs, bishopMagic[sq], bishopAttacks[sq], 512, rng);
     for (int sq = 0; sq < 64; ++sq) buildSlider(sq, kRookDirs, rookMagic[sq], rookAttacks[sq], 4096, rng);
+    for (int sq = 0; sq < 64; ++sq) {
+        bishopRays[sq] = bishopTargets(sq, 0);
+        rookRays[sq] = rookTargets(sq, 0);
+    }
 
     constexpr int knightSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
     constexpr int kingSteps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
@@ -190,7 +196,8 @@ bool squareAttacked(int sq, int c, Bitboard occ) {
     if (pawnAttacks[sq][c ^ 1] & p.pieces[Pawn][c]) return true;
     if (knightAttacks[sq] & p.pieces[Knight][c]) return true;
     if (kingAttacks[sq] & p.pieces[King][c]) return true;
-    if (rookTargets(sq, occ) & (p.pieces[Rook][c] | p.pieces[Queen][c])) return true;
-    if (bishopTargets(sq, occ) & (p.pieces[Bishop][c] | p.pieces[Queen][c])) return true;
-    return false;
+    Bitboard straight = (p.pieces[Rook][c] | p.pieces[Queen][c]) & rookRays[sq];
+    if (straight && (rookTargets(sq, occ) & straight)) return true;
+    Bitboard diagonal = (p.pieces[Bishop][c] | p.pieces[Queen][c]) & bishopRays[sq];
+    return diagonal && (bishopTargets(sq, occ) & diagonal);
 }

@@ -19,6 +19,9 @@ extern Bitboard passedMask[64][2];
 extern Bitboard supportMask[64][2];
 extern Bitboard neighbourFiles[64];
 extern int distance[64][64];
+// Slider rays on an empty board: a cheap first test before a magic lookup.
+extern Bitboard bishopRays[64];
+extern Bitboard rookRays[64];
 
 struct Magic {
     Bitboard mask;

@@ -72,9 +72,11 @@ bool makeMove(Move m) {
     const Bitboard occAfter = p.pieces[0][White] | p.pieces[0][Black];
     // A move can only expose its own king if it starts on a line through the
     // king, unless the king itself moves, the side was in check, or a second
-    // pawn leaves the board (en passant).
+    // pawn leaves the board (en passant). The empty-board rays come first: most
+    // moves start off every line through the king and need no lookup at all.
     bool needTest = p.inCheck || piece == King || captured == EnPassantPawn ||
-                    ((bishopTargets(k, occBefore) | rookTargets(k, occBefore)) & squareBit[from]);
+                    (((bishopRays[k] | rookRays[k]) & squareBit[from]) &&
+                     ((bishopTargets(k, occBefore) | rookTargets(k, occBefore)) & squareBit[from]));
     if (needTest && squareAttacked(k, e, occAfter)) {
         p = gameHistory[p.movesMade];
         return false;
