@@ -156,11 +156,11 @@ bool readColour(const Field& f) {
 }
 
 bool readCastling(const Field& f) {
-    if (f.length > 0 && f.text[0] == '-') {
+    if (f.length == 0 || f.length > kFieldLimit[2]) return fail(kErrCastling);
+    if (f.text[0] == '-') {
         pos.castling = 0;
         return true;
     }
-    if (f.length == 0 || f.length > kFieldLimit[2]) return fail(kErrCastling);
     for (int i = 0; i < f.length; ++i) {
         switch (f.text[i]) {
             case 'K': pos.castling |= 1; break;
@@ -174,7 +174,8 @@ bool readCastling(const Field& f) {
 }
 
 bool readEnPassant(const Field& f) {
-    if (f.length > 0 && f.text[0] == '-') return true;
+    if (f.length == 0 || f.length > kFieldLimit[3]) return fail(kErrEnPassant);
+    if (f.text[0] == '-') return true;
     if (f.length != 2 || f.text[0] < 'a' || f.text[0] > 'h' || f.text[1] < '1' || f.text[1] > '8')
         return fail(kErrEnPassant);
     int sq = (f.text[0] - 'a') + 8 * (f.text[1] - '1');
