@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "book/book.h"
 #include "core/fen.h"
 #include "core/position.h"
 #include "frontend/movetext.h"
@@ -286,6 +289,58 @@ TEST_F(SearchTest, ProtocolThinkingLines) {
     std::string expectedEnd = std::string(" ") + moveText(search.bestMove, move) + "#\n";
     EXPECT_EQ(out.rfind("1 9999 ", 0), 0u) << out;
     EXPECT_EQ(out.substr(out.size() - expectedEnd.size()), expectedEnd) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// A one-record book for the start position (e2e4), written to a temporary file.
+class BookMissTest : public SearchTest {
+protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        path = testing::TempDir() + "torvo_miss_book.bin";
+        unsigned char record[16] = {0x46, 0x3b, 0x96, 0x18, 0x16, 0x91, 0xfc, 0x9c,
+                                    0x03, 0x1c,  // e2e4: from e2 (file 4, rank 1), to e4
+                                    0x00, 0x01, 0, 0, 0, 0};
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(record, 1, sizeof record, f);
+        std::fclose(f);
+        ASSERT_TRUE(openBookFile(path.c_str()));
+        settings.bookAvailable = 1;
+        settings.bookMisses = 0;
+        settings.maxDepth = 1;
+    }
+    void TearDown() override {
+        settings.bookAvailable = 0;
+        std::remove(path.c_str());
+    }
+    std::string path;
+};
+
+TEST_F(BookMissTest, FourMissesStopAskingTheBookUntilANewGame) {
+    load(builtinPositions[0]);
+    thinkQuietly();
+    EXPECT_EQ(search.bestMove, packMove(Pawn, 12, 28));
+    EXPECT_EQ(settings.bookMisses, 0);
+
+    load(builtinPositions[3]);
+    for (int miss = 1; miss <= 4; ++miss) {
+        thinkQuietly();
+        EXPECT_EQ(settings.bookMisses, miss);
+    }
+    load(builtinPositions[0]);
+    testing::internal::CaptureStdout();
+    think();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Bookmoves"), std::string::npos) << out;
+    EXPECT_EQ(settings.bookMisses, 4);
+
+    settings.bookMisses = 0;  // what a new game does
+    thinkQuietly();
+    EXPECT_EQ(search.bestMove, packMove(Pawn, 12, 28));
 }
 
 }  // namespace
