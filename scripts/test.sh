@@ -49,8 +49,9 @@ configure_and_build() {
     cmake -S . -B "$dir" "$@" && cmake --build "$dir" -j "$jobs"
 }
 
+# A unit test that runs for more than five minutes counts as hung.
 run_ctest() {
-    (cd "$1" && ctest -j "$jobs" --output-on-failure --timeout 1500)
+    (cd "$1" && ctest -j "$jobs" --output-on-failure --timeout 300)
 }
 
 i386_exe=""

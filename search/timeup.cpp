@@ -47,8 +47,9 @@ void handleAnalysisInput() {
 bool timeUp() {
     if (search.stopSearch) return true;
     // An analysis has no time limit: only input, a mate or the depth ends it.
-    if (!settings.analyzing &&
-        unsigned(clockCs()) >= unsigned(searchStart + settings.timeBudget - 1)) {
+    // The search stops one centisecond before its budget is used up, so a
+    // budget of 0 or 1 stops it at the first check.
+    if (!settings.analyzing && clockCs() - searchStart >= settings.timeBudget - 1) {
         search.stopSearch = 1;
         return true;
     }

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Plays a match of Torvo Chess against another xboard engine, with Debian's xboard as the
+# referee (window hidden, under xvfb), then prints the score, the result and termination of
+# every game, and the protocol problems found in xboard's debug file.
+#
+# Usage: scripts/match.sh [options] [GAMES [OPPONENT [TC [INC [PONDER [OUTDIR]]]]]]
+#   GAMES       number of games, colours alternate (default 20)
+#   OPPONENT    fairymax (default), phalanx, or the command line of any xboard engine
+#   TC          base time per game, minutes[:seconds] as xboard's -tc takes it (default 0:10)
+#   INC         increment in seconds per move, may be fractional (default 0.1)
+#   PONDER      on or off: xboard's -ponderNextMove, i.e. "hard" or "easy" (default off)
+#   OUTDIR      where games.pgn, xboard.debug, xboard.log and summary.txt are written
+#               (default: a new directory /tmp/torvo-match.XXXXXX)
+# Options:
+#   --engine PATH   the torvo binary (default: build/torvo of this repository)
+#   --book FILE     copy FILE as TorvoBook.bin into the engine's working directory
+#                   (default: no book, the engine plays from its own search)
+#   --strict        also count replies to commands that are not moves as problems: the
+#                   engine's "Error" to optional ones (computer, ...) and an opponent's
+#                   "Illegal move: computer" (phalanx answers unknown commands that way)
+#   --out DIR       same as OUTDIR
+#   --smoke         2 games at 0:05 + 0.1 against fairymax, without pondering (for CI); the
+#                   only positional argument then allowed is OUTDIR: scripts/match.sh --smoke [DIR]
+#   -h, --help      this text
+#
+# Each engine runs in its own directory inside a fresh temporary working directory (removed at
+# the end); xboard's settings are read from and kept in there, never in $HOME. xboard never
+# adjudicates a game on the score: only mates, insufficient material, the fifty-move and
+# repetition rules (after the engines had the chance to claim them), flags and false claims end
+# a game early. Claims are verified (-testClaims true); a side whose time runs out loses
+# (-autoCallFlag true). The engine announces reuse=0, so xboard starts it afresh for every game;
+# the pause between games is 2 s instead of xboard's 10 s.
+#
+# Exit status: 0 when the match finished without protocol problems; 1 when a problem was found
+# (an "Error" line from the engine, an illegal move from either side, tellusererror, an engine
+# that exited or crashed, a loss on time of the engine, a false claim, a missing game); 2 on bad
+# usage or when xboard could not run.
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export PATH="$PATH:/usr/games"
+
+usage() { sed -n '2,/^set -uo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
+
+games=20 opponent=fairymax tc=0:10 inc=0.1 ponder=off outdir=""
+engine="$root/build/torvo" book="" strict="" smoke=0
+positional=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --engine) engine="${2:?--engine needs a path}"; shift ;;
+        --book) book="${2:?--book needs a file}"; shift ;;
+        --out) outdir="${2:?--out needs a directory}"; shift ;;
+        --strict) strict=--strict ;;
+        --smoke) smoke=1 ;;
+        -h|--help) usage; exit 0 ;;
+        --) shift; positional+=("$@"); break ;;
+        -*) echo "match.sh: unknown option $1" >&2; exit 2 ;;
+        *) positional+=("$1") ;;
+    esac
+    shift
+done
+if [ "$smoke" = 1 ]; then
+    [ ${#positional[@]} -gt 1 ] && { echo "match.sh: --smoke takes only OUTDIR" >&2; exit 2; }
+    [ ${#positional[@]} -eq 1 ] && outdir="${positional[0]}"
+    positional=()
+    games=2 opponent=fairymax tc=0:05 inc=0.1 ponder=off
+fi
+[ ${#positional[@]} -gt 0 ] && games="${positional[0]}"
+[ ${#positional[@]} -gt 1 ] && opponent="${positional[1]}"
+[ ${#positional[@]} -gt 2 ] && tc="${positional[2]}"
+[ ${#positional[@]} -gt 3 ] && inc="${positional[3]}"
+[ ${#positional[@]} -gt 4 ] && ponder="${positional[4]}"
+[ ${#positional[@]} -gt 5 ] && outdir="${positional[5]}"
+[ ${#positional[@]} -gt 6 ] && { echo "match.sh: too many arguments" >&2; exit 2; }
+
+case "$games" in ''|*[!0-9]*|0) echo "match.sh: GAMES must be a positive number" >&2; exit 2 ;; esac
+case "$ponder" in
+    on|true|yes|1) ponder=true ;;
+    off|false|no|0) ponder=false ;;
+    *) echo "match.sh: PONDER must be on or off" >&2; exit 2 ;;
+esac
+if ! [[ "$tc" =~ ^[0-9]+(:[0-9]{1,2})?$ ]]; then
+    echo "match.sh: TC must be minutes or minutes:seconds, e.g. 1 or 0:10" >&2; exit 2
+fi
+if ! [[ "$inc" =~ ^[0-9]+(\.[0-9]+)?$ ]]; then
+    echo "match.sh: INC must be a number of seconds, e.g. 0 or 0.1" >&2; exit 2
+fi
+case "$engine" in /*) ;; *) engine="$PWD/$engine" ;; esac
+if [ ! -x "$engine" ]; then
+    echo "match.sh: no engine binary at $engine (build it first, or give --engine PATH)" >&2
+    exit 2
+fi
+if [ -n "$book" ] && [ ! -f "$book" ]; then
+    echo "match.sh: no book file $book" >&2; exit 2
+fi
+for tool in xvfb-run xboard python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "match.sh: $tool is missing (Debian packages xvfb, xboard, python3)" >&2; exit 2
+    fi
+done
+
+# The opponent's command line and the name it gets in the PGN.
+case "$opponent" in
+    fairymax)
+        opponent_cmd="fairymax" opponent_name="Fairy-Max" ;;
+    phalanx)
+        # -l- no learning file, -r0 never resigns, -b+ its opening book, -o+ polls its input
+        # so that xboard's moves and "?" reach it while it thinks or ponders.
+        opponent_cmd="phalanx -l- -r0 -b+ -o+" opponent_name="Phalanx" ;;
+    *)
+        opponent_cmd="$opponent" opponent_name="${opponent%% *}"; opponent_name="${opponent_name##*/}" ;;
+esac
+if ! command -v "${opponent_cmd%% *}" >/dev/null 2>&1; then
+    echo "match.sh: opponent ${opponent_cmd%% *} not found (Debian package ${opponent_cmd%% *}?)" >&2
+    exit 2
+fi
+
+if [ "$opponent" = phalanx ] && [[ "$inc" == *.* ]] && [[ ! "$inc" =~ \.0*$ ]]; then
+    echo "note: phalanx reads only whole seconds of increment from xboard's level command;" \
+         "with $inc it plays as if there were no increment" >&2
+fi
+if [ -z "$outdir" ]; then
+    outdir="$(mktemp -d /tmp/torvo-match.XXXXXX)"
+else
+    mkdir -p "$outdir" || exit 2
+fi
+outdir="$(cd "$outdir" && pwd)"
+rm -f "$outdir/games.pgn" "$outdir/xboard.debug" "$outdir/xboard.log" "$outdir/summary.txt"
+
+work="$(mktemp -d /tmp/torvo-match-work.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/torvo" "$work/opponent" "$work/home"
+if [ -n "$book" ]; then
+    cp "$book" "$work/torvo/TorvoBook.bin"
+fi
+
+# Generous wall-clock limit for the whole match: every game gets twice both clocks for 150
+# moves plus a minute, and 40 s more per game for a ponder search the engine cannot interrupt.
+base_seconds=$(( 10#${tc%%:*} * 60 ))
+[[ "$tc" == *:* ]] && base_seconds=$(( base_seconds + 10#${tc#*:} ))
+inc_tenths=$(awk -v i="$inc" 'BEGIN { printf "%d", i * 10 + 0.5 }')
+per_game=$(( 2 * (base_seconds + 15 * inc_tenths) + 60 ))
+[ "$ponder" = true ] && per_game=$(( per_game + 40 ))
+limit=$(( games * per_game + 60 ))
+
+echo "Match: $games game(s), Torvo ($engine) vs $opponent_name ($opponent_cmd)"
+echo "       time control $tc + $inc s, pondering $([ "$ponder" = true ] && echo on || echo off)," \
+     "book $([ -n "$book" ] && echo "$book" || echo none)"
+echo "       results in $outdir (wall-clock limit $limit s)"
+
+started=$SECONDS
+(
+    cd "$work" &&
+    HOME="$work/home" timeout --kill-after=20 "$limit" xvfb-run -a xboard \
+        -noGUI -matchMode true -matchGames "$games" \
+        -fcp "$engine xboard" -fd "$work/torvo" -fn "Torvo" \
+        -scp "$opponent_cmd" -sd "$work/opponent" -sn "$opponent_name" \
+        -firstIsUCI false -secondIsUCI false \
+        -firstProtocolVersion 2 -secondProtocolVersion 2 \
+        -tc "$tc" -inc "$inc" -ponderNextMove "$ponder" \
+        -autoCallFlag true -testClaims true -checkMates true -materialDraws true \
+        -trivialDraws false -adjudicateLossThreshold 0 -adjudicateDrawMoves 0 \
+        -ruleMoves 51 -repeatsToDraw 6 -matchPause 2000 \
+        -saveGameFile "$outdir/games.pgn" \
+        -debugMode true -nameOfDebugFile "$outdir/xboard.debug" -engineDebugOutput 1 \
+        -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
+        -soundProgram "" -showThinking true
+) </dev/null >"$outdir/xboard.log" 2>&1
+status=$?
+echo "       xboard finished after $((SECONDS - started)) s with status $status"
+grep -a 'final score' "$outdir/xboard.log" | sed 's/^/       /'
+
+{
+    python3 "$root/scripts/match-summary.py" --games "$games" $strict \
+        "$outdir/games.pgn" "$outdir/xboard.debug"
+} | tee "$outdir/summary.txt"
+summary_status=${PIPESTATUS[0]}
+
+if [ "$status" -ne 0 ]; then
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        echo "PROBLEM: the match did not finish within $limit s and was stopped" | tee -a "$outdir/summary.txt"
+    else
+        echo "PROBLEM: xboard ended with status $status; its output:" | tee -a "$outdir/summary.txt"
+        grep -av -e '^ALSA' -e '^aplay' "$outdir/xboard.log" | tail -n 5 | sed 's/^/  /'
+    fi
+    exit 1
+fi
+exit "$summary_status"
