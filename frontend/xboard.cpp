@@ -47,21 +47,26 @@ bool parseIncrement(const char* text, int& cs) {
 
 void level() {
     char moves[kWordSize], base[kWordSize], increment[kWordSize];
-    if (!readWord(moves) || !readWord(base) || !readWord(increment)) return;
+    if (readWord(moves) && readWord(base) && readWord(increment)) applyLevel(moves, base, increment);
+}
+
+void bothToInput() { settings.userPlays[White] = settings.userPlays[Black] = 1; }
+}  // namespace
+
+bool applyLevel(const char* moves, const char* base, const char* increment) {
     char* end = nullptr;
     long m = std::strtol(moves, &end, 10);
     int seconds = 0, incrementCs = 0;
-    if (end == moves || *end != 0 || !parseBaseTime(base, seconds) || !parseIncrement(increment, incrementCs))
-        return;
+    if (end == moves || *end != 0 || m < 0 || !parseBaseTime(base, seconds) ||
+        !parseIncrement(increment, incrementCs))
+        return false;
     settings.levelMoves = int(m);
     settings.levelSeconds = seconds;
     settings.levelIncrementCs = incrementCs;
     settings.timeControl = m != 0 ? 1 : 2;
     settings.maxDepth = 64;
+    return true;
 }
-
-void bothToInput() { settings.userPlays[White] = settings.userPlays[Black] = 1; }
-}  // namespace
 
 int budgetFromClock(int clockCsLeft) {
     switch (settings.timeControl) {

@@ -5,7 +5,8 @@
 #   build-asan/   native unit tests and transcripts with AddressSanitizer + UBSan
 #   build/        native Release torvo, unit tests, and the behaviour transcripts run against the
 #                 native, the 32-bit (under qemu-i386) and the Windows (under wine) binaries
-# Missing Debian packages are installed first when run as root. Every step runs even when an
+# The deepest perft counts run only in the native Release build (they are slow under the
+# sanitizers). Missing Debian packages are installed first when run as root. Every step runs even when an
 # earlier one failed; the exit status is non-zero when any step failed.
 set -uo pipefail
 
@@ -50,8 +51,11 @@ configure_and_build() {
 }
 
 # A unit test that runs for more than five minutes counts as hung.
+# run_ctest DIR [CTEST ARGS...]
 run_ctest() {
-    (cd "$1" && ctest -j "$jobs" --output-on-failure --timeout 300)
+    local dir="$1"
+    shift
+    (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 300 "$@")
 }
 
 i386_exe=""
@@ -71,7 +75,7 @@ fi
 step "native build with sanitizers (build-asan)" configure_and_build build-asan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVO_SANITIZE=ON -DTORVO_TESTS=ON -DTORVO_BENCH=OFF \
     -DTORVO_I386_EXE= -DTORVO_WIN64_EXE= &&
-    step "tests with AddressSanitizer and UBSan (build-asan)" run_ctest build-asan
+    step "tests with AddressSanitizer and UBSan (build-asan)" run_ctest build-asan -E PerftDeep
 
 # The native run comes last: its ctest summary closes the output.
 step "native Release build (build)" configure_and_build build \

@@ -6,6 +6,9 @@ A transcript is a set of files that share a name in this folder:
   NAME.out   the engine's whole expected standard output (required)
   NAME.args  command-line arguments, separated by white space (optional)
   NAME.status  the expected exit status (optional, default 0)
+  NAME.mask  regular expressions, one a line (optional): every match, in the expected and in the
+             actual output, counts as "~" (for the clock readings of fixed-depth searches); when
+             the expression has a group, only the text of the group does
 
 The engine runs in a fresh empty working directory, so it finds no opening book. Its output must
 equal NAME.out exactly, except that Windows line ends (CR LF) count as plain line ends.
@@ -21,6 +24,7 @@ Usage:
 import argparse
 import difflib
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -35,6 +39,14 @@ def show(data):
     """Text with every line end and tab made visible, for the failure report."""
     text = data.decode("latin-1")
     return text.replace("\t", "\\t").replace("\n", "\\n\n").splitlines(keepends=True)
+
+
+def mask_match(m):
+    if m.re.groups == 0:
+        return b"~"
+    whole = m.group(0)
+    start, end = m.start(1) - m.start(0), m.end(1) - m.start(0)
+    return whole[:start] + b"~" + whole[end:]
 
 
 def run_case(engine, case_in, wrapper, timeout):
@@ -61,6 +73,12 @@ def run_case(engine, case_in, wrapper, timeout):
             return 1
 
     actual = result.stdout.replace(b"\r\n", b"\n")
+    if os.path.exists(base + ".mask"):
+        for pattern in read_bytes(base + ".mask").decode("ascii").splitlines():
+            if pattern:
+                masker = re.compile(pattern.encode("ascii"), re.MULTILINE)
+                expected = masker.sub(mask_match, expected)
+                actual = masker.sub(mask_match, actual)
     failed = False
     if actual != expected:
         failed = True
