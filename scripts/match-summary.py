@@ -166,20 +166,29 @@ def scan_debug(lines, strict, time_ends):
     return problems
 
 
+THINKING = re.compile(r"^\s*\d+\s+-?\d+\s+\d+\s+\d+\s|^tellics ")
+
+
+def quotable(line, who):
+    """Lines worth quoting: what xboard and the engine `who` exchanged, thinking output left out."""
+    io = IO_LINE.match(line)
+    if io:
+        return io.group(3) == who and not THINKING.match(io.group(4))
+    return line.startswith("GameEnds") or line.startswith("New game")
+
+
 def context(lines, index, who="first"):
-    """The engine's I/O lines before lines[index], then the line itself and one after."""
+    """The engine's I/O lines before lines[index], then the line itself and two after."""
     before = []
     probe = index - 1
     while probe >= 0 and len(before) < CONTEXT_LINES:
-        io = IO_LINE.match(lines[probe])
-        if (io and io.group(3) == who) or lines[probe].startswith("GameEnds"):
+        if quotable(lines[probe], who):
             before.append(lines[probe])
         probe -= 1
     after = []
     probe = index + 1
     while probe < len(lines) and len(after) < 2:
-        io = IO_LINE.match(lines[probe])
-        if io and io.group(3) == who:
+        if quotable(lines[probe], who):
             after.append(lines[probe])
         probe += 1
     return list(reversed(before)) + [lines[index] + "    <=="] + after

@@ -77,12 +77,17 @@ step "native build with sanitizers (build-asan)" configure_and_build build-asan 
     -DTORVO_I386_EXE= -DTORVO_WIN64_EXE= &&
     step "tests with AddressSanitizer and UBSan (build-asan)" run_ctest build-asan -E PerftDeep
 
-# The native run comes last: its ctest summary closes the output.
-step "native Release build (build)" configure_and_build build \
+# Two short games under Debian's xboard against fairymax: no protocol error, no illegal move,
+# no crash, no loss on time (scripts/match.sh plays longer matches by hand). Then the native
+# tests, whose ctest summary is the last test-runner summary of the output.
+if step "native Release build (build)" configure_and_build build \
     -DCMAKE_BUILD_TYPE=Release -DTORVO_TESTS=ON -DTORVO_BENCH=ON \
-    -DTORVO_I386_EXE="$i386_exe" -DTORVO_WIN64_EXE="$win64_exe" &&
+    -DTORVO_I386_EXE="$i386_exe" -DTORVO_WIN64_EXE="$win64_exe"; then
+    step "smoke match under xboard against fairymax" \
+        scripts/match.sh --smoke --engine "$root/build/torvo"
     step "tests: unit tests, transcripts on native, 32-bit and Windows builds (build)" \
         run_ctest build
+fi
 
 echo
 echo "==== summary ($((SECONDS - started)) s)"
