@@ -55,7 +55,7 @@ bool makeMove(Move m) {
         p.material[e] -= pieceValue[captured];
     }
 
-    p.key ^= castleKey[p.castling];
+    const int oldCastling = p.castling;
 
     if (piece == King) {
         p.kingSquare[s] = to;
@@ -96,7 +96,8 @@ bool makeMove(Move m) {
 
     p.side = e;
     p.castling &= kRights.keep[from] & kRights.keep[to];
-    p.key ^= sideKey ^ castleKey[p.castling];
+    p.key ^= sideKey;
+    if (p.castling != oldCastling) p.key ^= castleKey[oldCastling] ^ castleKey[p.castling];
     p.inCheck = squareAttacked(p.kingSquare[e], s, occAfter);
     return true;
 }
