@@ -69,42 +69,34 @@ inline void addPawnMove(Context& c, int from, int to, int captured) {
     }
 }
 
+template <int Piece>
+inline Bitboard pieceTargets(int from, Bitboard occ) {
+    if constexpr (Piece == Knight) return knightAttacks[from];
+    if constexpr (Piece == Bishop) return bishopTargets(from, occ);
+    if constexpr (Piece == Rook) return rookTargets(from, occ);
+    if constexpr (Piece == Queen) return queenTargets(from, occ);
+    if constexpr (Piece == King) return kingAttacks[from];
+}
+
+// Every move of the side's pieces of one kind onto targetMask, by square.
+template <int Piece>
+void addMovesOf(Context& c, Bitboard targetMask, Bitboard occ) {
+    for (Bitboard b = pos.pieces[Piece][c.side]; b;) {
+        int f = popLowest(b);
+        for (Bitboard t = pieceTargets<Piece>(f, occ) & targetMask; t;) {
+            int to = popLowest(t);
+            add(c, Piece, f, to, capturedOn(to, c.enemy), 0);
+        }
+    }
+}
+
 // Piece moves onto targetMask, in the order knights, bishops, rooks, queens, king.
 void addPieceMoves(Context& c, Bitboard targetMask, Bitboard occ) {
-    const Position& p = pos;
-    for (Bitboard b = p.pieces[Knight][c.side]; b;) {
-        int f = popLowest(b);
-        for (Bitboard t = knightAttacks[f] & targetMask; t;) {
-            int to = popLowest(t);
-            add(c, Knight, f, to, capturedOn(to, c.enemy), 0);
-        }
-    }
-    for (Bitboard b = p.pieces[Bishop][c.side]; b;) {
-        int f = popLowest(b);
-        for (Bitboard t = bishopTargets(f, occ) & targetMask; t;) {
-            int to = popLowest(t);
-            add(c, Bishop, f, to, capturedOn(to, c.enemy), 0);
-        }
-    }
-    for (Bitboard b = p.pieces[Rook][c.side]; b;) {
-        int f = popLowest(b);
-        for (Bitboard t = rookTargets(f, occ) & targetMask; t;) {
-            int to = popLowest(t);
-            add(c, Rook, f, to, capturedOn(to, c.enemy), 0);
-        }
-    }
-    for (Bitboard b = p.pieces[Queen][c.side]; b;) {
-        int f = popLowest(b);
-        for (Bitboard t = queenTargets(f, occ) & targetMask; t;) {
-            int to = popLowest(t);
-            add(c, Queen, f, to, capturedOn(to, c.enemy), 0);
-        }
-    }
-    int k = p.kingSquare[c.side];
-    for (Bitboard t = kingAttacks[k] & targetMask; t;) {
-        int to = popLowest(t);
-        add(c, King, k, to, capturedOn(to, c.enemy), 0);
-    }
+    addMovesOf<Knight>(c, targetMask, occ);
+    addMovesOf<Bishop>(c, targetMask, occ);
+    addMovesOf<Rook>(c, targetMask, occ);
+    addMovesOf<Queen>(c, targetMask, occ);
+    addMovesOf<King>(c, targetMask, occ);
 }
 
 // Pawn captures: first towards the h-file, then towards the a-file.

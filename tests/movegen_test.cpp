@@ -18,28 +18,14 @@
 #include "movegen/movegen.h"
 #include "search/state.h"
 #include "search/tt.h"
+#include "tests/small_table.h"
 
 namespace {
 
-std::uint32_t savedHashBuckets = 0;
-
-// Every import renews the transposition table; nothing here searches, so a
-// small table keeps the many imports quick (notably under sanitizers).
 class MovegenFixture : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static bool tablesReady = false;
-        if (!tablesReady) {
-            initAttacks();
-            tablesReady = true;
-        }
-        savedHashBuckets = hashBuckets;
-        hashBuckets = 1024;
-    }
-    static void TearDownTestSuite() {
-        hashBuckets = savedHashBuckets;
-        allocateHashTable();
-    }
+    static void SetUpTestSuite() { small_table::suiteSetUp(); }
+    static void TearDownTestSuite() { small_table::suiteTearDown(); }
     void SetUp() override {
         settings.xboardMode = 1;
         std::memset(&search, 0, sizeof search);

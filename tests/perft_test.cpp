@@ -19,27 +19,9 @@
 #include "movegen/perft.h"
 #include "search/state.h"
 #include "search/tt.h"
+#include "tests/small_table.h"
 
 namespace {
-
-std::uint32_t savedHashBuckets = 0;
-
-// Every import renews the transposition table; perft never uses it, so a small
-// table keeps the imports quick (notably under sanitizers).
-void suiteSetUp() {
-    static bool tablesReady = false;
-    if (!tablesReady) {
-        initAttacks();
-        tablesReady = true;
-    }
-    savedHashBuckets = hashBuckets;
-    hashBuckets = 1024;
-}
-
-void suiteTearDown() {
-    hashBuckets = savedHashBuckets;
-    allocateHashTable();
-}
 
 void prepareEngine() {
     settings.xboardMode = 1;
@@ -209,16 +191,16 @@ void runCase(const PerftCase& c) {
 
 class Perft : public testing::TestWithParam<PerftCase> {
   protected:
-    static void SetUpTestSuite() { suiteSetUp(); }
-    static void TearDownTestSuite() { suiteTearDown(); }
+    static void SetUpTestSuite() { small_table::suiteSetUp(); }
+    static void TearDownTestSuite() { small_table::suiteTearDown(); }
     void SetUp() override { prepareEngine(); }
 };
 
 // Tens of millions of leaves and more: seconds natively, far longer under sanitizers.
 class PerftDeep : public testing::TestWithParam<PerftCase> {
   protected:
-    static void SetUpTestSuite() { suiteSetUp(); }
-    static void TearDownTestSuite() { suiteTearDown(); }
+    static void SetUpTestSuite() { small_table::suiteSetUp(); }
+    static void TearDownTestSuite() { small_table::suiteTearDown(); }
     void SetUp() override { prepareEngine(); }
 };
 
@@ -237,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Published, PerftDeep, testing::ValuesIn(casesBySize(tru
 
 class PerftTable : public testing::Test {
   protected:
-    static void SetUpTestSuite() { suiteSetUp(); }
-    static void TearDownTestSuite() { suiteTearDown(); }
+    static void SetUpTestSuite() { small_table::suiteSetUp(); }
+    static void TearDownTestSuite() { small_table::suiteTearDown(); }
     void SetUp() override { prepareEngine(); }
 };
 

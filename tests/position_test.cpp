@@ -15,29 +15,15 @@
 #include "movegen/attacks.h"
 #include "movegen/makemove.h"
 #include "search/tt.h"
+#include "tests/small_table.h"
 
 namespace {
 
-std::uint32_t savedHashBuckets = 0;
-
 // Sets up the attack tables once and keeps importFen from echoing the text.
-// Every import renews the transposition table; nothing here searches, so a
-// small table keeps the many imports quick (notably under sanitizers).
 class PositionFixture : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static bool tablesReady = false;
-        if (!tablesReady) {
-            initAttacks();
-            tablesReady = true;
-        }
-        savedHashBuckets = hashBuckets;
-        hashBuckets = 1024;
-    }
-    static void TearDownTestSuite() {
-        hashBuckets = savedHashBuckets;
-        allocateHashTable();
-    }
+    static void SetUpTestSuite() { small_table::suiteSetUp(); }
+    static void TearDownTestSuite() { small_table::suiteTearDown(); }
     void SetUp() override { settings.xboardMode = 1; }
 };
 
