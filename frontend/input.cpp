@@ -1,5 +1,6 @@
 #include "frontend/input.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "core/platform.h"
@@ -42,8 +43,9 @@ bool readInteger(int& value) {
     char word[kWordSize];
     if (!readWord(word)) return false;
     char* end = nullptr;
-    long v = std::strtol(word, &end, 10);
+    long long v = std::strtoll(word, &end, 10);
     if (end == word || *end != 0) return false;
-    value = int(v);
+    // Out-of-range numbers are held at the ends of the range on every platform.
+    value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
     return true;
 }
