@@ -10,6 +10,7 @@
 #include "core/position.h"
 #include "frontend/movetext.h"
 #include "frontend/settings.h"
+#include "movegen/makemove.h"
 #include "search/search.h"
 #include "search/state.h"
 #include "search/thinkoutput.h"
@@ -39,8 +40,11 @@ int think() {
     SearchState& s = search;
     if (settings.bookAvailable && settings.bookMisses < kMaxBookMisses && !settings.pondering &&
         !settings.analyzing) {
+        // A book names moves by their squares only; a record that does not
+        // fit the position (a damaged book, a key collision) is not played.
         Move m = probeBook();
-        if (m) {
+        if (m && makeMove(m)) {
+            takeBack();
             s.bestMove = m;
             return 0;
         }

@@ -344,3 +344,27 @@ TEST_F(BookMissTest, FourMissesStopAskingTheBookUntilANewGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BookMissTest, ABookMoveThatLeavesTheKingInCheckIsNotPlayed) {
+    load("4k3/8/8/8/8/8/8/r2BK3 w - - 0 1");  // the bishop on d1 is pinned
+    unsigned char record[16] = {};
+    for (int i = 0; i < 8; ++i) record[i] = static_cast<unsigned char>(pos.key >> (56 - 8 * i));
+    const int move = (4 + 8 * 1) | (3 << 6);  // d1e2: to e2, from d1
+    record[8] = static_cast<unsigned char>(move >> 8);
+    record[9] = static_cast<unsigned char>(move & 0xFF);
+    record[11] = 1;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(record, 1, sizeof record, f);
+    std::fclose(f);
+    ASSERT_TRUE(openBookFile(path.c_str()));
+
+    thinkQuietly();
+    EXPECT_NE(search.bestMove, 0u);
+    EXPECT_NE(search.bestMove, packMove(Bishop, 3, 12));
+    EXPECT_EQ(settings.bookMisses, 1);
+}
+
+}  // namespace
