@@ -26,18 +26,8 @@ fen="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 case "${1:-}" in -h|--help) sed -n '2,/^set -uo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;; esac
 engine_text="${1:-$root/build/torvo}"
 
-# Make relative paths of the command absolute: the engine runs in another directory.
-engine=()
-for word in $engine_text; do
-    if [[ "$word" != /* && "$word" == */* && -e "$word" ]]; then
-        word="$PWD/$word"
-    fi
-    engine+=("$word")
-done
-if ! command -v "${engine[0]}" >/dev/null 2>&1; then
-    echo "perft.sh: cannot run ${engine[0]} (build the engine first, or give its path)" >&2
-    exit 2
-fi
+. "$root/bench/engine-command.sh"
+resolve_engine perft.sh "$engine_text"
 
 work="$(mktemp -d /tmp/torvo-perft.XXXXXX)"
 trap 'rm -rf "$work"' EXIT

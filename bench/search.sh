@@ -26,17 +26,8 @@ engine_text="${1:-$root/build/torvo}"
 seconds="${2:-1}"
 case "$seconds" in ''|*[!0-9]*|0) echo "search.sh: SECONDS must be a whole number >= 1" >&2; exit 2 ;; esac
 
-engine=()
-for word in $engine_text; do
-    if [[ "$word" != /* && "$word" == */* && -e "$word" ]]; then
-        word="$PWD/$word"
-    fi
-    engine+=("$word")
-done
-if ! command -v "${engine[0]}" >/dev/null 2>&1; then
-    echo "search.sh: cannot run ${engine[0]} (build the engine first, or give its path)" >&2
-    exit 2
-fi
+. "$root/bench/engine-command.sh"
+resolve_engine search.sh "$engine_text"
 
 work="$(mktemp -d /tmp/torvo-search.XXXXXX)"
 trap 'rm -rf "$work"' EXIT

@@ -401,12 +401,27 @@ TEST_F(MoveGenerator, MoveWordsCarryPieceCapturedAndPromotionFields) {
     }
 }
 
-TEST_F(MoveGenerator, CastlingNeedsRightsEmptyAndUnattackedSquares) {
-    struct Case {
-        const char* fen;
-        bool kingSide, queenSide;
+struct CastlingCase {
+    const char* fen;
+    bool kingSide, queenSide;
+};
+
+// Whether the generator lists each castling move of the side to move.
+void expectCastling(const CastlingCase& c, const char* kingSideMove, const char* queenSideMove) {
+    SCOPED_TRACE(c.fen);
+    setUp(c.fen);
+    std::vector<std::string> texts = textsOf(generated(false));
+    auto has = [&texts](const char* t) {
+        for (const std::string& s : texts)
+            if (s == t) return true;
+        return false;
     };
-    const Case cases[] = {
+    EXPECT_EQ(c.kingSide, has(kingSideMove));
+    EXPECT_EQ(c.queenSide, has(queenSideMove));
+}
+
+TEST_F(MoveGenerator, CastlingNeedsRightsEmptyAndUnattackedSquares) {
+    const CastlingCase cases[] = {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", true, true},
         {"r3k2r/8/8/8/8/8/8/R3K2R w K - 0 1", true, false},
         {"r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", false, true},
@@ -429,26 +444,11 @@ TEST_F(MoveGenerator, CastlingNeedsRightsEmptyAndUnattackedSquares) {
         {"4k3/8/8/8/8/8/8/R2QKB1R w KQ - 0 1", false, false},
         {"4k3/8/8/8/8/8/8/1n2K2R w KQ - 0 1", true, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
-        setUp(c.fen);
-        std::vector<std::string> texts = textsOf(generated(false));
-        auto has = [&texts](const char* t) {
-            for (const std::string& s : texts)
-                if (s == t) return true;
-            return false;
-        };
-        EXPECT_EQ(c.kingSide, has("e1g1"));
-        EXPECT_EQ(c.queenSide, has("e1c1"));
-    }
+    for (const CastlingCase& c : cases) expectCastling(c, "e1g1", "e1c1");
 }
 
 TEST_F(MoveGenerator, BlackCastlingMirrorsWhite) {
-    struct Case {
-        const char* fen;
-        bool kingSide, queenSide;
-    };
-    const Case cases[] = {
+    const CastlingCase cases[] = {
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", true, true},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQ - 0 1", false, false},
         {"r3k2r/8/8/8/8/8/8/4KR2 b kq - 0 1", false, true},
@@ -461,18 +461,7 @@ TEST_F(MoveGenerator, BlackCastlingMirrorsWhite) {
         {"r3k2r/8/8/B7/8/8/8/6K1 b kq - 0 1", true, false},
         {"r3k2r/8/8/4B3/8/8/8/6K1 b kq - 0 1", true, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
-        setUp(c.fen);
-        std::vector<std::string> texts = textsOf(generated(false));
-        auto has = [&texts](const char* t) {
-            for (const std::string& s : texts)
-                if (s == t) return true;
-            return false;
-        };
-        EXPECT_EQ(c.kingSide, has("e8g8"));
-        EXPECT_EQ(c.queenSide, has("e8c8"));
-    }
+    for (const CastlingCase& c : cases) expectCastling(c, "e8g8", "e8c8");
 }
 
 TEST_F(MoveGenerator, SideWithoutPseudoLegalMovesGetsAnEmptyList) {
