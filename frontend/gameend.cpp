@@ -5,7 +5,6 @@
 #include "core/position.h"
 #include "frontend/settings.h"
 #include "movegen/makemove.h"
-#include "movegen/movegen.h"
 
 namespace {
 void endGame(const char* result) {
@@ -24,22 +23,12 @@ int repetitions() {
         if (gameHistory[i].key == pos.key) ++count;
     return count;
 }
-
-int legalMoveCount() {
-    int count = generateMoves(0), legal = 0;
-    for (int i = plyStart[0]; i < plyStart[0] + count; ++i)
-        if (makeMove(moveStack[i].move)) {
-            ++legal;
-            takeBack();
-        }
-    return legal;
-}
 }  // namespace
 
 void checkGameEnd() {
     settings.ponderAllowed = 1;
     if (repetitions() > 1) return endGame("1/2-1/2 {Draw by repetition}\n");
-    if (legalMoveCount() > 0) {
+    if (countLegalMoves(0) > 0) {
         if (pos.fifty >= 100) return endGame("1/2-1/2 {Draw by fifty move rule}\n");
         bool pawnless = !(pos.pieces[Pawn][White] | pos.pieces[Pawn][Black]);
         if (pawnless && pos.material[White] + pos.material[Black] < 600)

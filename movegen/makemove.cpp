@@ -3,6 +3,7 @@
 #include "core/keys.h"
 #include "core/position.h"
 #include "movegen/attacks.h"
+#include "movegen/movegen.h"
 
 namespace {
 // Castling rights lost when a move leaves or enters a square: the corner
@@ -118,4 +119,15 @@ void makeNullMove() {
     p.side ^= 1;
     ++p.movesMade;
     p.epSquare = NoSquare;
+}
+
+int countLegalMoves(int p) {
+    const int count = generateMoves(p);
+    int legal = 0;
+    for (int i = plyStart[p]; i < plyStart[p] + count; ++i)
+        if (makeMove(moveStack[i].move)) {
+            ++legal;
+            takeBack();
+        }
+    return legal;
 }

@@ -8,6 +8,9 @@
 bool makeMove(Move m);
 // False when there is nothing to take back.
 bool takeBack();
+// The number of legal moves of the side to move: every move the full
+// generator lists for level p is made and taken back.
+int countLegalMoves(int p);
 // Passes the turn (the search's null move); undone by takeBack.
 void makeNullMove();
 

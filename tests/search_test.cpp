@@ -47,16 +47,6 @@ protected:
         Move m = parseUserMove(text);
         return m != 0 && makeMove(m);
     }
-
-    static int legalMoves() {
-        int n = generateMoves(0), legal = 0;
-        for (int i = plyStart[0]; i < plyStart[0] + n; ++i)
-            if (makeMove(moveStack[i].move)) {
-                ++legal;
-                takeBack();
-            }
-        return legal;
-    }
 };
 
 TEST_F(SearchTest, MateInOneScores9999AndMates) {
@@ -66,7 +56,7 @@ TEST_F(SearchTest, MateInOneScores9999AndMates) {
     ASSERT_NE(search.bestMove, 0u);
     ASSERT_TRUE(makeMove(search.bestMove));
     EXPECT_TRUE(pos.inCheck);
-    EXPECT_EQ(legalMoves(), 0);
+    EXPECT_EQ(countLegalMoves(0), 0);
     // The loop ends after the iteration that found the mate.
     EXPECT_EQ(search.depthReached, 1);
 }
