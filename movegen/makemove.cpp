@@ -75,10 +75,22 @@ bool makeMove(Move m) {
     // king, unless the king itself moves, the side was in check, or a second
     // pawn leaves the board (en passant). The empty-board rays come first: most
     // moves start off every line through the king and need no lookup at all.
-    bool needTest = p.inCheck || piece == King || captured == EnPassantPawn ||
-                    (((bishopRays[k] | rookRays[k]) & squareBit[from]) &&
-                     ((bishopTargets(k, occBefore) | rookTargets(k, occBefore)) & squareBit[from]));
-    if (needTest && squareAttacked(k, e, occAfter)) {
+    bool illegal;
+    if (p.inCheck || piece == King || captured == EnPassantPawn) {
+        illegal = squareAttacked(k, e, occAfter);
+    } else if ((bishopRays[k] | rookRays[k]) & squareBit[from]) {
+        // Only a slider on the line through the vacated square can now reach the king.
+        const Bitboard straight = p.pieces[Rook][e] | p.pieces[Queen][e];
+        const Bitboard diagonal = p.pieces[Bishop][e] | p.pieces[Queen][e];
+        illegal = (rookRays[k] & squareBit[from])
+                      ? (rookTargets(k, occBefore) & squareBit[from]) &&
+                            (rookTargets(k, occAfter) & straight)
+                      : (bishopTargets(k, occBefore) & squareBit[from]) &&
+                            (bishopTargets(k, occAfter) & diagonal);
+    } else {
+        illegal = false;
+    }
+    if (illegal) {
         p = gameHistory[p.movesMade];
         return false;
     }
