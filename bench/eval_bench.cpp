@@ -5,11 +5,11 @@
 // included (BM_RestoreOnly measures that copy alone).
 #include <benchmark/benchmark.h>
 
+#include "core/attacks.h"
 #include "core/fen.h"
+#include "core/keys.h"
 #include "core/position.h"
 #include "eval/eval.h"
-#include "frontend/settings.h"
-#include "movegen/attacks.h"
 
 namespace {
 
@@ -19,13 +19,9 @@ bool loadBuiltinPositions() {
     static bool loaded = false;
     if (loaded) return true;
     initAttacks();
-    const int savedMode = settings.xboardMode;
-    settings.xboardMode = 1;  // keep the import's console echo out of the report
-    for (int n = 0; n < kBuiltinPositionCount; ++n) {
-        if (!loadBuiltinPosition(n)) return false;
-        builtin[n] = pos;
-    }
-    settings.xboardMode = savedMode;
+    initKeys();
+    for (int n = 0; n < kBuiltinPositionCount; ++n)
+        if (parseFen(builtinPositions[n], builtin[n]) != FenError::None) return false;
     loaded = true;
     return true;
 }

@@ -8,9 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/movetext.h"
 #include "core/position.h"
-#include "frontend/movetext.h"
-#include "frontend/settings.h"
 #include "movegen/movegen.h"
 
 namespace {
@@ -61,6 +60,8 @@ bool openBook() {
     return openBookFile(kBookFileName);
 }
 
+bool bookAvailable() { return bookFile != nullptr; }
+
 int findBookMoves(BookCandidate* list) {
     const int generated = generateMoves(0);
     const MoveEntry* moves = moveStack + plyStart[0];
@@ -104,7 +105,7 @@ Move pickBookMove(const BookCandidate* list, int count, long long r) {
     return 0;
 }
 
-Move probeBook() {
+Move probeBook(BookListing listing) {
     static BookCandidate candidates[kMaxBookCandidates];
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     const int count = findBookMoves(candidates);
@@ -113,11 +114,11 @@ Move probeBook() {
     // Without weight no share can be given and nothing can be drawn: such a
     // position counts as not in the book.
     if (total == 0) {
-        if (settings.outputMode == 0) std::printf("Position not found in %s.\n", kBookFileName);
+        if (listing == BookListing::Console) std::printf("Position not found in %s.\n", kBookFileName);
         return 0;
     }
 
-    std::fputs(settings.outputMode == 0 ? "Bookmoves: " : "1 0 0 0 Bookmoves: ", stdout);
+    std::fputs(listing == BookListing::Console ? "Bookmoves: " : "1 0 0 0 Bookmoves: ", stdout);
     for (int i = 0; i < count; ++i) {
         printMove(candidates[i].move);
         std::printf("(%lld%%) ", candidates[i].weight * 100LL / total);

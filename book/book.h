@@ -1,6 +1,11 @@
-// Polyglot opening book read from "TorvoBook.bin" in the working directory.
+// The opening book: a Polyglot book file, opened once and kept open, whose
+// records for the current position are listed with their shares and drawn
+// from by weight. It reads the position and the generated moves and owns
+// nothing else than the open file.
 #ifndef TORVO_BOOK_BOOK_H
 #define TORVO_BOOK_BOOK_H
+
+#include <cstdint>
 
 #include "core/types.h"
 
@@ -17,11 +22,20 @@ struct BookCandidate {
 // Room for every move a position can generate; records beyond it are ignored.
 constexpr int kMaxBookCandidates = kMaxMovesPerPly;
 
-// Opens the book for the rest of the run; true when it could be opened.
+// How a listing of book moves is printed: for a person ("Bookmoves: ...", and a
+// line when the position is not in the book), or as an xboard thinking line
+// ("1 0 0 0 Bookmoves: ...", nothing when it is not).
+enum class BookListing : std::uint8_t { Console, Protocol };
+
+// Opens "TorvoBook.bin" in the working directory for the rest of the run;
+// true when it could be opened.
 bool openBook();
+// Whether a book file is open.
+bool bookAvailable();
 // Lists the book moves of the current position and returns one chosen by
 // weight, or 0 when the position is not in the book (or all its weights are 0).
-Move probeBook();
+// The moves are pseudo-legal: the caller tests legality before playing one.
+Move probeBook(BookListing listing);
 
 // The building blocks of probeBook, open to the tests.
 // Opens the file at path as the book (closing a book opened before).

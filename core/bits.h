@@ -1,4 +1,5 @@
-// Bit tricks on bitboards: the one place that knows how squares are scanned.
+// Bit tricks on bitboards, the one place that knows how squares are scanned:
+// the lowest square of a set (always walked lowest first), and the count of a set.
 #ifndef TORVO_CORE_BITS_H
 #define TORVO_CORE_BITS_H
 

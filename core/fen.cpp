@@ -1,15 +1,14 @@
+// FEN text to a position record: a pure parse that reports the first error it
+// meets. Echoing the text, renewing the transposition table and resetting the
+// game are the front end's part of setting up a position.
 #include "core/fen.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/attacks.h"
 #include "core/keys.h"
-#include "core/position.h"
-#include "frontend/settings.h"
-#include "movegen/attacks.h"
-#include "search/tt.h"
 
 const char* const builtinPositions[kBuiltinPositionCount] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -63,13 +62,6 @@ namespace {
 // placement, one letter for the colour, four castling letters, one square.
 constexpr int kFieldLimit[4] = {71, 1, 4, 2};
 
-const char* const kErrPlacement =
-    "Error al importar posicion: caracter no valido en posicion de piezas.\n";
-const char* const kErrRanks = "Error al importar posicion: no hay ocho filas.\n";
-const char* const kErrColour = "Error al importar posicion: mal definido el turno de juego.\n";
-const char* const kErrCastling = "Error al importar posicion: error en los permisos de enroque.\n";
-const char* const kErrEnPassant = "Error al importar posicion: error en casilla en-passant.\n";
-
 struct Field {
     const char* text;
     int length;
@@ -96,7 +88,7 @@ int readCounter(const Field& f) {
     std::memcpy(buf, f.text, f.length);
     buf[f.length] = 0;
     char* end = nullptr;
-    long v = std::strtol(buf, &end, 10);
+    const long v = std::strtol(buf, &end, 10);
     if (end == buf) return -1;
     return int(v);
 }
@@ -108,116 +100,123 @@ int pieceFromLetter(char ch, int& colour) {
     return (hit && ch) ? int(hit - kLetters) + 1 : 0;
 }
 
-bool fail(const char* message) {
-    std::fputs(message, stdout);
-    return false;
-}
-
-bool placePieces(const Field& f) {
-    if (f.length > kFieldLimit[0]) return fail(kErrPlacement);
+FenError placePieces(const Field& f, Position& p) {
+    if (f.length > kFieldLimit[0]) return FenError::Placement;
     int sq = 56, left = 64, separators = 0, filesInRank = 0;
     for (int i = 0;; ++i) {
-        char ch = i < f.length ? f.text[i] : 0;
+        const char ch = i < f.length ? f.text[i] : 0;
         int colour = White, piece = 0;
         if (ch == '/') {
-            if (filesInRank != 8) return fail(kErrRanks);
+            if (filesInRank != 8) return FenError::Ranks;
             sq -= 16;
             ++separators;
             filesInRank = 0;
             continue;
         }
         if (ch >= '1' && ch <= '8') {
-            int n = ch - '0';
-            if (filesInRank + n > 8) return fail(kErrRanks);
+            const int n = ch - '0';
+            if (filesInRank + n > 8) return FenError::Ranks;
             sq += n;
             left -= n;
             filesInRank += n;
         } else if ((piece = pieceFromLetter(ch, colour)) != 0) {
-            if (filesInRank + 1 > 8) return fail(kErrRanks);
-            pos.pieces[piece][colour] |= squareBit[sq];
+            if (filesInRank + 1 > 8) return FenError::Ranks;
+            p.pieces[piece][colour] |= squareBit[sq];
             if (piece == King)
-                pos.kingSquare[colour] = sq;
+                p.kingSquare[colour] = sq;
             else
-                pos.material[colour] += pieceValue[piece];
+                p.material[colour] += pieceValue[piece];
             ++sq;
             --left;
             ++filesInRank;
         } else {
-            return fail(kErrPlacement);
+            return FenError::Placement;
         }
-        if (left <= 0) return separators == 7 ? true : fail(kErrRanks);
+        if (left <= 0) return separators == 7 ? FenError::None : FenError::Ranks;
     }
 }
 
-bool readColour(const Field& f) {
-    if (f.length != 1 || (f.text[0] != 'w' && f.text[0] != 'b')) return fail(kErrColour);
-    pos.side = f.text[0] == 'b' ? Black : White;
-    return true;
+FenError readColour(const Field& f, Position& p) {
+    if (f.length != 1 || (f.text[0] != 'w' && f.text[0] != 'b')) return FenError::Colour;
+    p.side = f.text[0] == 'b' ? Black : White;
+    return FenError::None;
 }
 
-bool readCastling(const Field& f) {
-    if (f.length == 0 || f.length > kFieldLimit[2]) return fail(kErrCastling);
+FenError readCastling(const Field& f, Position& p) {
+    if (f.length == 0 || f.length > kFieldLimit[2]) return FenError::Castling;
     if (f.text[0] == '-') {
-        pos.castling = 0;
-        return true;
+        p.castling = 0;
+        return FenError::None;
     }
     for (int i = 0; i < f.length; ++i) {
         switch (f.text[i]) {
-            case 'K': pos.castling |= 1; break;
-            case 'Q': pos.castling |= 2; break;
-            case 'k': pos.castling |= 4; break;
-            case 'q': pos.castling |= 8; break;
-            default: return fail(kErrCastling);
+            case 'K': p.castling |= 1; break;
+            case 'Q': p.castling |= 2; break;
+            case 'k': p.castling |= 4; break;
+            case 'q': p.castling |= 8; break;
+            default: return FenError::Castling;
         }
     }
-    return true;
+    return FenError::None;
 }
 
-bool readEnPassant(const Field& f) {
-    if (f.length == 0 || f.length > kFieldLimit[3]) return fail(kErrEnPassant);
-    if (f.text[0] == '-') return true;
+FenError readEnPassant(const Field& f, Position& p) {
+    if (f.length == 0 || f.length > kFieldLimit[3]) return FenError::EnPassant;
+    if (f.text[0] == '-') return FenError::None;
     if (f.length != 2 || f.text[0] < 'a' || f.text[0] > 'h' || f.text[1] < '1' || f.text[1] > '8')
-        return fail(kErrEnPassant);
-    int sq = (f.text[0] - 'a') + 8 * (f.text[1] - '1');
+        return FenError::EnPassant;
+    const int sq = (f.text[0] - 'a') + 8 * (f.text[1] - '1');
     // Kept only when a pawn of the side to move stands beside the pawn that
     // made the double step, so that the capture is possible.
-    int pushed = pos.side == White ? sq - 8 : sq + 8;
-    if (pushed >= 0 && pushed < 64 && rankOf(pushed) == (pos.side == White ? 4 : 3) &&
-        (sideNeighbours[pushed] & pos.pieces[Pawn][pos.side]))
-        pos.epSquare = sq;
-    return true;
+    const int pushed = p.side == White ? sq - 8 : sq + 8;
+    if (pushed >= 0 && pushed < 64 && rankOf(pushed) == (p.side == White ? 4 : 3) &&
+        (sideNeighbours[pushed] & p.pieces[Pawn][p.side]))
+        p.epSquare = sq;
+    return FenError::None;
+}
+
+FenError parseFields(const char* text, Position& p) {
+    Field fields[6] = {};
+    const int count = splitFields(text, fields);
+    const int halfMoves = count > 4 ? readCounter(fields[4]) : -1;
+    const int fullMoves = (count > 5 && halfMoves != -1) ? readCounter(fields[5]) : -1;
+
+    p = Position{};
+    p.epSquare = NoSquare;
+    if (halfMoves != -1) p.fifty = halfMoves;
+    p.moveNumber = fullMoves != -1 ? fullMoves : 1;
+
+    if (FenError e = placePieces(fields[0], p); e != FenError::None) return e;
+    for (int c = White; c <= Black; ++c)
+        for (int piece = Pawn; piece <= King; ++piece) p.pieces[0][c] |= p.pieces[piece][c];
+    if (count < 2) return FenError::Colour;
+    if (FenError e = readColour(fields[1], p); e != FenError::None) return e;
+    if (count < 3) return FenError::Castling;
+    if (FenError e = readCastling(fields[2], p); e != FenError::None) return e;
+    if (count < 4) return FenError::EnPassant;
+    return readEnPassant(fields[3], p);
 }
 }  // namespace
 
-bool importFen(const char* text) {
-    if (settings.xboardMode == 0) std::printf("# FEN %s\n", text);
-
-    Field fields[6] = {};
-    int count = splitFields(text, fields);
-    int halfMoves = count > 4 ? readCounter(fields[4]) : -1;
-    int fullMoves = (count > 5 && halfMoves != -1) ? readCounter(fields[5]) : -1;
-
-    pos = Position{};
-    pos.epSquare = NoSquare;
-    if (halfMoves != -1) pos.fifty = halfMoves;
-    pos.moveNumber = fullMoves != -1 ? fullMoves : 1;
-
-    if (!placePieces(fields[0])) return false;
-    for (int c = White; c <= Black; ++c)
-        for (int p = Pawn; p <= King; ++p) pos.pieces[0][c] |= pos.pieces[p][c];
-    if (count < 2 || !readColour(fields[1])) return count < 2 ? fail(kErrColour) : false;
-    if (count < 3 || !readCastling(fields[2])) return count < 3 ? fail(kErrCastling) : false;
-    if (count < 4 || !readEnPassant(fields[3])) return count < 4 ? fail(kErrEnPassant) : false;
-
-    loadKeys();
-    pos.key = computeKey();
-    settings.gameOver = 0;
-    pos.inCheck = squareAttacked(pos.kingSquare[pos.side], pos.side ^ 1, occupancy());
-    allocateHashTable();
-    return true;
+FenError parseFen(const char* text, Position& out) {
+    Position p;
+    if (FenError e = parseFields(text, p); e != FenError::None) return e;
+    p.key = computeKey(p);
+    const Bitboard occ = p.pieces[0][White] | p.pieces[0][Black];
+    p.inCheck = squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occ);
+    out = p;
+    return FenError::None;
 }
 
-bool loadBuiltinPosition(int n) {
-    if (n < 0 || n >= kBuiltinPositionCount) return false;
-    return importFen(builtinPositions[n]);
+const char* fenErrorMessage(FenError e) {
+    switch (e) {
+        case FenError::Placement:
+            return "Error al importar posicion: caracter no valido en posicion de piezas.\n";
+        case FenError::Ranks: return "Error al importar posicion: no hay ocho filas.\n";
+        case FenError::Colour: return "Error al importar posicion: mal definido el turno de juego.\n";
+        case FenError::Castling: return "Error al importar posicion: error en los permisos de enroque.\n";
+        case FenError::EnPassant: return "Error al importar posicion: error en casilla en-passant.\n";
+        case FenError::None: break;
+    }
+    return "";
 }

@@ -1,14 +1,21 @@
-// Setting up the global position from FEN text, and the built-in positions.
+// Forsyth-Edwards Notation: the pure parse of a FEN text into a position
+// record, its error messages, and the 44 built-in positions.
 #ifndef TORVO_CORE_FEN_H
 #define TORVO_CORE_FEN_H
+
+#include "core/position.h"
 
 constexpr int kBuiltinPositionCount = 44;
 extern const char* const builtinPositions[kBuiltinPositionCount];
 
-// True on success; on failure the reason has been printed and the position
-// is not usable until the next successful import.
-bool importFen(const char* text);
-// importFen of built-in entry n; false without output for n outside 0..43.
-bool loadBuiltinPosition(int n);
+enum class FenError { None, Placement, Ranks, Colour, Castling, EnPassant };
+
+// Fills out from the text (its key and in-check flag included, its history
+// empty) and returns FenError::None; on an error out is left as it was.
+// Needs the attack and key tables (initAttacks, initKeys).
+FenError parseFen(const char* text, Position& out);
+
+// The console's line for an error ("Error al importar posicion: ...\n").
+const char* fenErrorMessage(FenError e);
 
 #endif

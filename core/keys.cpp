@@ -1,21 +1,20 @@
 #include "core/keys.h"
 
 #include "core/bits.h"
-#include "core/position.h"
 
 HashKey pieceKey[7][2][64];
 HashKey epKey[64];
 HashKey castleKey[16];
 HashKey sideKey;
 
-void loadKeys() {
+void initKeys() {
     for (int p = Pawn; p <= King; ++p)
         for (int c = White; c <= Black; ++c) {
             // Polyglot numbers its piece kinds black pawn 0, white pawn 1, ... white king 11.
-            int kind = 2 * (p - 1) + (c == White ? 1 : 0);
+            const int kind = 2 * (p - 1) + (c == White ? 1 : 0);
             for (int sq = 0; sq < 64; ++sq) pieceKey[p][c][sq] = Random64[64 * kind + sq];
         }
-    for (int sq = 0; sq < 64; ++sq) epKey[sq] = Random64[772 + (sq & 7)];
+    for (int sq = 0; sq < 64; ++sq) epKey[sq] = Random64[772 + fileOf(sq)];
     for (int f = 0; f < 16; ++f) {
         HashKey k = 0;
         for (int b = 0; b < 4; ++b)
@@ -25,15 +24,13 @@ void loadKeys() {
     sideKey = Random64[780];
 }
 
-HashKey computeKey() {
+HashKey computeKey(const Position& p) {
     HashKey k = 0;
-    for (int p = Pawn; p <= King; ++p)
-        for (int c = White; c <= Black; ++c) {
-            Bitboard b = pos.pieces[p][c];
-            while (b) k ^= pieceKey[p][c][popLowest(b)];
-        }
-    if (pos.side == White) k ^= sideKey;
-    if (pos.epSquare != NoSquare) k ^= epKey[pos.epSquare];
-    k ^= castleKey[pos.castling];
+    for (int piece = Pawn; piece <= King; ++piece)
+        for (int c = White; c <= Black; ++c)
+            for (Bitboard b = p.pieces[piece][c]; b;) k ^= pieceKey[piece][c][popLowest(b)];
+    if (p.side == White) k ^= sideKey;
+    if (p.epSquare != NoSquare) k ^= epKey[p.epSquare];
+    k ^= castleKey[p.castling];
     return k;
 }

@@ -1,7 +1,11 @@
-// The single game position, its history and the per-ply move lists.
+// The single game position and its history. The position is changed only by
+// position set-up, make move, take back and the search's null move; the
+// history holds the record as it was before every move since set-up, which is
+// what take-back restores and what repetitions are found in.
 #ifndef TORVO_CORE_POSITION_H
 #define TORVO_CORE_POSITION_H
 
+#include "core/geometry.h"
 #include "core/types.h"
 
 // Plain data: saving and restoring a position is one whole-record copy.
@@ -19,17 +23,9 @@ struct Position {
     int kingSquare[2];
 };
 
-struct MoveEntry {
-    Move move;
-    int score;
-};
-
 extern Position pos;
 // Slot i holds the position before the (i+1)-th move since set-up.
 extern Position gameHistory[kHistoryCapacity];
-extern MoveEntry moveStack[kMoveStackSize];
-extern int plyStart[kMaxPly + 1];
-extern const Bitboard squareBit[65];  // entry 64 is the empty set
 
 inline Bitboard occupancy() { return pos.pieces[0][White] | pos.pieces[0][Black]; }
 
@@ -39,13 +35,23 @@ int pieceOn(int sq, int c);
 // The captured code a move onto t would record (pawn, knight, bishop, rook
 // tested in that order; any other enemy piece is a queen).
 inline int capturedOn(int t, int enemy) {
-    Bitboard b = squareBit[t];
+    const Bitboard b = squareBit[t];
     if (!(pos.pieces[0][enemy] & b)) return 0;
     if (pos.pieces[Pawn][enemy] & b) return Pawn;
     if (pos.pieces[Knight][enemy] & b) return Knight;
     if (pos.pieces[Bishop][enemy] & b) return Bishop;
     if (pos.pieces[Rook][enemy] & b) return Rook;
     return Queen;
+}
+
+// Earlier occurrences of the current position since the last capture or pawn
+// move (never before the first record), counted up to `enough`.
+int repetitions(int enough);
+
+// Neither side can mate: no pawns and less than a rook's worth of material.
+inline bool bareMaterial() {
+    return !(pos.pieces[Pawn][White] | pos.pieces[Pawn][Black]) &&
+           pos.material[White] + pos.material[Black] < kBareMaterialLimit;
 }
 
 #endif

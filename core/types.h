@@ -1,5 +1,6 @@
-// Shared vocabulary of the engine: squares, bitboards, colours, piece codes,
-// the packed move word and the fixed capacities every module relies on.
+// The engine's shared vocabulary: squares, bitboards, colours, piece codes and
+// their values, the packed move word and the fixed capacities every module
+// relies on. Nothing here has state.
 #ifndef TORVO_CORE_TYPES_H
 #define TORVO_CORE_TYPES_H
 
@@ -28,6 +29,10 @@ constexpr int NoSquare = 64;
 // Kings are worth nothing; code 7 (a pawn taken en passant) is worth a pawn.
 constexpr int pieceValue[8] = {0, 100, 400, 400, 600, 1200, 0, 100};
 
+// Pawnless material below a rook: nobody can mate (bare kings, or a single
+// knight or bishop on the board).
+constexpr int kBareMaterialLimit = 600;
+
 // Capacities.
 constexpr int kMaxPly = 64;                            // search plies
 constexpr int kMaxMovesPerPly = 256;                   // more than any position has
@@ -49,5 +54,6 @@ constexpr int movePromotion(Move m) { return int((m >> 18) & 7); }
 
 constexpr int fileOf(int sq) { return sq & 7; }
 constexpr int rankOf(int sq) { return sq >> 3; }
+constexpr int makeSquare(int file, int rank) { return 8 * rank + file; }
 
 #endif

@@ -1,4 +1,6 @@
-// Static evaluation of the global position, term by term.
+// Static evaluation of the global position: the score for the side to move
+// (a pawn is 100), the breakdown record evalTerms that the same call fills,
+// and the console's "eval" report of that breakdown.
 #ifndef TORVO_EVAL_EVAL_H
 #define TORVO_EVAL_EVAL_H
 

@@ -3,11 +3,11 @@
 // White's view into the score of the side to move.
 #include "eval/eval.h"
 
+#include "core/attacks.h"
 #include "core/bits.h"
 #include "core/position.h"
 #include "eval/tables.h"
 #include "eval/terms.h"
-#include "movegen/attacks.h"
 
 EvalTerms evalTerms;
 
@@ -122,8 +122,8 @@ bool drawishEnding() {
 }
 
 int endgame() {
+    if (bareMaterial()) return 0;
     const bool pawnless = !(pos.pieces[Pawn][White] | pos.pieces[Pawn][Black]);
-    if (pawnless && pos.material[White] + pos.material[Black] < bareMaterialLimit) return 0;
 
     int total = pos.material[White] - pos.material[Black];
     for (int c = White; c <= Black; ++c) {

@@ -1,9 +1,9 @@
 // Pawn structure: one rule set applied to every pawn of a colour.
+#include "core/attacks.h"
 #include "core/bits.h"
 #include "core/position.h"
 #include "eval/tables.h"
 #include "eval/terms.h"
-#include "movegen/attacks.h"
 
 namespace evalterms {
 

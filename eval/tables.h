@@ -129,7 +129,6 @@ constexpr int bishopPairBonus = 40;
 constexpr int middleGameTempo = 5;
 constexpr int endgameTempo = 10;
 constexpr int kingDistanceWeight = 4;
-constexpr int bareMaterialLimit = 600;  // pawnless and below this: nobody can mate
 
 // Pawn structure.
 constexpr int doubledPenalty = -22;

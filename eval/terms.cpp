@@ -4,10 +4,10 @@
 // squares mirrored top to bottom.
 #include "eval/terms.h"
 
+#include "core/attacks.h"
 #include "core/bits.h"
 #include "core/position.h"
 #include "eval/tables.h"
-#include "movegen/attacks.h"
 
 namespace evalterms {
 namespace {
@@ -114,13 +114,7 @@ int kingSafety(int c) {
 }
 
 Bitboard mobilitySquares(int c) {
-    const Bitboard notFileA = ~fileMask[fileA];
-    const Bitboard notFileH = ~fileMask[fileH];
-    const Bitboard enemyPawns = pos.pieces[Pawn][c ^ 1];
-    const Bitboard pawnAttacked =
-        (c == White) ? ((enemyPawns & notFileA) >> 9) | ((enemyPawns & notFileH) >> 7)
-                     : ((enemyPawns & notFileA) << 7) | ((enemyPawns & notFileH) << 9);
-    return ~(pos.pieces[0][c] | pawnAttacked);
+    return ~(pos.pieces[0][c] | pawnAttackSet(pos.pieces[Pawn][c ^ 1], c ^ 1));
 }
 
 }  // namespace evalterms

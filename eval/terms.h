@@ -5,10 +5,10 @@
 #ifndef TORVO_EVAL_TERMS_H
 #define TORVO_EVAL_TERMS_H
 
+#include "core/attacks.h"
 #include "core/bits.h"
 #include "core/types.h"
 #include "eval/tables.h"
-#include "movegen/attacks.h"
 
 namespace evalterms {
 

@@ -1,4 +1,5 @@
-// The board diagram with the state lines below it.
+// The console's board diagram ("t"), with the side to move, castling rights,
+// en passant square, counters and key below it.
 #ifndef TORVO_FRONTEND_BOARD_H
 #define TORVO_FRONTEND_BOARD_H
 

@@ -1,23 +1,25 @@
+// The Spanish console: every command word a person can type, and moves.
 #include "frontend/console.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "book/book.h"
-#include "core/fen.h"
+#include "core/movetext.h"
 #include "core/position.h"
 #include "eval/eval.h"
 #include "frontend/board.h"
+#include "frontend/game.h"
 #include "frontend/input.h"
-#include "frontend/movetext.h"
-#include "frontend/playmove.h"
-#include "frontend/settings.h"
+#include "frontend/mode.h"
+#include "frontend/setup.h"
+#include "frontend/timecontrol.h"
+#include "frontend/usermove.h"
 #include "movegen/makemove.h"
 #include "movegen/perft.h"
 #include "tools/bench.h"
 
 namespace {
-constexpr int kOneHourCs = 360000;
 
 const char* const kHelpText[] = {
     "\nCOMANDO\t\tFUNCION\n",
@@ -39,16 +41,6 @@ const char* const kHelpText[] = {
     "\nPara introducir un movimiento, usar las coordenadas: e2e4, e7e8d (promocion).\n\n",
 };
 
-void bothToInput() { settings.userPlays[White] = settings.userPlays[Black] = 1; }
-
-// Runs a tool with the opening book switched off.
-template <typename Tool>
-void withoutBook(Tool tool) {
-    std::uint8_t saved = settings.bookAvailable;
-    settings.bookAvailable = 0;
-    tool();
-    settings.bookAvailable = saved;
-}
 }  // namespace
 
 bool handleConsoleCommand(const char* word) {
@@ -60,12 +52,12 @@ bool handleConsoleCommand(const char* word) {
         return false;
     }
     if (is("bench")) {
-        withoutBook(runBenchmark);
+        runBenchmark();
         return false;
     }
     if (is("book")) {
-        if (settings.bookAvailable) {
-            Move m = probeBook();
+        if (bookAvailable()) {
+            const Move m = probeBook(BookListing::Console);
             if (m) {
                 std::fputs("Bookmove: ", stdout);
                 printMove(m);
@@ -77,21 +69,21 @@ bool handleConsoleCommand(const char* word) {
         return false;
     }
     if (is("deshacer")) {
-        if (settings.gameOver) {
+        if (game.gameOver) {
             std::fputs("# Imposible deshacer jugada.\n", stdout);
             return false;
         }
         if (!takeBack()) std::fputs("# Imposible deshacer jugada.\n", stdout);
-        settings.ponderAllowed = 0;
+        game.ponderAllowed = false;
         bothToInput();
         return false;
     }
     if (is("empezar")) {
         bothToInput();
-        loadBuiltinPosition(0);
-        if (settings.outputMode == 0) showBoard();
-        settings.bookMisses = 0;
-        settings.ponderAllowed = 0;
+        setUpBuiltinPosition(0);
+        showBoard();
+        game.bookMisses = 0;
+        game.ponderAllowed = false;
         return false;
     }
     if (is("eval")) {
@@ -101,24 +93,23 @@ bool handleConsoleCommand(const char* word) {
     if (is("fen")) {
         char text[kRestOfLineSize];
         readRestOfLine(text);
-        settings.ponderAllowed = 0;
+        game.ponderAllowed = false;
         bothToInput();
-        if (!importFen(text)) {
+        if (!setUpPosition(text)) {
             std::fputs("No se ha podido importar la posicion.\n", stdout);
-            loadBuiltinPosition(0);
+            setUpBuiltinPosition(0);
             std::fputs("Importada posicion inicial.\n", stdout);
         }
-        if (settings.outputMode == 0) showBoard();
+        showBoard();
         return false;
     }
     if (is("off")) {
-        settings.ponderAllowed = 0;
+        game.ponderAllowed = false;
         bothToInput();
         return false;
     }
-    if (is("on") && !settings.gameOver) {
-        settings.userPlays[pos.side] = 0;
-        settings.userPlays[pos.side ^ 1] = 1;
+    if (is("on") && !game.gameOver) {
+        engineTakesSideToMove();
         return false;
     }
     if (is("perft")) {
@@ -126,18 +117,14 @@ bool handleConsoleCommand(const char* word) {
         return false;
     }
     if (is("posicion")) {
-        if (readInteger(n)) loadBuiltinPosition(n);
-        settings.ponderAllowed = 0;
+        if (readInteger(n)) setUpBuiltinPosition(n);
+        game.ponderAllowed = false;
         bothToInput();
         showBoard();
         return false;
     }
     if (is("prof")) {
-        if (readInteger(n) && n >= 1) {
-            settings.timeBudget = kOneHourCs;
-            settings.maxDepth = n > 64 ? 64 : n;
-            settings.timeControl = 0;
-        }
+        if (readInteger(n)) setFixedDepth(n);
         return false;
     }
     if (is("t")) {
@@ -145,21 +132,15 @@ bool handleConsoleCommand(const char* word) {
         return false;
     }
     if (is("test")) {
-        withoutBook(runTestSearch);
+        runTestSearch();
         return false;
     }
     if (is("tiempo")) {
-        if (readInteger(n) && n >= 1) {
-            settings.timeBudget = n <= 3600 ? n * 100 : kOneHourCs;
-            settings.maxDepth = 64;
-            settings.timeControl = 0;
-        }
+        if (readInteger(n)) setSecondsPerMove(n);
         return false;
     }
     if (is("xboard")) {
-        settings.xboardMode = 1;
-        settings.outputMode = 1;
-        std::fputs("\n", stdout);
+        enterXboardMode();
         return false;
     }
     if (playUserMove(word)) return true;

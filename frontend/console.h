@@ -1,4 +1,6 @@
-// The Spanish console commands.
+// The Spanish console: the command words a person types (help, new game,
+// FEN set-up, engine on and off, take-back, depth and time, the displays, the
+// book and the tools), and moves.
 #ifndef TORVO_FRONTEND_CONSOLE_H
 #define TORVO_FRONTEND_CONSOLE_H
 

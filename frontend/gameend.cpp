@@ -1,38 +1,16 @@
 #include "frontend/gameend.h"
 
-#include <cstdio>
-
 #include "core/position.h"
-#include "frontend/settings.h"
-#include "movegen/makemove.h"
-
-namespace {
-void endGame(const char* result) {
-    settings.ponderAllowed = 0;
-    settings.userPlays[White] = settings.userPlays[Black] = 1;
-    settings.gameOver = 1;
-    std::fputs(result, stdout);
-}
-
-// Earlier occurrences of the current position since the last capture or pawn move.
-int repetitions() {
-    int first = pos.movesMade - pos.fifty;
-    if (first < 0) first = 0;
-    int count = 0;
-    for (int i = first; i < pos.movesMade; ++i)
-        if (gameHistory[i].key == pos.key) ++count;
-    return count;
-}
-}  // namespace
+#include "frontend/game.h"
+#include "movegen/legal.h"
 
 void checkGameEnd() {
-    settings.ponderAllowed = 1;
-    if (repetitions() > 1) return endGame("1/2-1/2 {Draw by repetition}\n");
+    game.ponderAllowed = true;
+    // The third occurrence of a position since the last capture or pawn move.
+    if (repetitions(2) >= 2) return endGame("1/2-1/2 {Draw by repetition}\n");
     if (countLegalMoves(0) > 0) {
         if (pos.fifty >= 100) return endGame("1/2-1/2 {Draw by fifty move rule}\n");
-        bool pawnless = !(pos.pieces[Pawn][White] | pos.pieces[Pawn][Black]);
-        if (pawnless && pos.material[White] + pos.material[Black] < 600)
-            return endGame("1/2-1/2 {Insufficient material}\n");
+        if (bareMaterial()) return endGame("1/2-1/2 {Insufficient material}\n");
         return;
     }
     if (!pos.inCheck) return endGame("1/2-1/2 {Stalemate}\n");

@@ -1,4 +1,6 @@
-// Announcing mates and draws after every move made on the game position.
+// Game-end detection after every move made on the game position: repetition,
+// mate, stalemate, the fifty-move rule and bare material, announced in the
+// protocol's result notation.
 #ifndef TORVO_FRONTEND_GAMEEND_H
 #define TORVO_FRONTEND_GAMEEND_H
 

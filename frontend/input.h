@@ -1,4 +1,5 @@
-// Reading commands: whitespace-delimited words and the rest of a line.
+// Reading commands from standard input: whitespace-delimited words, the rest
+// of a line (FEN text, result comments) and integer arguments.
 #ifndef TORVO_FRONTEND_INPUT_H
 #define TORVO_FRONTEND_INPUT_H
 

@@ -1,25 +1,11 @@
 #include "movegen/makemove.h"
 
+#include "core/attacks.h"
 #include "core/keys.h"
 #include "core/position.h"
-#include "movegen/attacks.h"
-#include "movegen/movegen.h"
+#include "movegen/castling.h"
 
 namespace {
-// Castling rights lost when a move leaves or enters a square: the corner
-// squares clear the right of their rook.
-struct RightsMask {
-    int keep[64];
-    constexpr RightsMask() : keep() {
-        for (int s = 0; s < 64; ++s) keep[s] = 15;
-        keep[0] = 15 & ~2;   // a1: White queen-side
-        keep[7] = 15 & ~1;   // h1: White king-side
-        keep[56] = 15 & ~8;  // a8: Black queen-side
-        keep[63] = 15 & ~4;  // h8: Black king-side
-    }
-};
-constexpr RightsMask kRights{};
-
 inline void toggle(int piece, int colour, Bitboard bits) {
     pos.pieces[0][colour] ^= bits;
     pos.pieces[piece][colour] ^= bits;
@@ -46,7 +32,7 @@ bool makeMove(Move m) {
     }
 
     if (captured == EnPassantPawn) {
-        int q = s == White ? p.epSquare - 8 : p.epSquare + 8;
+        const int q = p.epSquare - pawnStepForward(s);
         toggle(Pawn, e, squareBit[q]);
         p.key ^= pieceKey[Pawn][e][q];
         p.material[e] -= pieceValue[Pawn];
@@ -60,13 +46,12 @@ bool makeMove(Move m) {
 
     if (piece == King) {
         p.kingSquare[s] = to;
-        if ((from == 4 || from == 60) && (to - from == 2 || from - to == 2)) {
-            int rookFrom = to > from ? from + 3 : from - 4;
-            int rookTo = to > from ? from + 1 : from - 1;
-            toggle(Rook, s, squareBit[rookFrom] | squareBit[rookTo]);
-            p.key ^= pieceKey[Rook][s][rookFrom] ^ pieceKey[Rook][s][rookTo];
+        if (isCastling(from, to)) {
+            const CastlingRule& rule = castlingRule(to);
+            toggle(Rook, s, squareBit[rule.rookFrom] | squareBit[rule.rookTo]);
+            p.key ^= pieceKey[Rook][s][rule.rookFrom] ^ pieceKey[Rook][s][rule.rookTo];
         }
-        p.castling &= s == White ? ~3 : ~12;
+        p.castling &= s == White ? ~kWhiteRights : ~kBlackRights;
     }
 
     const int k = p.kingSquare[s];
@@ -77,7 +62,7 @@ bool makeMove(Move m) {
     // moves start off every line through the king and need no lookup at all.
     bool illegal;
     if (p.inCheck || piece == King || captured == EnPassantPawn) {
-        illegal = squareAttacked(k, e, occAfter);
+        illegal = squareAttacked(p, k, e, occAfter);
     } else if ((bishopRays[k] | rookRays[k]) & squareBit[from]) {
         // Only a slider on the line through the vacated square can now reach the king.
         const Bitboard straight = p.pieces[Rook][e] | p.pieces[Queen][e];
@@ -102,16 +87,17 @@ bool makeMove(Move m) {
     if (piece == Pawn || captured) p.fifty = 0;
     p.epSquare = NoSquare;
 
+    // A double step leaves an en passant square only when an enemy pawn can take.
     if (piece == Pawn && (to - from == 16 || from - to == 16) && (sideNeighbours[to] & p.pieces[Pawn][e])) {
         p.key ^= epKey[to];
-        p.epSquare = s == White ? to - 8 : to + 8;
+        p.epSquare = to - pawnStepForward(s);
     }
 
     p.side = e;
-    p.castling &= kRights.keep[from] & kRights.keep[to];
+    p.castling &= castlingRightsKept[from] & castlingRightsKept[to];
     p.key ^= sideKey;
     if (p.castling != oldCastling) p.key ^= castleKey[oldCastling] ^ castleKey[p.castling];
-    p.inCheck = squareAttacked(p.kingSquare[e], s, occAfter);
+    p.inCheck = squareAttacked(p, p.kingSquare[e], s, occAfter);
     return true;
 }
 
@@ -131,15 +117,4 @@ void makeNullMove() {
     p.side ^= 1;
     ++p.movesMade;
     p.epSquare = NoSquare;
-}
-
-int countLegalMoves(int p) {
-    const int count = generateMoves(p);
-    int legal = 0;
-    for (int i = plyStart[p]; i < plyStart[p] + count; ++i)
-        if (makeMove(moveStack[i].move)) {
-            ++legal;
-            takeBack();
-        }
-    return legal;
 }

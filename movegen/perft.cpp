@@ -5,26 +5,14 @@
 
 #include "core/platform.h"
 #include "core/position.h"
+#include "movegen/castling.h"
+#include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 
 namespace {
 constexpr int kMaxPerftDepth = 5;
 
-bool hasLegalMove(int p) {
-    int count = generateMoves(p);
-    for (int i = plyStart[p]; i < plyStart[p] + count; ++i)
-        if (makeMove(moveStack[i].move)) {
-            takeBack();
-            return true;
-        }
-    return false;
-}
-
-bool isCastling(Move m) {
-    int from = moveFrom(m), to = moveTo(m);
-    return movePiece(m) == King && (from == 4 || from == 60) && (to == from + 2 || to == from - 2);
-}
 
 void count(int depth, int p, PerftCounters& c) {
     int n = generateMoves(p);
@@ -35,14 +23,14 @@ void count(int depth, int p, PerftCounters& c) {
         if (depth == 1) {
             if (pos.inCheck) {
                 ++c.checks;
-                if (!hasLegalMove(p + 1)) ++c.mates;
+                if (countLegalMoves(p + 1, 1) == 0) ++c.mates;
             }
             if (moveCaptured(m)) {
                 ++c.captures;
                 if (moveCaptured(m) == EnPassantPawn) ++c.enPassant;
             }
             if (movePromotion(m)) ++c.promotions;
-            if (isCastling(m)) ++c.castlings;
+            if (movePiece(m) == King && isCastling(moveFrom(m), moveTo(m))) ++c.castlings;
             ++c.nodes;
         } else {
             count(depth - 1, p + 1, c);

@@ -1,4 +1,6 @@
-// Perft: counts the move tree of the current position with its statistics.
+// Perft: counts the move tree of the current position with its statistics
+// (captures, en passant, checks, mates, promotions, castlings at the last ply)
+// and prints the console table for depths 1 to 5.
 #ifndef TORVO_MOVEGEN_PERFT_H
 #define TORVO_MOVEGEN_PERFT_H
 

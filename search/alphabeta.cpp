@@ -1,18 +1,16 @@
-#include <utility>
-
+// The alpha-beta search below the root: repetition and material draws, table
+// cutoffs, null move with verification, internal iterative deepening,
+// futility pruning, a one-ply late-move reduction, and the killer and history
+// updates of the move ordering.
+#include "core/geometry.h"
 #include "core/position.h"
 #include "eval/eval.h"
-#include "movegen/attacks.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
-#include "search/moveloop.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "search/state.h"
 #include "search/tt.h"
-
-SearchState search;
-int searchStart;
-int searchTime = 1;
 
 namespace {
 constexpr int kFutilityMargin[3] = {0, 200, 500};
@@ -20,50 +18,10 @@ constexpr int kFirstMoveScore = 10000000;  // above every generator score
 constexpr int kNullVerifyMaterial = 3000;  // with this much material a null-move cutoff is trusted
 constexpr int kNullVerifyDepth = 6;        // ... and at this depth or less
 constexpr int kIidDepth = 6;
-constexpr int kBareMaterial = 600;
 
-inline bool pawnless() { return !(pos.pieces[Pawn][White] | pos.pieces[Pawn][Black]); }
 inline int totalMaterial() { return pos.material[White] + pos.material[Black]; }
 
-// Whether an earlier position since the last capture or pawn move repeats this one.
-bool repeated() {
-    int first = pos.movesMade - pos.fifty;
-    if (first < 0) first = 0;
-    for (int j = first; j < pos.movesMade; ++j)
-        if (gameHistory[j].key == pos.key) return true;
-    return false;
-}
-
-// Gives the move m the first-move score when it is in the list; false otherwise.
-bool markFirst(int start, int end, Move m) {
-    if (m == 0) return false;
-    for (int i = start; i < end; ++i)
-        if (moveStack[i].move == m) {
-            moveStack[i].score = kFirstMoveScore;
-            return true;
-        }
-    return false;
-}
-
 }  // namespace
-
-void updatePv(int ply, Move m) {
-    Move* row = search.pv[ply];
-    const Move* child = search.pv[ply + 1];
-    row[ply] = m;
-    for (int i = ply + 1; i < search.pvLength[ply + 1]; ++i) row[i] = child[i];
-    search.pvLength[ply] = search.pvLength[ply + 1];
-}
-
-void selectBest(int k, int end) {
-    int best = k, bestScore = -1;
-    for (int j = k; j < end; ++j)
-        if (moveStack[j].score > bestScore) {
-            bestScore = moveStack[j].score;
-            best = j;
-        }
-    std::swap(moveStack[k], moveStack[best]);
-}
 
 int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
     SearchState& s = search;
@@ -71,8 +29,8 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
     const int ply = s.ply;
     s.pvLength[ply] = ply;
 
-    if (ply != 0 && repeated()) return 0;
-    if (pawnless() && totalMaterial() < kBareMaterial) return 0;
+    if (ply != 0 && repetitions(1)) return 0;
+    if (bareMaterial()) return 0;
 
     const int w = pos.inCheck ? depth + 1 : depth;
     if (w <= 0) {
@@ -114,18 +72,19 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
     const bool mayReduce = beta - alpha == 1 && !pos.inCheck && w >= 3;
 
     generateMoves(ply);
+    scoreMoves(ply);
     const int start = plyStart[ply];
 
     if (s.followPv) {
-        if (!markFirst(start, plyStart[ply + 1], s.pv[0][ply])) s.followPv = 0;
+        if (!markMove(ply, s.pv[0][ply], kFirstMoveScore)) s.followPv = 0;
     } else if (probe.hashMove) {
-        markFirst(start, plyStart[ply + 1], probe.hashMove);
+        markMove(ply, probe.hashMove, kFirstMoveScore);
     } else if (beta - alpha > 1 && w >= kIidDepth) {
         int v = alphaBeta(alpha, beta, w / 2, false);
         if (s.stopSearch) return alpha;
         if (v > alpha) {
             const HashEntry* e = findEntry(pos.key);
-            if (e) markFirst(start, plyStart[ply + 1], e->move);
+            if (e) markMove(ply, e->move, kFirstMoveScore);
         }
     }
 

@@ -1,9 +1,12 @@
+// The quiescence search: captures and promotions only, standing pat on the
+// full evaluation, without captures that cannot raise the score enough or
+// that hand a piece to a defending pawn.
+#include "core/attacks.h"
 #include "core/position.h"
 #include "eval/eval.h"
-#include "movegen/attacks.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
-#include "search/moveloop.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "search/state.h"
 
@@ -29,17 +32,9 @@ int quiesce(int alpha, int beta) {
     if (standPat >= alpha) alpha = standPat;
 
     generateCaptures(ply);
+    scoreMoves(ply);
     const int start = plyStart[ply];
-    if (s.followPv) {
-        bool found = false;
-        for (int i = start; i < plyStart[ply + 1]; ++i)
-            if (moveStack[i].move == s.pv[0][ply]) {
-                moveStack[i].score = kPvCaptureScore;
-                found = true;
-                break;
-            }
-        if (!found) s.followPv = 0;
-    }
+    if (s.followPv && !markMove(ply, s.pv[0][ply], kPvCaptureScore)) s.followPv = 0;
 
     const int opponent = pos.side ^ 1;
     for (int k = start; k < plyStart[ply + 1]; ++k) {

@@ -1,21 +1,33 @@
-// The search: alpha-beta with quiescence below it, iterative deepening on top.
+// The search: iterative deepening (think) over a fail-hard alpha-beta search
+// with a quiescence search below it. It works on the global position, reads
+// the limits the front end gives it, and learns about waiting input only
+// through the hook the front end installs.
 #ifndef TORVO_SEARCH_SEARCH_H
 #define TORVO_SEARCH_SEARCH_H
 
 #include "core/types.h"
+#include "search/limits.h"
 
 constexpr int kMateScore = 10000;  // mated at ply p scores p - 10000
 constexpr int kMateBound = 9000;   // beyond +-9000 a score is a mate score
 
+// One search of the current position within the limits. Leaves the move in
+// search.bestMove (0 when none) and returns the score of the last completed
+// root search for the side to move.
+int think(const SearchLimits& limits);
+
 int alphaBeta(int alpha, int beta, int depth, bool allowNull);
 int quiesce(int alpha, int beta);
 
-// The periodic clock and input check; sets stopSearch when the search must end.
+// The periodic check, every 1024 nodes: the clock, then the input hook. True
+// when the search must end.
 bool timeUp();
-
-// One search of the current position (book first). Leaves the move in
-// search.bestMove and returns its score for the side to move.
-int think();
+// Ends the running search: it unwinds and think returns what it has.
+void requestStop();
+// Called by every periodic check that the clock did not stop: the front end
+// looks at waiting input there and may call requestStop. nullptr for none.
+using InputHook = void (*)();
+void setInputHook(InputHook hook);
 
 // The root window of one depth; a failing bound is widened by 80, the other
 // moves 30 the same way, and a second failure on one side opens it fully.
@@ -29,10 +41,5 @@ void widenAfterFailHigh(AspirationWindow& w);
 
 // Null-move depth for extended depth w.
 constexpr int nullMoveDepth(int w) { return w - 3 - (w - 3) / 4; }
-
-// A word read during an analysis that ended the search; the main loop hands
-// it to the protocol handler as if it had read it itself. Empty when none.
-extern char pendingWord[256];
-extern bool pendingEndOfInput;
 
 #endif

@@ -1,11 +1,14 @@
-// The search's state record: zeroed as a whole at the start of every search.
-// The move generators read the killers and history scores kept here.
+// The search's state record, zeroed as a whole at the start of every search:
+// the current ply, the node count, the principal-variation table, the killer
+// and history tables of the move ordering, the stop flag and the results
+// (best move, depth reached, branching factor) that stay readable afterwards.
 #ifndef TORVO_SEARCH_STATE_H
 #define TORVO_SEARCH_STATE_H
 
 #include <cstdint>
 
 #include "core/types.h"
+#include "search/limits.h"
 
 struct SearchState {
     int ply;
@@ -28,7 +31,17 @@ struct SearchState {
 };
 
 extern SearchState search;
+extern SearchLimits searchLimits;  // the limits of the running (or last) search
 extern int searchStart;  // clockCs at the start of the search; survives the zeroing
 extern int searchTime;   // length of the last search in cs, at least 1
+
+// Row ply of the principal-variation table becomes m followed by row ply + 1.
+inline void updatePv(int ply, Move m) {
+    Move* row = search.pv[ply];
+    const Move* child = search.pv[ply + 1];
+    row[ply] = m;
+    for (int i = ply + 1; i < search.pvLength[ply + 1]; ++i) row[i] = child[i];
+    search.pvLength[ply] = search.pvLength[ply + 1];
+}
 
 #endif

@@ -1,25 +1,22 @@
-// Iterative deepening with aspiration windows, the thinking output and the
-// statistics block.
-#include <cinttypes>
+// Iterative deepening: think, the search entry, runs root searches of growing
+// depth inside aspiration windows until the limits, a mate or a stop end it.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
-#include "book/book.h"
 #include "core/platform.h"
 #include "core/position.h"
-#include "frontend/movetext.h"
-#include "frontend/settings.h"
-#include "movegen/makemove.h"
 #include "search/search.h"
 #include "search/state.h"
 #include "search/thinkoutput.h"
-#include "search/tt.h"
+
+SearchState search;
+SearchLimits searchLimits;
+int searchStart;
+int searchTime = 1;
 
 namespace {
 constexpr int kWindow = 30;    // half-width of the aspiration window
 constexpr int kWidenFar = 80;  // the failing bound moves this far, the other kWindow
-constexpr int kMaxBookMisses = 4;
 }  // namespace
 
 AspirationWindow windowAround(int score) { return {score - kWindow, score + kWindow, false, false}; }
@@ -36,30 +33,18 @@ void widenAfterFailHigh(AspirationWindow& w) {
     w.failedHigh = true;
 }
 
-int think() {
+int think(const SearchLimits& limits) {
     SearchState& s = search;
-    if (settings.bookAvailable && settings.bookMisses < kMaxBookMisses && !settings.pondering &&
-        !settings.analyzing) {
-        // A book names moves by their squares only; a record that does not
-        // fit the position (a damaged book, a key collision) is not played.
-        Move m = probeBook();
-        if (m && makeMove(m)) {
-            takeBack();
-            s.bestMove = m;
-            return 0;
-        }
-        ++settings.bookMisses;
-    }
-
+    searchLimits = limits;
     searchStart = clockCs();
     std::memset(&s, 0, sizeof s);
     s.hashAge = pos.movesMade & 7;
 
-    if (settings.outputMode == 0) printThinkingHeader();
+    if (limits.output == ThinkingOutput::Console) printThinkingHeader();
 
     AspirationWindow w{-kMateScore, kMateScore, false, false};
     int result = 0;
-    for (int depth = 1; depth <= settings.maxDepth; ++depth) {
+    for (int depth = 1; depth <= limits.maxDepth; ++depth) {
         s.rootCutoffMove = 0;
         w.failedLow = w.failedHigh = false;
         int score = 0;
@@ -83,7 +68,7 @@ int think() {
         } while (again && !s.stopSearch);
         w = windowAround(score);
 
-        if (s.stopSearch && (s.pvLength[0] == 0 || settings.pondering)) {
+        if (s.stopSearch && (s.pvLength[0] == 0 || limits.kind == SearchKind::Ponder)) {
             if (s.rootCutoffMove) s.bestMove = s.rootCutoffMove;
             break;
         }
@@ -108,6 +93,6 @@ int think() {
     searchTime = clockCs() - searchStart;
     if (searchTime <= 0) searchTime = 1;
     if (s.branchingSum != 0) s.branchingSum /= float(s.depthReached - 2);
-    if (settings.outputMode == 0 && settings.verbose) printStatistics();
+    if (limits.output == ThinkingOutput::Console && limits.statistics) printStatistics();
     return result;
 }

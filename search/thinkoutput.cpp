@@ -3,9 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "core/movetext.h"
 #include "core/platform.h"
-#include "frontend/movetext.h"
-#include "frontend/settings.h"
 #include "search/search.h"
 #include "search/state.h"
 
@@ -22,9 +21,9 @@ void printConsoleColumns(int depth, int score) {
 }
 
 void printPonderMove(const char* before, const char* after) {
-    if (!settings.pondering) return;
+    if (searchLimits.kind != SearchKind::Ponder) return;
     std::fputs(before, stdout);
-    printMove(settings.ponderMove);
+    printMove(searchLimits.ponderMove);
     std::fputs(after, stdout);
 }
 }  // namespace
@@ -62,7 +61,7 @@ void printThinkingHeader() {
 
 void printIteration(int depth, int score) {
     const SearchState& s = search;
-    if (settings.outputMode == 1) {
+    if (searchLimits.output == ThinkingOutput::Protocol) {
         std::printf("%d %d %d %" PRIu64, depth, score, clockCs() - searchStart, s.nodes);
         printPonderMove(" (", ")");
         for (int j = 0; j < s.pvLength[0]; ++j) {
@@ -91,7 +90,7 @@ void printIteration(int depth, int score) {
 
 void printFailHigh(int depth, int score, bool repeated) {
     const SearchState& s = search;
-    if (settings.outputMode == 1) {
+    if (searchLimits.output == ThinkingOutput::Protocol) {
         std::printf("%d %d %d %" PRIu64 " ", depth, score, clockCs() - searchStart, s.nodes);
         printPonderMove("(", ") ");
     } else {
@@ -100,7 +99,7 @@ void printFailHigh(int depth, int score, bool repeated) {
     }
     printMove(s.rootCutoffMove);
     std::fputs(repeated ? "!!\n" : "!\n", stdout);
-    if (settings.outputMode == 1) std::fflush(stdout);
+    if (searchLimits.output == ThinkingOutput::Protocol) std::fflush(stdout);
 }
 
 void printStatistics() {

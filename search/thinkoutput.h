@@ -1,5 +1,5 @@
-// What the search prints: the console table or protocol thinking lines, and
-// the statistics block.
+// What the search prints while it thinks: the console table or the protocol
+// thinking lines, the fail-high lines, and the console statistics block.
 #ifndef TORVO_SEARCH_THINKOUTPUT_H
 #define TORVO_SEARCH_THINKOUTPUT_H
 

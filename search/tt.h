@@ -1,4 +1,7 @@
-// Transposition table: three-slot buckets addressed by the low key bits.
+// The transposition table, owned by the search: one heap array of three-slot
+// buckets addressed by the low bits of the position key, renewed whenever the
+// front end sets up a position; the probe and store rules of the alpha-beta
+// search and the walk of the principal variation through stored moves.
 #ifndef TORVO_SEARCH_TT_H
 #define TORVO_SEARCH_TT_H
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "book/book.h"
+#include "core/attacks.h"
 #include "core/fen.h"
 #include "core/position.h"
-#include "frontend/settings.h"
-#include "movegen/attacks.h"
+#include "tests/fixtures.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ std::string moveString(Move m) {
 
 class BookTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { initAttacks(); }
+    static void SetUpTestSuite() { initEngineTables(); }
 
     void SetUp() override {
         std::error_code ec;
@@ -120,13 +120,11 @@ class BookTest : public ::testing::Test {
         fs::remove_all(dir_, ec);
         fs::create_directories(dir_, ec);
         ASSERT_FALSE(ec) << ec.message();
-        savedOutputMode_ = settings.outputMode;
-        settings.outputMode = 0;
-        ASSERT_TRUE(importFen(kStartFen));
+        listing_ = BookListing::Console;
+        ASSERT_TRUE(setPosition(kStartFen));
     }
 
     void TearDown() override {
-        settings.outputMode = savedOutputMode_;
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -142,16 +140,16 @@ class BookTest : public ::testing::Test {
         ASSERT_TRUE(openBookFile(writeFile(bytes).c_str()));
     }
 
-    // probeBook with its standard output.
-    static Move probe(std::string* output) {
+    // probeBook with its standard output, in the listing form of listing_.
+    Move probe(std::string* output) {
         ::testing::internal::CaptureStdout();
-        const Move m = probeBook();
+        const Move m = probeBook(listing_);
         *output = ::testing::internal::GetCapturedStdout();
         return m;
     }
 
     fs::path dir_;
-    int savedOutputMode_ = 0;
+    BookListing listing_ = BookListing::Console;
 };
 
 // ---------------------------------------------------------------------------
@@ -213,7 +211,7 @@ TEST_F(BookTest, ListsStartPositionMovesAndChoosesAmongPositiveWeights) {
     for (const ListingCase& c : cases) {
         SCOPED_TRACE(c.name);
         openBytes(encode(c.records));
-        settings.outputMode = c.outputMode;
+        listing_ = c.outputMode ? BookListing::Protocol : BookListing::Console;
         std::string out;
         const Move m = probe(&out);
         EXPECT_EQ(out, c.listing);
@@ -325,7 +323,7 @@ TEST_F(BookTest, PositionNotInBookReturnsNoMove) {
                 openBytes(c.bytes);
             else
                 EXPECT_FALSE(openBookFile((dir_ / "absent.bin").string().c_str()));
-            settings.outputMode = mode;
+            listing_ = mode ? BookListing::Protocol : BookListing::Console;
             std::string out;
             EXPECT_EQ(probe(&out), 0u);
             EXPECT_EQ(out, mode == 0 ? kNotFound : "");
@@ -383,7 +381,7 @@ TEST_F(BookTest, FindsTheFirstAndTheLastKeyOfTheFile) {
         SCOPED_TRACE(i);
         // The lookup uses the position's key; the start position's moves are
         // the generated moves the records are matched against.
-        ASSERT_TRUE(importFen(kStartFen));
+        ASSERT_TRUE(setPosition(kStartFen));
         pos.key = keys[i];
         std::string out;
         const Move m = probe(&out);
@@ -420,7 +418,7 @@ TEST_F(BookTest, OpenBookReadsTorvoBookFromTheWorkingDirectory) {
 // Promotions and castling.
 
 TEST_F(BookTest, PromotionRecordYieldsAllFourPromotions) {
-    ASSERT_TRUE(importFen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1"));
+    ASSERT_TRUE(setPosition("8/4P3/8/8/8/8/k7/4K3 w - - 0 1"));
     // Polyglot's promotion bits are not read: "e7e8q" and "e7e8" alike.
     for (const char* recorded : {"e7e8q", "e7e8"}) {
         SCOPED_TRACE(recorded);
@@ -474,7 +472,7 @@ TEST_F(BookTest, CastlingRecordedAsKingTakesRookMatchesCastling) {
     };
     for (const CastleCase& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.recorded);
-        ASSERT_TRUE(importFen(c.fen));
+        ASSERT_TRUE(setPosition(c.fen));
         openBytes(encode({{pos.key, c.recorded, 1}}));
         BookCandidate list[kMaxBookCandidates];
         const int count = findBookMoves(list);
@@ -517,7 +515,7 @@ TEST_F(PublishedBookTest, StartPositionListsTheBookMovesInFileOrder) {
 
 TEST_F(PublishedBookTest, ItalianGameOffersCastlingAsKingTwoSquareMove) {
     // 1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5
-    ASSERT_TRUE(importFen("r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
+    ASSERT_TRUE(setPosition("r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"));
     std::vector<BookEntry> entries = readEntries(kDebianBook, pos.key);
     ASSERT_FALSE(entries.empty());
     bool recordedAsRookCapture = false;

@@ -8,20 +8,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/attacks.h"
 #include "core/fen.h"
 #include "core/position.h"
 #include "eval/eval.h"
-#include "movegen/attacks.h"
+#include "tests/fixtures.h"
 
 namespace {
 
 class EvalTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { initAttacks(); }
+    static void SetUpTestSuite() { initEngineTables(); }
 };
 
 void setUpPosition(const char* fen) {
-    ASSERT_TRUE(importFen(fen)) << fen;
+    ASSERT_TRUE(setPosition(fen)) << fen;
 }
 
 std::string caseName(const char* name) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frontend/settings.h"
-#include "frontend/xboard.h"
+#include "frontend/timecontrol.h"
 
 namespace {
 
@@ -17,10 +16,10 @@ class LevelBudget : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelBudget, TimeGivesTheBudgetOfTheControl) {
     const LevelCase& c = GetParam();
-    settings = Settings{};
-    settings.timeBudget = 500;
+    timeControl = TimeControl{};
+    timeControl.timeBudget = 500;
     ASSERT_TRUE(applyLevel(c.moves, c.base, c.increment));
-    EXPECT_EQ(settings.maxDepth, 64);
+    EXPECT_EQ(timeControl.maxDepth, 64);
     EXPECT_EQ(budgetFromClock(c.clockCs), c.expectedBudget);
 }
 
@@ -40,19 +39,19 @@ TEST(Level, UnreadableValuesChangeNothing) {
     const char* bad[][3] = {{"x", "5", "0"}, {"40", "five", "0"}, {"40", "5", "1s"},
                             {"40", "5:", "0"}, {"-1", "5", "0"}, {"0", "5", "-2"}};
     for (const auto& words : bad) {
-        settings = Settings{};
-        settings.timeControl = 0;
-        settings.levelSeconds = 77;
+        timeControl = TimeControl{};
+        timeControl.kind = TimeControlKind::FixedBudget;
+        timeControl.levelSeconds = 77;
         EXPECT_FALSE(applyLevel(words[0], words[1], words[2])) << words[0] << " " << words[1];
-        EXPECT_EQ(settings.timeControl, 0);
-        EXPECT_EQ(settings.levelSeconds, 77);
+        EXPECT_EQ(timeControl.kind, TimeControlKind::FixedBudget);
+        EXPECT_EQ(timeControl.levelSeconds, 77);
     }
 }
 
 TEST(Level, FixedBudgetIgnoresTheClock) {
-    settings = Settings{};
-    settings.timeControl = 0;
-    settings.timeBudget = 1000;  // as after "st 10"
+    timeControl = TimeControl{};
+    setSecondsPerMove(10);  // "st 10"
+    EXPECT_EQ(timeControl.timeBudget, 1000);
     EXPECT_EQ(budgetFromClock(12345), 1000);
 }
 

@@ -7,27 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "core/attacks.h"
 #include "core/bits.h"
 #include "core/fen.h"
 #include "core/keys.h"
+#include "core/movetext.h"
 #include "core/position.h"
-#include "frontend/movetext.h"
-#include "frontend/settings.h"
-#include "movegen/attacks.h"
+#include "frontend/usermove.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
+#include "search/ordering.h"
 #include "search/state.h"
 #include "search/tt.h"
-#include "tests/small_table.h"
+#include "tests/fixtures.h"
 
 namespace {
 
 class MovegenFixture : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { small_table::suiteSetUp(); }
-    static void TearDownTestSuite() { small_table::suiteTearDown(); }
+    static void SetUpTestSuite() { initEngineTables(); }
     void SetUp() override {
-        settings.xboardMode = 1;
         std::memset(&search, 0, sizeof search);
         plyStart[0] = 0;
     }
@@ -72,10 +71,12 @@ struct Entry {
     std::string text;
 };
 
-// Runs a generator for level p and returns its list; checks the list bounds.
+// Runs a generator for level p and the search's scoring of its list, and
+// returns the list; checks the list bounds.
 std::vector<Entry> generated(bool capturesOnly, int p = 0) {
     int n = capturesOnly ? generateCaptures(p) : generateMoves(p);
     EXPECT_EQ(plyStart[p] + n, plyStart[p + 1]);
+    scoreMoves(p);
     std::vector<Entry> list;
     for (int i = plyStart[p]; i < plyStart[p] + n; ++i)
         list.push_back({moveStack[i].move, moveStack[i].score, textOf(moveStack[i].move)});
@@ -97,7 +98,7 @@ Entry entryFor(const char* text, bool capturesOnly = false) {
 }
 
 void setUp(const char* fen) {
-    ASSERT_TRUE(importFen(fen)) << fen;
+    ASSERT_TRUE(setPosition(fen)) << fen;
 }
 
 int countSquares(Bitboard b) {
@@ -120,8 +121,8 @@ void expectConsistent() {
         EXPECT_EQ(material, p.material[c]);
         EXPECT_EQ(squareBit[p.kingSquare[c]], p.pieces[King][c]);
     }
-    EXPECT_EQ(computeKey(), p.key);
-    EXPECT_EQ(squareAttacked(p.kingSquare[p.side], p.side ^ 1, occupancy()), bool(p.inCheck));
+    EXPECT_EQ(computeKey(p), p.key);
+    EXPECT_EQ(squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occupancy()), bool(p.inCheck));
 }
 
 struct Snapshot {
@@ -304,23 +305,23 @@ TEST_F(AttackTables, SquareAttacked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.square);
         setUp(c.fen);
-        EXPECT_EQ(c.attacked, squareAttacked(squareOf(c.square), c.colour, occupancy()));
+        EXPECT_EQ(c.attacked, squareAttacked(pos, squareOf(c.square), c.colour, occupancy()));
     }
 }
 
 TEST_F(AttackTables, SquareAttackedUsesTheGivenOccupancy) {
     setUp("4k3/8/8/8/4r3/8/4P3/4K3 w - - 0 1");
     Bitboard occ = occupancy();
-    EXPECT_FALSE(squareAttacked(squareOf("e1"), Black, occ));
-    EXPECT_TRUE(squareAttacked(squareOf("e1"), Black, occ & ~squares("e2")));
-    EXPECT_FALSE(squareAttacked(squareOf("e1"), Black, (occ & ~squares("e2")) | squares("e3")));
+    EXPECT_FALSE(squareAttacked(pos, squareOf("e1"), Black, occ));
+    EXPECT_TRUE(squareAttacked(pos, squareOf("e1"), Black, occ & ~squares("e2")));
+    EXPECT_FALSE(squareAttacked(pos, squareOf("e1"), Black, (occ & ~squares("e2")) | squares("e3")));
 }
 
 // ---------------------------------------------------------------------------
 // Full generator: which moves, in which order.
 
 TEST_F(MoveGenerator, StartPositionListsTwentyMovesInOrder) {
-    ASSERT_TRUE(loadBuiltinPosition(0));
+    ASSERT_TRUE(setBuiltinPosition(0));
     std::vector<Entry> list = generated(false);
     const std::vector<std::string> expected = {
         "b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "b2b3", "c2c3", "d2d3", "e2e3", "f2f3",
@@ -485,7 +486,7 @@ TEST_F(MoveGenerator, SideWithoutPseudoLegalMovesGetsAnEmptyList) {
 }
 
 TEST_F(MoveGenerator, ListsOfDifferentLevelsFollowEachOther) {
-    ASSERT_TRUE(loadBuiltinPosition(0));
+    ASSERT_TRUE(setBuiltinPosition(0));
     ASSERT_EQ(20, generateMoves(0));
     ASSERT_TRUE(makeMove(packMove(Pawn, 12, 28)));
     ASSERT_EQ(20, generateMoves(1));
@@ -622,7 +623,7 @@ TEST_F(MoveOrdering, KillersOverrideScores) {
 }
 
 TEST_F(MoveOrdering, KillersOfOtherPliesAreIgnored) {
-    ASSERT_TRUE(loadBuiltinPosition(0));
+    ASSERT_TRUE(setBuiltinPosition(0));
     search.ply = 2;
     search.killers[1][0] = packMove(Knight, 6, 21);
     search.killers[3][1] = packMove(Knight, 6, 21);
@@ -633,7 +634,7 @@ TEST_F(MoveOrdering, KillersOfOtherPliesAreIgnored) {
 // Capture generator.
 
 TEST_F(CaptureGenerator, StartPositionHasNone) {
-    ASSERT_TRUE(loadBuiltinPosition(0));
+    ASSERT_TRUE(setBuiltinPosition(0));
     ASSERT_EQ(20, generateMoves(0));
     EXPECT_EQ(0, generateCaptures(1));
     EXPECT_EQ(plyStart[1], plyStart[2]);
@@ -706,7 +707,7 @@ TEST_F(CaptureGenerator, CaptureDetailsOfTheListedMoves) {
 TEST_F(CaptureGenerator, SameMovesAndScoresAsTheFullGeneratorsTacticalMoves) {
     for (int n = 0; n < kBuiltinPositionCount; ++n) {
         SCOPED_TRACE("entry " + std::to_string(n));
-        ASSERT_TRUE(loadBuiltinPosition(n));
+        ASSERT_TRUE(setBuiltinPosition(n));
         std::memset(&search, 0, sizeof search);
         // Some history and killers, so that the scoring is exercised fully.
         for (int f = 0; f < 64; ++f)
@@ -751,7 +752,7 @@ void exploreAndCheck(int depth, int level) {
         SCOPED_TRACE("after " + textOf(m));
         EXPECT_EQ(before.record.movesMade + 1, pos.movesMade);
         EXPECT_EQ(mover ^ 1, pos.side);
-        EXPECT_FALSE(squareAttacked(pos.kingSquare[mover], mover ^ 1, occupancy()));
+        EXPECT_FALSE(squareAttacked(pos, pos.kingSquare[mover], mover ^ 1, occupancy()));
         EXPECT_EQ(0, std::memcmp(&before.record, &gameHistory[pos.movesMade - 1], sizeof pos));
         expectConsistent();
         if (depth > 1) exploreAndCheck(depth - 1, level + 1);
@@ -763,7 +764,7 @@ void exploreAndCheck(int depth, int level) {
 TEST_F(MakeMove, EveryMoveOfEveryBuiltinPositionKeepsTheRecordExact) {
     for (int n = 0; n < kBuiltinPositionCount; ++n) {
         SCOPED_TRACE("entry " + std::to_string(n));
-        ASSERT_TRUE(loadBuiltinPosition(n));
+        ASSERT_TRUE(setBuiltinPosition(n));
         exploreAndCheck(2, 0);
     }
 }
@@ -1023,7 +1024,7 @@ TEST_F(MakeMove, CountersAlongAGame) {
 }
 
 TEST_F(MakeMove, TakeBackWalksBackToTheImportAndNoFurther) {
-    ASSERT_TRUE(loadBuiltinPosition(1));
+    ASSERT_TRUE(setBuiltinPosition(1));
     std::vector<Snapshot> snapshots;
     for (const char* move : {"e1g1", "e8c8", "d5e6", "h3g2", "e6f7"}) {
         snapshots.emplace_back();
@@ -1067,7 +1068,7 @@ TEST_F(MakeMove, NullMove) {
         EXPECT_EQ(before.record.inCheck, pos.inCheck);
         EXPECT_EQ(0, std::memcmp(before.record.pieces, pos.pieces, sizeof pos.pieces));
         EXPECT_EQ(0, std::memcmp(before.record.material, pos.material, sizeof pos.material));
-        EXPECT_EQ(computeKey(), pos.key);
+        EXPECT_EQ(computeKey(pos), pos.key);
         EXPECT_TRUE(takeBack());
         EXPECT_TRUE(before.unchanged());
     }
@@ -1149,7 +1150,7 @@ TEST_F(MoveText, ParseUserMove) {
 }
 
 TEST_F(MoveText, ParseUserMoveLeavesHistoryAndPrintsNothing) {
-    ASSERT_TRUE(loadBuiltinPosition(0));
+    ASSERT_TRUE(setBuiltinPosition(0));
     ASSERT_TRUE(makeMove(packMove(Pawn, 12, 28)));
     Snapshot before;
     testing::internal::CaptureStdout();

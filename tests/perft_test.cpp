@@ -12,20 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "core/attacks.h"
 #include "core/fen.h"
 #include "core/position.h"
-#include "frontend/settings.h"
-#include "movegen/attacks.h"
+#include "movegen/movelist.h"
 #include "movegen/perft.h"
-#include "search/state.h"
-#include "search/tt.h"
-#include "tests/small_table.h"
+#include "tests/fixtures.h"
 
 namespace {
 
 void prepareEngine() {
-    settings.xboardMode = 1;
-    std::memset(&search, 0, sizeof search);
+    initEngineTables();
     plyStart[0] = 0;
 }
 
@@ -168,9 +165,9 @@ void PrintTo(const PerftCase& c, std::ostream* os) {
 
 void runCase(const PerftCase& c) {
     if (c.builtin >= 0)
-        ASSERT_TRUE(loadBuiltinPosition(c.builtin));
+        ASSERT_TRUE(setBuiltinPosition(c.builtin));
     else
-        ASSERT_TRUE(importFen(c.fen)) << c.fen;
+        ASSERT_TRUE(setPosition(c.fen)) << c.fen;
     Position before;
     std::memcpy(&before, &pos, sizeof pos);
 
@@ -191,16 +188,12 @@ void runCase(const PerftCase& c) {
 
 class Perft : public testing::TestWithParam<PerftCase> {
   protected:
-    static void SetUpTestSuite() { small_table::suiteSetUp(); }
-    static void TearDownTestSuite() { small_table::suiteTearDown(); }
     void SetUp() override { prepareEngine(); }
 };
 
 // Tens of millions of leaves and more: seconds natively, far longer under sanitizers.
 class PerftDeep : public testing::TestWithParam<PerftCase> {
   protected:
-    static void SetUpTestSuite() { small_table::suiteSetUp(); }
-    static void TearDownTestSuite() { small_table::suiteTearDown(); }
     void SetUp() override { prepareEngine(); }
 };
 
@@ -219,8 +212,6 @@ INSTANTIATE_TEST_SUITE_P(Published, PerftDeep, testing::ValuesIn(casesBySize(tru
 
 class PerftTable : public testing::Test {
   protected:
-    static void SetUpTestSuite() { small_table::suiteSetUp(); }
-    static void TearDownTestSuite() { small_table::suiteTearDown(); }
     void SetUp() override { prepareEngine(); }
 };
 
@@ -278,7 +269,7 @@ void expectTable(const std::vector<std::string>& rows) {
 }
 
 TEST_F(PerftTable, StartPositionRows) {
-    ASSERT_TRUE(loadBuiltinPosition(0));
+    ASSERT_TRUE(setBuiltinPosition(0));
     expectTable({
         "  1        20         0        0       0      0        0         0",
         "  2       400         0        0       0      0        0         0",
@@ -297,7 +288,7 @@ TEST_F(PerftTable, NoLegalMovePrintsRowsOfZeros) {
     };
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
-        ASSERT_TRUE(importFen(fen));
+        ASSERT_TRUE(setPosition(fen));
         expectTable({
             "  1         0         0        0       0      0        0         0",
             "  2         0         0        0       0      0        0         0",

@@ -7,34 +7,34 @@
 #include <string>
 #include <vector>
 
+#include "core/attacks.h"
 #include "core/fen.h"
 #include "core/keys.h"
+#include "core/movetext.h"
 #include "core/position.h"
-#include "frontend/movetext.h"
-#include "frontend/settings.h"
-#include "movegen/attacks.h"
+#include "frontend/game.h"
+#include "frontend/mode.h"
+#include "frontend/setup.h"
+#include "frontend/usermove.h"
 #include "movegen/makemove.h"
 #include "search/tt.h"
-#include "tests/small_table.h"
+#include "tests/fixtures.h"
 
 namespace {
 
-// Sets up the attack tables once and keeps importFen from echoing the text.
 class PositionFixture : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { small_table::suiteSetUp(); }
-    static void TearDownTestSuite() { small_table::suiteTearDown(); }
-    void SetUp() override { settings.xboardMode = 1; }
+    static void SetUpTestSuite() { initEngineTables(); }
 };
 
 class FenImport : public PositionFixture {};
 class BuiltinPositions : public PositionFixture {};
 class PolyglotKeys : public PositionFixture {};
 
-// Imports text and returns everything it printed.
+// Parses text into the position and returns everything it printed.
 std::string importOutput(const char* text, bool* ok = nullptr) {
     testing::internal::CaptureStdout();
-    bool result = importFen(text);
+    bool result = setPosition(text);
     std::string out = testing::internal::GetCapturedStdout();
     if (ok) *ok = result;
     return out;
@@ -64,15 +64,15 @@ void expectConsistent(const char* what) {
         ASSERT_EQ(1, countSquares(p.pieces[King][c])) << "kings of colour " << c;
         EXPECT_EQ(squareBit[p.kingSquare[c]], p.pieces[King][c]) << "king square of colour " << c;
     }
-    EXPECT_EQ(computeKey(), p.key);
-    EXPECT_EQ(squareAttacked(p.kingSquare[p.side], p.side ^ 1, occupancy()), bool(p.inCheck));
+    EXPECT_EQ(computeKey(p), p.key);
+    EXPECT_EQ(squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occupancy()), bool(p.inCheck));
 }
 
 // ---------------------------------------------------------------------------
 // The start position and the counters.
 
 TEST_F(FenImport, StartPositionFillsEveryField) {
-    ASSERT_TRUE(loadBuiltinPosition(0));
+    ASSERT_TRUE(setBuiltinPosition(0));
     const Position& p = pos;
     EXPECT_EQ(White, p.side);
     EXPECT_EQ(15, p.castling);
@@ -126,7 +126,7 @@ TEST_F(FenImport, CountersAndTheirDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        ASSERT_TRUE(importFen(c.fen));
+        ASSERT_TRUE(setPosition(c.fen));
         EXPECT_EQ(c.fifty, pos.fifty);
         EXPECT_EQ(c.moveNumber, pos.moveNumber);
         EXPECT_EQ(0, pos.movesMade);
@@ -154,7 +154,7 @@ TEST_F(FenImport, SideToMoveAndCheckFlag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        ASSERT_TRUE(importFen(c.fen));
+        ASSERT_TRUE(setPosition(c.fen));
         EXPECT_EQ(c.side, pos.side);
         EXPECT_EQ(c.inCheck, bool(pos.inCheck));
         expectConsistent(c.fen);
@@ -177,7 +177,7 @@ TEST_F(FenImport, CastlingField) {
         EXPECT_EQ("", importOutput(fen.c_str(), &ok));
         ASSERT_TRUE(ok);
         EXPECT_EQ(c.castling, pos.castling);
-        EXPECT_EQ(computeKey(), pos.key);
+        EXPECT_EQ(computeKey(pos), pos.key);
     }
 }
 
@@ -304,8 +304,50 @@ TEST_F(FenImport, OverlongFieldsFailEvenAfterADash) {
     expectErrors(cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST_F(FenImport, ConsoleModeEchoesTheTextFirst) {
-    settings.xboardMode = 0;
+// A failed parse leaves the position exactly as it was.
+TEST_F(FenImport, ErrorsLeaveThePositionAsItWas) {
+    ASSERT_TRUE(setBuiltinPosition(5));
+    Position before;
+    std::memcpy(&before, &pos, sizeof pos);
+    for (const char* fen : {"", "8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 x - - 0 1",
+                            "4k3/8/8/8/8/8/8/4K3 w X - 0 1", "4k3/8/8/8/8/8/8/4K3 w - z9 0 1"}) {
+        SCOPED_TRACE(fen);
+        Position parsed = before;
+        EXPECT_NE(FenError::None, parseFen(fen, parsed));
+        EXPECT_EQ(0, std::memcmp(&before, &parsed, sizeof parsed));
+        EXPECT_FALSE(importOutput(fen).empty());
+        EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos));
+    }
+}
+
+// Setting up a position for play: the console echo, the game history emptied,
+// the game running again. A small table keeps the renewals quick.
+class PositionSetUp : public PositionFixture {
+  protected:
+    void SetUp() override {
+        savedBuckets_ = hashBuckets;
+        hashBuckets = 1024;
+    }
+    void TearDown() override {
+        inputMode = InputMode::Console;
+        hashBuckets = savedBuckets_;
+        allocateHashTable();
+    }
+
+    static std::string setUpOutput(const char* fen, bool* ok = nullptr) {
+        testing::internal::CaptureStdout();
+        bool result = setUpPosition(fen);
+        std::string out = testing::internal::GetCapturedStdout();
+        if (ok) *ok = result;
+        return out;
+    }
+
+  private:
+    std::uint32_t savedBuckets_ = 0;
+};
+
+TEST_F(PositionSetUp, ConsoleModeEchoesTheTextFirst) {
+    inputMode = InputMode::Console;
     struct Case {
         const char* fen;
         const char* output;
@@ -322,23 +364,46 @@ TEST_F(FenImport, ConsoleModeEchoesTheTextFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        EXPECT_EQ(c.output, importOutput(c.fen));
+        EXPECT_EQ(c.output, setUpOutput(c.fen));
     }
+    inputMode = InputMode::Xboard;
+    EXPECT_EQ("", setUpOutput("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
 }
 
-TEST_F(FenImport, SuccessfulImportEmptiesTheHistoryAndClearsGameOver) {
-    ASSERT_TRUE(loadBuiltinPosition(0));
+TEST_F(PositionSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
+    inputMode = InputMode::Xboard;
+    ASSERT_TRUE(setUpBuiltinPosition(0));
     for (const char* word : {"e2e4", "e7e5", "g1f3"}) {
         Move m = parseUserMove(word);
         ASSERT_NE(0u, m) << word;
         ASSERT_TRUE(makeMove(m)) << word;
     }
     ASSERT_EQ(3, pos.movesMade);
-    settings.gameOver = 1;
-    ASSERT_TRUE(importFen("3k4/8/8/8/8/8/4P3/4K3 w - -"));
+    game.gameOver = true;
+    ASSERT_TRUE(setUpPosition("3k4/8/8/8/8/8/4P3/4K3 w - -"));
     EXPECT_EQ(0, pos.movesMade);
-    EXPECT_EQ(0, settings.gameOver);
+    EXPECT_FALSE(game.gameOver);
     EXPECT_FALSE(takeBack());
+}
+
+TEST_F(PositionSetUp, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
+    inputMode = InputMode::Xboard;
+    ASSERT_TRUE(setUpBuiltinPosition(5));
+    ASSERT_TRUE(makeMove(parseUserMove("a8b8")));
+    Position before;
+    std::memcpy(&before, &pos, sizeof pos);
+    for (int n : {44, 45, -1, 1000}) {
+        SCOPED_TRACE(n);
+        for (InputMode mode : {InputMode::Console, InputMode::Xboard}) {
+            inputMode = mode;
+            testing::internal::CaptureStdout();
+            bool ok = setUpBuiltinPosition(n);
+            EXPECT_EQ("", testing::internal::GetCapturedStdout());
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos));
+        }
+    }
+    EXPECT_EQ(1, pos.movesMade);
 }
 
 // ---------------------------------------------------------------------------
@@ -390,9 +455,9 @@ TEST_F(FenImport, EnPassantSquareIsKeptOnlyWhenACaptureIsPossible) {
 }
 
 TEST_F(FenImport, KeptEnPassantSquareAddsTheFileKey) {
-    ASSERT_TRUE(importFen("4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1"));
+    ASSERT_TRUE(setPosition("4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1"));
     HashKey without = pos.key;
-    ASSERT_TRUE(importFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"));
+    ASSERT_TRUE(setPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"));
     // Random64[775], the Polyglot key of the d-file.
     EXPECT_EQ(0x1c99ded33cb890a1ULL, without ^ pos.key);
 }
@@ -457,7 +522,7 @@ TEST_F(BuiltinPositions, EveryEntryImportsSilentlyAndConsistently) {
     for (int i = 0; i < 44; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
         testing::internal::CaptureStdout();
-        bool ok = loadBuiltinPosition(i);
+        bool ok = setBuiltinPosition(i);
         EXPECT_EQ("", testing::internal::GetCapturedStdout());
         ASSERT_TRUE(ok);
         EXPECT_EQ(0, pos.movesMade);
@@ -467,7 +532,7 @@ TEST_F(BuiltinPositions, EveryEntryImportsSilentlyAndConsistently) {
 
 TEST_F(BuiltinPositions, EntryTwentyFiveHasASixtyTwoCharacterPlacement) {
     EXPECT_EQ(62, int(std::strchr(kBuiltinTexts[25], ' ') - kBuiltinTexts[25]));
-    ASSERT_TRUE(loadBuiltinPosition(25));
+    ASSERT_TRUE(setBuiltinPosition(25));
     EXPECT_EQ(32, countSquares(occupancy()));
     EXPECT_EQ(6, pos.kingSquare[White]);
     EXPECT_EQ(62, pos.kingSquare[Black]);
@@ -487,31 +552,12 @@ TEST_F(BuiltinPositions, NamedEnPassantSquaresWithoutACaptureAreDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("entry " + std::to_string(c.index));
-        ASSERT_TRUE(importFen(c.withoutSquare));
+        ASSERT_TRUE(setPosition(c.withoutSquare));
         HashKey expected = pos.key;
-        ASSERT_TRUE(loadBuiltinPosition(c.index));
+        ASSERT_TRUE(setBuiltinPosition(c.index));
         EXPECT_EQ(64, pos.epSquare);
         EXPECT_EQ(expected, pos.key);
     }
-}
-
-TEST_F(BuiltinPositions, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
-    ASSERT_TRUE(loadBuiltinPosition(5));
-    ASSERT_TRUE(makeMove(parseUserMove("a8b8")));
-    Position before;
-    std::memcpy(&before, &pos, sizeof pos);
-    for (int n : {44, 45, -1, 1000}) {
-        SCOPED_TRACE(n);
-        for (int mode : {0, 1}) {
-            settings.xboardMode = mode;
-            testing::internal::CaptureStdout();
-            bool ok = loadBuiltinPosition(n);
-            EXPECT_EQ("", testing::internal::GetCapturedStdout());
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos));
-        }
-    }
-    EXPECT_EQ(1, pos.movesMade);
 }
 
 // ---------------------------------------------------------------------------
@@ -562,7 +608,7 @@ std::vector<std::string> splitWords(const char* text) {
 TEST_F(PolyglotKeys, PublishedKeysAfterMakingTheMoves) {
     for (const KeyCase& c : kPolyglotCases) {
         SCOPED_TRACE(std::string("moves: ") + c.moves);
-        ASSERT_TRUE(loadBuiltinPosition(0));
+        ASSERT_TRUE(setBuiltinPosition(0));
         for (const std::string& w : splitWords(c.moves)) {
             Move m = parseUserMove(w.c_str());
             ASSERT_NE(0u, m) << w;
@@ -576,14 +622,14 @@ TEST_F(PolyglotKeys, PublishedKeysAfterMakingTheMoves) {
 TEST_F(PolyglotKeys, PublishedKeysOfTheImportedPositions) {
     for (const KeyCase& c : kPolyglotCases) {
         SCOPED_TRACE(c.fen);
-        ASSERT_TRUE(importFen(c.fen));
+        ASSERT_TRUE(setPosition(c.fen));
         EXPECT_EQ(c.key, pos.key) << std::hex << pos.key;
         EXPECT_EQ(c.epSquare, pos.epSquare);
     }
 }
 
 TEST_F(PolyglotKeys, WorkingTablesFollowThePolyglotNumbering) {
-    ASSERT_TRUE(loadBuiltinPosition(0));  // loads the tables
+    ASSERT_TRUE(setBuiltinPosition(0));
     // Published Random64 entries: 0 black pawn a1, 64 white pawn a1, 128 black knight a1,
     // 767 white king h8, 768-771 castling, 772 and 776 en passant files a and e, 780 the turn.
     EXPECT_EQ(0x9d39247e33776d41ULL, Random64[0]);
@@ -624,7 +670,7 @@ TEST_F(PolyglotKeys, QuietMoveChangesTheKeyByPieceSideAndCastlingKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
-        ASSERT_TRUE(importFen(c.fen));
+        ASSERT_TRUE(setPosition(c.fen));
         HashKey before = pos.key;
         Move m = parseUserMove(c.move);
         ASSERT_NE(0u, m);
@@ -633,7 +679,7 @@ TEST_F(PolyglotKeys, QuietMoveChangesTheKeyByPieceSideAndCastlingKeys) {
         HashKey expected = pieceKey[c.piece][c.colour][c.from] ^ pieceKey[c.piece][c.colour][c.to] ^
                            castleKey[c.rightsBefore] ^ castleKey[c.rightsAfter] ^ sideKey;
         EXPECT_EQ(expected, before ^ pos.key);
-        EXPECT_EQ(computeKey(), pos.key);
+        EXPECT_EQ(computeKey(pos), pos.key);
     }
 }
 

@@ -5,43 +5,50 @@
 #include <string>
 
 #include "book/book.h"
+#include "core/attacks.h"
 #include "core/fen.h"
+#include "core/movetext.h"
 #include "core/position.h"
-#include "frontend/movetext.h"
-#include "frontend/settings.h"
-#include "movegen/attacks.h"
+#include "frontend/engineturn.h"
+#include "frontend/game.h"
+#include "frontend/mode.h"
+#include "frontend/timecontrol.h"
+#include "frontend/usermove.h"
+#include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/state.h"
 #include "search/thinkoutput.h"
 #include "search/tt.h"
+#include "tests/fixtures.h"
 
 namespace {
 
 class SearchTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { initAttacks(); }
+    static void SetUpTestSuite() { initEngineTables(); }
 
     void SetUp() override {
-        settings = Settings{};
-        settings.xboardMode = 1;  // no FEN echo
-        settings.outputMode = 1;
-        settings.maxDepth = 64;
-        settings.timeBudget = 360000;
-        settings.verbose = 0;
-        settings.bookAvailable = 0;
+        limits = SearchLimits{360000, 64, SearchKind::Move, ThinkingOutput::Protocol, false, 0};
+        searchLimits = limits;  // for the tests that call alphaBeta without think
         std::memset(&search, 0, sizeof search);
     }
 
-    static void load(const char* fen) { ASSERT_TRUE(importFen(fen)); }
+    // A position with a fresh transposition table.
+    static void load(const char* fen) {
+        ASSERT_TRUE(setPosition(fen));
+        allocateHashTable();
+    }
 
-    static int thinkQuietly() {
+    int thinkQuietly() {
         testing::internal::CaptureStdout();
-        int score = think();
+        int score = think(limits);
         testing::internal::GetCapturedStdout();
         return score;
     }
+
+    SearchLimits limits;
 
     static bool play(const char* text) {
         Move m = parseUserMove(text);
@@ -51,7 +58,7 @@ protected:
 
 TEST_F(SearchTest, MateInOneScores9999AndMates) {
     load("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1");
-    settings.maxDepth = 6;
+    limits.maxDepth = 6;
     EXPECT_EQ(thinkQuietly(), 9999);
     ASSERT_NE(search.bestMove, 0u);
     ASSERT_TRUE(makeMove(search.bestMove));
@@ -63,14 +70,14 @@ TEST_F(SearchTest, MateInOneScores9999AndMates) {
 
 TEST_F(SearchTest, StalemateRootLeavesNoMoveAndScoresZero) {
     load("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-    settings.maxDepth = 4;
+    limits.maxDepth = 4;
     EXPECT_EQ(thinkQuietly(), 0);
     EXPECT_EQ(search.bestMove, 0u);
 }
 
 TEST_F(SearchTest, CheckmatedRootScoresMinusTenThousand) {
     load("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
-    settings.maxDepth = 3;
+    limits.maxDepth = 3;
     EXPECT_EQ(thinkQuietly(), -10000);
     EXPECT_EQ(search.bestMove, 0u);
 }
@@ -119,7 +126,7 @@ TEST_F(SearchTest, NullMoveDepth) {
 TEST_F(SearchTest, TinyBudgetStopsAtTheFirstNode) {
     for (int budget : {0, 1}) {
         load(builtinPositions[0]);
-        settings.timeBudget = budget;
+        limits.timeBudget = budget;
         EXPECT_EQ(thinkQuietly(), 0) << budget;
         EXPECT_EQ(search.bestMove, 0u) << budget;
         EXPECT_EQ(search.depthReached, 0) << budget;
@@ -246,7 +253,7 @@ TEST_F(SearchTest, SearchingLeavesThePositionAsItWas) {
     ASSERT_TRUE(play("e8c8"));
     Position before = pos;
     Position history[2] = {gameHistory[0], gameHistory[1]};
-    settings.maxDepth = 6;
+    limits.maxDepth = 6;
     thinkQuietly();
     EXPECT_EQ(std::memcmp(&before, &pos, sizeof pos), 0);
     EXPECT_EQ(std::memcmp(history, gameHistory, sizeof history), 0);
@@ -258,7 +265,7 @@ TEST_F(SearchTest, FixedDepthSearchIsRepeatable) {
     Move moves[2];
     for (int run = 0; run < 2; ++run) {
         load(builtinPositions[3]);
-        settings.maxDepth = 6;
+        limits.maxDepth = 6;
         scores[run] = thinkQuietly();
         nodes[run] = search.nodes;
         moves[run] = search.bestMove;
@@ -270,9 +277,9 @@ TEST_F(SearchTest, FixedDepthSearchIsRepeatable) {
 
 TEST_F(SearchTest, ProtocolThinkingLines) {
     load("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1");
-    settings.maxDepth = 3;
+    limits.maxDepth = 3;
     testing::internal::CaptureStdout();
-    think();
+    think(limits);
     std::string out = testing::internal::GetCapturedStdout();
     // depth, score, time, nodes, the line and the mate mark.
     char move[8];
@@ -285,7 +292,8 @@ TEST_F(SearchTest, ProtocolThinkingLines) {
 
 namespace {
 
-// A one-record book for the start position (e2e4), written to a temporary file.
+// The engine's move in a game: the book first, while the game is young. A
+// one-record book for the start position (e2e4), written to a temporary file.
 class BookMissTest : public SearchTest {
 protected:
     void SetUp() override {
@@ -299,46 +307,49 @@ protected:
         std::fwrite(record, 1, sizeof record, f);
         std::fclose(f);
         ASSERT_TRUE(openBookFile(path.c_str()));
-        settings.bookAvailable = 1;
-        settings.bookMisses = 0;
-        settings.maxDepth = 1;
+        inputMode = InputMode::Xboard;
+        game = GameControl{};
+        resetTimeControl();
+        timeControl.maxDepth = 1;
     }
     void TearDown() override {
-        settings.bookAvailable = 0;
+        inputMode = InputMode::Console;
+        openBookFile((testing::TempDir() + "torvo_no_such_book.bin").c_str());
         std::remove(path.c_str());
+    }
+    // Plays the engine's move and returns it; the position is set up again first.
+    static Move engineMoveIn(const char* fen, std::string* output = nullptr) {
+        load(fen);
+        testing::internal::CaptureStdout();
+        playEngineMove();
+        std::string out = testing::internal::GetCapturedStdout();
+        if (output) *output = out;
+        return search.bestMove;
     }
     std::string path;
 };
 
 TEST_F(BookMissTest, FourMissesStopAskingTheBookUntilANewGame) {
-    load(builtinPositions[0]);
-    thinkQuietly();
-    EXPECT_EQ(search.bestMove, packMove(Pawn, 12, 28));
-    EXPECT_EQ(settings.bookMisses, 0);
+    EXPECT_EQ(engineMoveIn(builtinPositions[0]), packMove(Pawn, 12, 28));
+    EXPECT_EQ(game.bookMisses, 0);
 
-    load(builtinPositions[3]);
     for (int miss = 1; miss <= 4; ++miss) {
-        thinkQuietly();
-        EXPECT_EQ(settings.bookMisses, miss);
+        engineMoveIn(builtinPositions[3]);
+        EXPECT_EQ(game.bookMisses, miss);
     }
-    load(builtinPositions[0]);
-    testing::internal::CaptureStdout();
-    think();
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    engineMoveIn(builtinPositions[0], &out);
     EXPECT_EQ(out.find("Bookmoves"), std::string::npos) << out;
-    EXPECT_EQ(settings.bookMisses, 4);
+    EXPECT_EQ(game.bookMisses, 4);
 
-    settings.bookMisses = 0;  // what a new game does
-    thinkQuietly();
-    EXPECT_EQ(search.bestMove, packMove(Pawn, 12, 28));
+    game.bookMisses = 0;  // what a new game does
+    EXPECT_EQ(engineMoveIn(builtinPositions[0], &out), packMove(Pawn, 12, 28));
+    EXPECT_EQ(out, "1 0 0 0 Bookmoves: e2e4(100%) \nmove e2e4\n");
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(BookMissTest, ABookMoveThatLeavesTheKingInCheckIsNotPlayed) {
-    load("4k3/8/8/8/8/8/8/r2BK3 w - - 0 1");  // the bishop on d1 is pinned
+    const char* fen = "4k3/8/8/8/8/8/8/r2BK3 w - - 0 1";  // the bishop on d1 is pinned
+    load(fen);
     unsigned char record[16] = {};
     for (int i = 0; i < 8; ++i) record[i] = static_cast<unsigned char>(pos.key >> (56 - 8 * i));
     const int move = (4 + 8 * 1) | (3 << 6);  // d1e2: to e2, from d1
@@ -351,10 +362,10 @@ TEST_F(BookMissTest, ABookMoveThatLeavesTheKingInCheckIsNotPlayed) {
     std::fclose(f);
     ASSERT_TRUE(openBookFile(path.c_str()));
 
-    thinkQuietly();
-    EXPECT_NE(search.bestMove, 0u);
-    EXPECT_NE(search.bestMove, packMove(Bishop, 3, 12));
-    EXPECT_EQ(settings.bookMisses, 1);
+    const Move played = engineMoveIn(fen);
+    EXPECT_NE(played, 0u);
+    EXPECT_NE(played, packMove(Bishop, 3, 12));
+    EXPECT_EQ(game.bookMisses, 1);
 }
 
 }  // namespace

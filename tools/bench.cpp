@@ -3,10 +3,12 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "core/fen.h"
+#include "core/movetext.h"
 #include "core/position.h"
-#include "frontend/movetext.h"
-#include "frontend/settings.h"
+#include "frontend/engineturn.h"
+#include "frontend/game.h"
+#include "frontend/setup.h"
+#include "frontend/timecontrol.h"
 #include "search/search.h"
 #include "search/state.h"
 #include "search/thinkoutput.h"
@@ -24,18 +26,17 @@ struct BenchRow {
 }  // namespace
 
 void runBenchmark() {
-    const int savedBudget = settings.timeBudget, savedDepth = settings.maxDepth;
-    settings.maxDepth = 64;
-    settings.timeBudget = kBenchBudgetCs;
+    const TimeControl saved = timeControl;
+    timeControl.maxDepth = kMaxPly;
+    timeControl.timeBudget = kBenchBudgetCs;
 
     BenchRow rows[kBenchPositions];
     std::uint64_t nodeSum = 0;
     float depthSum = 0, branchingSum = 0;
     for (int i = 0; i < kBenchPositions; ++i) {
-        loadBuiltinPosition(kFirstBenchPosition + i);
-        settings.userPlays[pos.side] = 0;
-        settings.userPlays[pos.side ^ 1] = 1;
-        think();
+        setUpBuiltinPosition(kFirstBenchPosition + i);
+        engineTakesSideToMove();
+        think(searchLimitsFor(SearchKind::Move));
         rows[i] = {search.depthReached, search.branchingSum, search.bestMove};
         nodeSum += search.nodes;
         depthSum += float(search.depthReached);
@@ -53,12 +54,12 @@ void runBenchmark() {
     }
     std::printf("# Average branching factor: %.2f\n", double(branchingSum / kBenchPositions));
     std::printf("# Average depth: %.2f\n", double(depthSum / kBenchPositions));
-    std::uint64_t nominalSeconds = std::uint64_t(settings.timeBudget) * kBenchPositions / 100;
+    const std::uint64_t nominalSeconds = std::uint64_t(timeControl.timeBudget) * kBenchPositions / 100;
     std::printf("# NPS: %" PRIu64 "\n", nodeSum / nominalSeconds);
 
-    settings.maxDepth = savedDepth;
-    settings.timeBudget = savedBudget;
-    settings.userPlays[pos.side] = 1;
+    timeControl.maxDepth = saved.maxDepth;
+    timeControl.timeBudget = saved.timeBudget;
+    game.userPlays[pos.side] = true;
 }
 
-void runTestSearch() { think(); }
+void runTestSearch() { think(searchLimitsFor(SearchKind::Move)); }

@@ -1,79 +1,49 @@
-#include "movegen/attacks.h"
+// The sliding-piece tables: fixed-shift magic lookups, filled once at start-up
+// by walking every ray of every occupancy of the relevant squares.
+#include "core/attacks.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/bits.h"
-#include "core/position.h"
-
-namespace {
-constexpr Bitboard kFileA = 0x0101010101010101ULL;
-constexpr Bitboard kRank1 = 0xFFULL;
-
-struct Masks {
-    Bitboard file[8], rank[8];
-    constexpr Masks() : file(), rank() {
-        for (int i = 0; i < 8; ++i) {
-            file[i] = kFileA << i;
-            rank[i] = kRank1 << (8 * i);
-        }
-    }
-};
-constexpr Masks kMasks{};
-}  // namespace
-
-const Bitboard fileMask[8] = {kMasks.file[0], kMasks.file[1], kMasks.file[2], kMasks.file[3],
-                              kMasks.file[4], kMasks.file[5], kMasks.file[6], kMasks.file[7]};
-const Bitboard rankMask[8] = {kMasks.rank[0], kMasks.rank[1], kMasks.rank[2], kMasks.rank[3],
-                              kMasks.rank[4], kMasks.rank[5], kMasks.rank[6], kMasks.rank[7]};
 
 Bitboard bishopAttacks[64][512];
 Bitboard rookAttacks[64][4096];
-Bitboard knightAttacks[64];
-Bitboard kingAttacks[64];
-Bitboard pawnAttacks[64][2];
-Bitboard pawnGuard[64][2];
-Bitboard sideNeighbours[64];
-Bitboard passedMask[64][2];
-Bitboard supportMask[64][2];
-Bitboard neighbourFiles[64];
-int distance[64][64];
-Bitboard bishopRays[64];
-Bitboard rookRays[64];
 Magic bishopMagic[64];
 Magic rookMagic[64];
 
 namespace {
-constexpr int kBishopDirs[4][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}};  // (rank, file) steps
-constexpr int kRookDirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+using attacks_detail::kBishopSteps;
+using attacks_detail::kRookSteps;
 
 bool onBoard(int r, int f) { return r >= 0 && r < 8 && f >= 0 && f < 8; }
 
 // Walks each ray square by square, stopping after the first occupied square.
-Bitboard slowAttacks(int sq, Bitboard occ, const int (*dirs)[2]) {
+Bitboard slowAttacks(int sq, Bitboard occ, const int (&dirs)[4][2]) {
     Bitboard result = 0;
-    for (int d = 0; d < 4; ++d) {
-        int r = rankOf(sq) + dirs[d][0], f = fileOf(sq) + dirs[d][1];
+    for (const auto& d : dirs) {
+        int r = rankOf(sq) + d[0], f = fileOf(sq) + d[1];
         while (onBoard(r, f)) {
-            Bitboard b = Bitboard(1) << (8 * r + f);
+            const Bitboard b = Bitboard(1) << makeSquare(f, r);
             result |= b;
             if (occ & b) break;
-            r += dirs[d][0];
-            f += dirs[d][1];
+            r += d[0];
+            f += d[1];
         }
     }
     return result;
 }
 
 // The ray squares without the last square of each ray (the edge).
-Bitboard relevantMask(int sq, const int (*dirs)[2]) {
+Bitboard relevantMask(int sq, const int (&dirs)[4][2]) {
     Bitboard result = 0;
-    for (int d = 0; d < 4; ++d) {
-        int r = rankOf(sq) + dirs[d][0], f = fileOf(sq) + dirs[d][1];
-        while (onBoard(r + dirs[d][0], f + dirs[d][1])) {
-            result |= Bitboard(1) << (8 * r + f);
-            r += dirs[d][0];
-            f += dirs[d][1];
+    for (const auto& d : dirs) {
+        int r = rankOf(sq) + d[0], f = fileOf(sq) + d[1];
+        while (onBoard(r + d[0], f + d[1])) {
+            result |= Bitboard(1) << makeSquare(f, r);
+            r += d[0];
+            f += d[1];
         }
     }
     return result;
@@ -153,9 +123,9 @@ constexpr Bitboard kRookMultiplier[64] = {
 
 // Fills one square's row of a slider table; false if two occupancies with
 // different attack sets would share an index.
-bool buildSlider(int sq, const int (*dirs)[2], Bitboard multiplier, Magic& magic,
+bool buildSlider(int sq, const int (&dirs)[4][2], Bitboard multiplier, Magic& magic,
                  Bitboard* table) {
-    Bitboard mask = relevantMask(sq, dirs);
+    const Bitboard mask = relevantMask(sq, dirs);
     int squares[12], n = 0;
     for (Bitboard b = mask; b;) squares[n++] = popLowest(b);
     magic = {mask, multiplier, 64 - n};
@@ -165,8 +135,8 @@ bool buildSlider(int sq, const int (*dirs)[2], Bitboard multiplier, Magic& magic
         Bitboard occ = 0;
         for (int k = 0; k < n; ++k)
             if (i & (1 << k)) occ |= Bitboard(1) << squares[k];
-        Bitboard attacks = slowAttacks(sq, occ, dirs);
-        int idx = int((occ * multiplier) >> magic.shift);
+        const Bitboard attacks = slowAttacks(sq, occ, dirs);
+        const int idx = int((occ * multiplier) >> magic.shift);
         if (filled[idx] && table[idx] != attacks) return false;
         filled[idx] = true;
         table[idx] = attacks;
@@ -174,74 +144,13 @@ bool buildSlider(int sq, const int (*dirs)[2], Bitboard multiplier, Magic& magic
     return true;
 }
 
-Bitboard leaperTargets(int sq, const int (*steps)[2], int n) {
-    Bitboard result = 0;
-    for (int i = 0; i < n; ++i) {
-        int r = rankOf(sq) + steps[i][0], f = fileOf(sq) + steps[i][1];
-        if (onBoard(r, f)) result |= Bitboard(1) << (8 * r + f);
-    }
-    return result;
-}
 }  // namespace
 
 void initAttacks() {
     for (int sq = 0; sq < 64; ++sq)
-        if (!buildSlider(sq, kBishopDirs, kBishopMultiplier[sq], bishopMagic[sq], bishopAttacks[sq]) ||
-            !buildSlider(sq, kRookDirs, kRookMultiplier[sq], rookMagic[sq], rookAttacks[sq])) {
+        if (!buildSlider(sq, kBishopSteps, kBishopMultiplier[sq], bishopMagic[sq], bishopAttacks[sq]) ||
+            !buildSlider(sq, kRookSteps, kRookMultiplier[sq], rookMagic[sq], rookAttacks[sq])) {
             std::fputs("# Error interno: tabla de ataques inconsistente.\n", stdout);
             std::exit(1);
         }
-    for (int sq = 0; sq < 64; ++sq) {
-        bishopRays[sq] = bishopTargets(sq, 0);
-        rookRays[sq] = rookTargets(sq, 0);
-    }
-
-    constexpr int knightSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-    constexpr int kingSteps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-    constexpr int whitePawn[2][2] = {{1, -1}, {1, 1}};
-    constexpr int blackPawn[2][2] = {{-1, -1}, {-1, 1}};
-    constexpr int sides[2][2] = {{0, -1}, {0, 1}};
-
-    for (int sq = 0; sq < 64; ++sq) {
-        int r = rankOf(sq), f = fileOf(sq);
-        knightAttacks[sq] = leaperTargets(sq, knightSteps, 8);
-        kingAttacks[sq] = leaperTargets(sq, kingSteps, 8);
-        pawnAttacks[sq][White] = leaperTargets(sq, whitePawn, 2);
-        pawnAttacks[sq][Black] = leaperTargets(sq, blackPawn, 2);
-        // A white pawn attacks sq from the squares a black pawn on sq would attack.
-        pawnGuard[sq][White] = leaperTargets(sq, blackPawn, 2);
-        pawnGuard[sq][Black] = leaperTargets(sq, whitePawn, 2);
-        sideNeighbours[sq] = leaperTargets(sq, sides, 2);
-
-        Bitboard files = fileMask[f];
-        Bitboard neighbours = 0;
-        if (f > 0) neighbours |= fileMask[f - 1];
-        if (f < 7) neighbours |= fileMask[f + 1];
-        neighbourFiles[sq] = neighbours;
-        Bitboard ahead = 0, behind = 0;
-        for (int rr = r + 1; rr < 8; ++rr) ahead |= rankMask[rr];
-        for (int rr = 0; rr < r; ++rr) behind |= rankMask[rr];
-        passedMask[sq][White] = (files | neighbours) & ahead;
-        passedMask[sq][Black] = (files | neighbours) & behind;
-
-        for (int t = 0; t < 64; ++t) {
-            int dr = std::abs(r - rankOf(t)), df = std::abs(f - fileOf(t));
-            distance[sq][t] = (dr + df) / 2;
-        }
-    }
-    for (int sq = 0; sq < 64; ++sq) {
-        supportMask[sq][White] = passedMask[sq][Black] | sideNeighbours[sq];
-        supportMask[sq][Black] = passedMask[sq][White] | sideNeighbours[sq];
-    }
-}
-
-bool squareAttacked(int sq, int c, Bitboard occ) {
-    const Position& p = pos;
-    if (pawnAttacks[sq][c ^ 1] & p.pieces[Pawn][c]) return true;
-    if (knightAttacks[sq] & p.pieces[Knight][c]) return true;
-    if (kingAttacks[sq] & p.pieces[King][c]) return true;
-    Bitboard straight = (p.pieces[Rook][c] | p.pieces[Queen][c]) & rookRays[sq];
-    if (straight && (rookTargets(sq, occ) & straight)) return true;
-    Bitboard diagonal = (p.pieces[Bishop][c] | p.pieces[Queen][c]) & bishopRays[sq];
-    return diagonal && (bishopTargets(sq, occ) & diagonal);
 }

@@ -1,3 +1,0 @@
-#include "frontend/settings.h"
-
-Settings settings;

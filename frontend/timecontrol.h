@@ -1,0 +1,47 @@
+// Time control: the budget and depth limit of the engine's next search and the
+// rules that set them: a fixed time per move ("st", "tiempo"), a fixed depth
+// ("sd", "prof"), the xboard "level" with its budget from every "time", and
+// the one-hour default of a new game.
+#ifndef TORVO_FRONTEND_TIMECONTROL_H
+#define TORVO_FRONTEND_TIMECONTROL_H
+
+#include <cstdint>
+
+enum class TimeControlKind : std::uint8_t {
+    FixedBudget,     // the budget stays as "st", "sd", the console or "new" left it
+    MovesPerPeriod,  // "level M B I" with M > 0: every move gets the same share of the period
+    WholeGame,       // "level 0 B I": a share of the clock that "time" reports, with the increment
+};
+
+struct TimeControl {
+    int timeBudget;  // centiseconds the next search may use
+    int maxDepth;    // deepest iteration of the next search, 1..kMaxPly
+    TimeControlKind kind;
+    int levelMoves;        // the last "level": moves per period,
+    int levelSeconds;      // base time in seconds,
+    int levelIncrementCs;  // increment in centiseconds (fractional seconds stay exact)
+};
+
+extern TimeControl timeControl;
+
+constexpr int kOneHourCs = 360000;
+
+// Start-up defaults: 5 seconds a move, no depth limit.
+void resetTimeControl();
+// "new": an hour for the next move and no depth limit; the level stays.
+void newGameBudget();
+// "st" and "tiempo": seconds per move (from 1; more than an hour is an hour), no depth limit.
+void setSecondsPerMove(int seconds);
+// "sd" and "prof": a fixed depth (from 1; deeper than kMaxPly is kMaxPly) and an hour per move.
+void setFixedDepth(int depth);
+// "level": moves per period (0 for the whole game), base time in minutes or
+// minutes:seconds, increment in seconds (fractions allowed). Leaves everything
+// unchanged and returns false when a value cannot be read.
+bool applyLevel(const char* moves, const char* base, const char* increment);
+// "time": the budget under the current control for a clock of clockCs; the
+// fixed budget is left alone.
+void applyClock(int clockCs);
+// The budget in cs that "time" would give for a clock of clockCs.
+int budgetFromClock(int clockCs);
+
+#endif

@@ -1,0 +1,16 @@
+// Moves typed at the console or sent by a GUI, matched against the legal
+// moves of the position, and the hint that names the expected reply.
+#ifndef TORVO_FRONTEND_USERMOVE_H
+#define TORVO_FRONTEND_USERMOVE_H
+
+#include "core/types.h"
+
+// The legal move the word names, or 0; the position is unchanged.
+Move parseUserMove(const char* word);
+// Makes the move the word names when it is legal, the game is running and
+// the history has room; false otherwise.
+bool playUserMove(const char* word);
+// "Hint: " and the expected reply, when there is one.
+void showHint();
+
+#endif

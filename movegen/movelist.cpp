@@ -1,0 +1,4 @@
+#include "movegen/movelist.h"
+
+MoveEntry moveStack[kMoveStackSize];
+int plyStart[kMaxPly + 1];

@@ -1,0 +1,77 @@
+#include "search/ordering.h"
+
+#include <utility>
+
+#include "core/attacks.h"
+#include "core/position.h"
+#include "movegen/movelist.h"
+#include "search/state.h"
+
+const int captureOrderValue[8] = {0, 10, 20, 30, 40, 50, 60, 10};
+
+namespace {
+constexpr int kCaptureBase = 1000000;  // minus the mover's code: the cheaper attacker first
+constexpr int kQueenPromotionBonus = 600000;
+constexpr int kPrimaryKiller = 700001;
+constexpr int kSecondaryKiller = 700000;
+constexpr int kUnderPromotionScore[6] = {0, 0, -2, -3, -4, 0};  // by promotion piece
+constexpr int kDemotionMargin = 50;    // the victim is worth this much less than the mover
+constexpr int kDemotionLoss = -200;    // ... and the trade loses more than this
+}  // namespace
+
+void scoreMoves(int p) {
+    const int enemy = pos.side ^ 1;
+    const Bitboard enemyPawns = pos.pieces[Pawn][enemy];
+    const Move killer0 = search.killers[search.ply][0];
+    const Move killer1 = search.killers[search.ply][1];
+    for (int i = plyStart[p]; i < plyStart[p + 1]; ++i) {
+        const Move m = moveStack[i].move;
+        const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
+        const int captured = moveCaptured(m), promotion = movePromotion(m);
+        const int history = search.historyScore[from][to];
+        int score;
+        if (promotion) {
+            if (promotion == Queen)
+                score = kQueenPromotionBonus +
+                        (captured ? history + kCaptureBase - Pawn + captureOrderValue[captured]
+                                  : history);
+            else
+                score = kUnderPromotionScore[promotion];
+        } else if (captured) {
+            score = history + kCaptureBase - piece + captureOrderValue[captured];
+            // A piece that takes something much cheaper on a square an enemy pawn
+            // guards is likely to be lost: try it last.
+            if (piece != Pawn) {
+                const int gain = pieceValue[captured] - pieceValue[piece];
+                if (pieceValue[captured] < pieceValue[piece] - kDemotionMargin && gain < kDemotionLoss &&
+                    (pawnGuard[to][enemy] & enemyPawns))
+                    score = -captureOrderValue[piece];
+            }
+        } else {
+            score = history;
+        }
+        if (m == killer0) score = kPrimaryKiller;
+        if (m == killer1) score = kSecondaryKiller;
+        moveStack[i].score = score;
+    }
+}
+
+bool markMove(int p, Move m, int score) {
+    if (m == 0) return false;
+    for (int i = plyStart[p]; i < plyStart[p + 1]; ++i)
+        if (moveStack[i].move == m) {
+            moveStack[i].score = score;
+            return true;
+        }
+    return false;
+}
+
+void selectBest(int k, int end) {
+    int best = k, bestScore = -1;
+    for (int j = k; j < end; ++j)
+        if (moveStack[j].score > bestScore) {
+            bestScore = moveStack[j].score;
+            best = j;
+        }
+    std::swap(moveStack[k], moveStack[best]);
+}

@@ -1,0 +1,24 @@
+// Move ordering, owned by the search: the scores of a generated list from the
+// killers and history the search keeps, the first-move mark for the principal
+// variation, hash and internal-deepening moves, and the pick of the best
+// remaining move. The list is never sorted as a whole.
+#ifndef TORVO_SEARCH_ORDERING_H
+#define TORVO_SEARCH_ORDERING_H
+
+#include "core/types.h"
+
+extern const int captureOrderValue[8];
+
+// Scores the moves of level p's list for the current position with the
+// killers of the search's current ply. Captures of more valuable pieces come
+// first (by the cheaper attacker among equal victims), then the killers, queen
+// promotions, quiet moves by history, and last the under-promotions and the
+// captures that hand a piece to a defending pawn.
+void scoreMoves(int p);
+// Gives m the score `score` when it is in level p's list; false when it is not.
+bool markMove(int p, Move m, int score);
+// Swaps the highest-scored entry of [k, end) into k; a later entry wins only
+// with a strictly higher score, and with all scores negative k stays.
+void selectBest(int k, int end);
+
+#endif
