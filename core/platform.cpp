@@ -20,6 +20,22 @@ char buffer[4096];
 int bufferStart = 0, bufferEnd = 0;
 bool endOfInput = false;
 
+// Input given in memory (tests, fuzzing) instead of standard input.
+const char* memoryInput = nullptr;
+std::size_t memoryLeft = 0;
+
+// Moves the next bytes of memory input into the buffer; the input ends after them.
+bool fillFromMemory() {
+    const std::size_t room = sizeof buffer - std::size_t(bufferEnd);
+    const std::size_t n = memoryLeft < room ? memoryLeft : room;
+    std::memcpy(buffer + bufferEnd, memoryInput, n);
+    memoryInput += n;
+    memoryLeft -= n;
+    bufferEnd += int(n);
+    if (n == 0) endOfInput = true;
+    return n > 0;
+}
+
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 void compact() {
@@ -114,9 +130,10 @@ void initInput() {
 }
 
 bool fillBlocking() {
-    initInput();
     compact();
     if (endOfInput || bufferEnd == int(sizeof buffer)) return bufferStart < bufferEnd;
+    if (memoryInput) return fillFromMemory();
+    initInput();
     if (readerThread) {
         while (!takeQueued()) {
             if (endOfInput) return false;
@@ -136,6 +153,7 @@ bool fillBlocking() {
 bool fillBlocking() {
     compact();
     if (endOfInput || bufferEnd == int(sizeof buffer)) return bufferStart < bufferEnd;
+    if (memoryInput) return fillFromMemory();
     for (;;) {
         ssize_t got = read(0, buffer + bufferEnd, sizeof buffer - bufferEnd);
         if (got > 0) {
@@ -161,8 +179,12 @@ int clockCs() {
 }
 
 bool inputWaiting() {
-    initInput();
     if (endOfInput || bufferedWord()) return true;
+    if (memoryInput) {
+        fillFromMemory();
+        return endOfInput || bufferedWord();
+    }
+    initInput();
     if (readerThread) {
         compact();
         takeQueued();
@@ -202,6 +224,10 @@ int clockCs() {
 bool inputWaiting() {
     for (;;) {
         if (endOfInput || bufferedWord()) return true;
+        if (memoryInput) {
+            fillFromMemory();
+            continue;
+        }
         pollfd p{0, POLLIN, 0};
         if (poll(&p, 1, 0) <= 0) return false;
         if (!fillBlocking()) return true;  // readable but empty: input ended
@@ -217,4 +243,11 @@ int readInputByte() {
 int peekInputByte() {
     if (bufferStart == bufferEnd && !fillBlocking()) return -1;
     return static_cast<unsigned char>(buffer[bufferStart]);
+}
+
+void setInputFromMemory(const char* data, std::size_t size) {
+    memoryInput = data ? data : "";
+    memoryLeft = data ? size : 0;
+    bufferStart = bufferEnd = 0;
+    endOfInput = false;
 }

@@ -3,6 +3,8 @@
 #ifndef TORVO_CORE_PLATFORM_H
 #define TORVO_CORE_PLATFORM_H
 
+#include <cstddef>
+
 // Unbuffered output, signal set-up; called first thing at start-up.
 void platformInit();
 
@@ -17,5 +19,10 @@ int peekInputByte();
 // True when a word (or the end of input) is waiting on standard input.
 // Never blocks. Whitespace already received is skipped.
 bool inputWaiting();
+
+// From now on input comes from these bytes instead of standard input (tests
+// and fuzzing); after the last of them the input ends. Forgets anything read
+// but not yet taken.
+void setInputFromMemory(const char* data, std::size_t size);
 
 #endif

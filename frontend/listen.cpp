@@ -55,6 +55,11 @@ void listenDuringSearch() {
 
 bool wordPending() { return pendingWord[0] || pendingEndOfInput; }
 
+void resetListening() {
+    pendingWord[0] = 0;
+    pendingEndOfInput = false;
+}
+
 bool nextWord(char* word) {
     if (pendingWord[0]) {
         std::strcpy(word, pendingWord);

@@ -13,5 +13,7 @@ void listenDuringSearch();
 bool nextWord(char* word);
 // Whether a word (or the end of input) is already waiting for the main loop.
 bool wordPending();
+// Forgets a word kept from an analysis (start-up).
+void resetListening();
 
 #endif

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "core/platform.h"
+#include "frontend/loop.h"
 #include "frontend/timecontrol.h"
 
 namespace {
@@ -53,6 +58,41 @@ TEST(Level, FixedBudgetIgnoresTheClock) {
     setSecondsPerMove(10);  // "st 10"
     EXPECT_EQ(timeControl.timeBudget, 1000);
     EXPECT_EQ(budgetFromClock(12345), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole engine run on input held in memory, as the fuzz targets drive it.
+std::string runWithInput(const std::string& input, const char* mode = nullptr) {
+    setInputFromMemory(input.data(), input.size());
+    char program[] = "torvo";
+    char argument[16] = {};
+    char* argv[] = {program, argument, nullptr};
+    int argc = 1;
+    if (mode) {
+        std::snprintf(argument, sizeof argument, "%s", mode);
+        argc = 2;
+    }
+    testing::internal::CaptureStdout();
+    const int status = runEngine(argc, argv);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    return out;
+}
+
+TEST(EngineRun, RunsAgainFromTheStartUpStateOnNewInput) {
+    const std::string first = runWithInput("e2e4 xboard\nprotover 2\nquit\n");
+    EXPECT_NE(first.find("# Teclee ayuda para ver la lista de comandos.\n"), std::string::npos);
+    EXPECT_NE(first.find("feature time=1"), std::string::npos);
+    // The second run starts at the console again, from the start position.
+    const std::string second = runWithInput("t\nadios\n");
+    EXPECT_NE(second.find("Movimientos realizados: 0\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("# Gracias por jugar con Ulmaro."), std::string::npos);
+    // The end of input ends the run as "quit" does.
+    const std::string third = runWithInput("new\nforce\n", "xboard");
+    EXPECT_EQ(third.find("Error"), std::string::npos) << third;
 }
 
 }  // namespace
