@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -251,3 +252,28 @@ void setInputFromMemory(const char* data, std::size_t size) {
     bufferStart = bufferEnd = 0;
     endOfInput = false;
 }
+
+#ifdef _WIN32
+void* allocateTableMemory(std::size_t bytes) {
+    // Committed pages of VirtualAlloc start zeroed.
+    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void releaseTableMemory(void* block, std::size_t) {
+    if (block) VirtualFree(block, 0, MEM_RELEASE);
+}
+#else
+void* allocateTableMemory(std::size_t bytes) {
+    // Anonymous pages start zeroed; asking for huge pages is only a hint.
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void releaseTableMemory(void* block, std::size_t bytes) {
+    if (block) munmap(block, bytes);
+}
+#endif

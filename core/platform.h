@@ -1,5 +1,6 @@
 // Everything that differs between operating systems: the clock, standard
-// input (blocking reads and the "is input waiting" test) and signals.
+// input (blocking reads and the "is input waiting" test), signals, and the
+// memory of large tables.
 #ifndef TORVO_CORE_PLATFORM_H
 #define TORVO_CORE_PLATFORM_H
 
@@ -24,5 +25,11 @@ bool inputWaiting();
 // and fuzzing); after the last of them the input ends. Forgets anything read
 // but not yet taken.
 void setInputFromMemory(const char* data, std::size_t size);
+
+// A zeroed block of `bytes` bytes for a large table, on large pages where the
+// system offers them (fewer page faults and translation misses); nullptr when
+// there is not enough memory. Released only by releaseTableMemory.
+void* allocateTableMemory(std::size_t bytes);
+void releaseTableMemory(void* block, std::size_t bytes);
 
 #endif

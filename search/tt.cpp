@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "core/platform.h"
 #include "core/position.h"
 #include "movegen/makemove.h"
 #include "search/state.h"
@@ -10,11 +12,23 @@
 HashBucket* hashTable = nullptr;
 std::uint32_t hashBuckets = kDefaultHashBuckets;
 
+namespace {
+std::uint32_t allocatedBuckets = 0;  // the size of hashTable's block, in buckets
+}  // namespace
+
 void allocateHashTable() {
-    std::free(hashTable);
+    // The same size again: the block is kept and cleared in place, so its
+    // pages stay mapped from one position to the next.
+    if (hashTable && allocatedBuckets == hashBuckets) {
+        std::memset(static_cast<void*>(hashTable), 0, std::size_t(hashBuckets) * sizeof(HashBucket));
+        return;
+    }
+    releaseTableMemory(hashTable, std::size_t(allocatedBuckets) * sizeof(HashBucket));
     hashTable = nullptr;
+    allocatedBuckets = 0;
     while (!hashTable) {
-        hashTable = static_cast<HashBucket*>(std::calloc(hashBuckets, sizeof(HashBucket)));
+        hashTable = static_cast<HashBucket*>(
+            allocateTableMemory(std::size_t(hashBuckets) * sizeof(HashBucket)));
         if (hashTable) break;
         if (hashBuckets <= 1024) {
             std::fputs("# No hay memoria para la tabla de transposicion.\n", stdout);
@@ -24,6 +38,7 @@ void allocateHashTable() {
         std::printf("# Memoria insuficiente: tabla de transposicion reducida a %u entradas.\n",
                     unsigned(hashBuckets) * 3);
     }
+    allocatedBuckets = hashBuckets;
 }
 
 HashEntry* findEntry(HashKey key) {

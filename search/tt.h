@@ -1,5 +1,5 @@
-// The transposition table, owned by the search: one heap array of three-slot
-// buckets addressed by the low bits of the position key, renewed whenever the
+// The transposition table, owned by the search: one array of three-slot
+// buckets addressed by the low bits of the position key, cleared whenever the
 // front end sets up a position; the probe and store rules of the alpha-beta
 // search and the walk of the principal variation through stored moves.
 #ifndef TORVO_SEARCH_TT_H
@@ -35,8 +35,10 @@ constexpr int infoScore(std::uint32_t info) { return int((info >> 2) & 0xFFFF) -
 constexpr int infoDepth(std::uint32_t info) { return int((info >> 18) & 0xFF); }
 constexpr int infoAge(std::uint32_t info) { return int((info >> 26) & 7); }
 
-// Releases the table and allocates hashBuckets zeroed buckets. When memory is
-// short it halves the size until an allocation succeeds.
+// Gives the table hashBuckets zeroed buckets: a table of that size already
+// allocated is cleared in place, otherwise the old one is released and a new
+// one allocated. When memory is short it halves the size until an allocation
+// succeeds.
 void allocateHashTable();
 
 inline HashBucket& bucketOf(HashKey key) { return hashTable[key & (hashBuckets - 1)]; }
