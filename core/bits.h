@@ -3,6 +3,8 @@
 #ifndef TORVO_CORE_BITS_H
 #define TORVO_CORE_BITS_H
 
+#include <cstdint>
+
 #include "core/types.h"
 
 namespace bits_detail {
@@ -20,9 +22,15 @@ constexpr BitIndexTable kBitIndex{};
 // Inverse of the De Bruijn sequence: bitIndex[((1 << s) * DeBruijn) >> 58] == s.
 inline constexpr const int (&bitIndex)[64] = bits_detail::kBitIndex.index;
 
-// Lowest square of a non-empty set.
+// Lowest square of a non-empty set: the processor's bit-scan instruction where
+// the compiler has one (on a 32-bit target it scans the two halves), otherwise
+// the De Bruijn lookup. Both give the same square.
 inline int lowestSquare(Bitboard b) {
+#if defined(__GNUC__)
+    return __builtin_ctzll(b);
+#else
     return bitIndex[((b & (0 - b)) * bits_detail::kDeBruijn) >> 58];
+#endif
 }
 
 // Takes the lowest square out of b and returns it.
@@ -35,6 +43,15 @@ inline int popLowest(Bitboard& b) {
 inline int popCount(Bitboard b) {
 #if defined(__POPCNT__)
     return __builtin_popcountll(b);
+#elif UINTPTR_MAX == 0xFFFFFFFFu
+    // A 32-bit target counts the halves with 32-bit arithmetic.
+    auto count32 = [](std::uint32_t x) {
+        x = x - ((x >> 1) & 0x55555555u);
+        x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+        x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+        return int((x * 0x01010101u) >> 24);
+    };
+    return count32(std::uint32_t(b)) + count32(std::uint32_t(b >> 32));
 #else
     // Without the instruction the compiler would call a library routine.
     b = b - ((b >> 1) & 0x5555555555555555ULL);

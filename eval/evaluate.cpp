@@ -6,6 +6,7 @@
 #include "core/attacks.h"
 #include "core/bits.h"
 #include "core/position.h"
+#include "eval/pawncache.h"
 #include "eval/tables.h"
 #include "eval/terms.h"
 
@@ -76,9 +77,10 @@ int fromSideToMove(int whiteView) {
 }
 
 void addPawnsAndFiles(int& total) {
+    const PawnInfo& pawns = pawnInfo();
     for (int c = White; c <= Black; ++c) {
-        evalTerms.pawnStructure[c] = evalterms::pawnStructure(c);
-        evalTerms.openFiles[c] = evalterms::openFiles(c);
+        evalTerms.pawnStructure[c] = pawns.structure[c];
+        evalTerms.openFiles[c] = evalterms::openFiles(c, pawns.pawnFiles[c], pawns.pawnFiles[c ^ 1]);
     }
     total += evalTerms.pawnStructure[White] - evalTerms.pawnStructure[Black];
     total += evalTerms.openFiles[White] - evalTerms.openFiles[Black];

@@ -1,4 +1,4 @@
-// Open files, central blockade, king shelter and the safe squares for mobility.
+// Central blockade, king shelter and the safe squares for mobility.
 //
 // The rules are written from White's side of the board; Black sees the same
 // squares mirrored top to bottom.
@@ -77,19 +77,6 @@ static_assert(shelters[0].king[Black] == (bitOf(fileF, 7) | bitOf(fileG, 7) | bi
               "Black castles short to f8, g8 or h8");
 
 }  // namespace
-
-int openFiles(int c) {
-    const Bitboard own = pos.pieces[Pawn][c];
-    const Bitboard enemy = pos.pieces[Pawn][c ^ 1];
-    int score = 0;
-    for (Bitboard walk = pos.pieces[Rook][c] | pos.pieces[Queen][c]; walk;) {
-        const Bitboard file = fileMask[fileOf(popLowest(walk))];
-        if (own & file) continue;
-        score += evaltables::halfOpenFileBonus;
-        if (!(enemy & file)) score += evaltables::openFileExtra;
-    }
-    return score;
-}
 
 int centralBlockade(int c) {
     const Bitboard pawns = pos.pieces[Pawn][c];

@@ -1,12 +1,13 @@
 // The evaluation terms, shared by the evaluation frame and nothing else.
 //
-// Whole-colour terms live in pawns.cpp and terms.cpp; the per-piece ones are
-// inline here because the frame calls them for every piece it walks.
+// Whole-colour terms live in pawns.cpp and terms.cpp; the open files and the
+// per-piece ones are inline here because the frame calls them at every node.
 #ifndef TORVO_EVAL_TERMS_H
 #define TORVO_EVAL_TERMS_H
 
 #include "core/attacks.h"
 #include "core/bits.h"
+#include "core/position.h"
 #include "core/types.h"
 #include "eval/tables.h"
 
@@ -16,8 +17,14 @@ namespace evalterms {
 // passed pawns together with the pawns' square values.
 int pawnStructure(int c);
 
-// Rooks and queens of colour c on files free of own (and enemy) pawns.
-int openFiles(int c);
+// Rooks and queens of colour c on files free of own (and enemy) pawns, given
+// the whole files that hold c's pawns and the enemy's.
+inline int openFiles(int c, Bitboard ownPawnFiles, Bitboard enemyPawnFiles) {
+    const Bitboard heavy = (pos.pieces[Rook][c] | pos.pieces[Queen][c]) & ~ownPawnFiles;
+    if (!heavy) return 0;
+    return evaltables::halfOpenFileBonus * popCount(heavy) +
+           evaltables::openFileExtra * popCount(heavy & ~enemyPawnFiles);
+}
 
 // Penalty for c's c-, d- and e-pawns stuck on their start squares.
 int centralBlockade(int c);
