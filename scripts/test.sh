@@ -2,6 +2,8 @@
 # Builds every target and runs every test:
 #   build-i386/   32-bit x86 Linux torvo (static, SSE2 arithmetic)
 #   build-win64/  x86-64 Windows torvo.exe (mingw-w64, static)
+#                 (these two and build/ are the shipped builds, made by scripts/build.sh:
+#                 link-time optimised, profile-guided from a training run)
 #   build-asan/   native unit tests and transcripts with AddressSanitizer + UBSan
 #   build/        native Release torvo, unit tests, and the behaviour transcripts run against the
 #                 native, the 32-bit (under qemu-i386) and the Windows (under wine) binaries
@@ -59,16 +61,13 @@ run_ctest() {
 }
 
 i386_exe=""
-if step "32-bit x86 Linux build (build-i386)" configure_and_build build-i386 \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/i386-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DTORVO_TESTS=OFF -DTORVO_BENCH=OFF; then
+# The three shipped builds are made by scripts/build.sh: link-time and profile-guided optimisation.
+if step "32-bit x86 Linux build (build-i386)" scripts/build.sh i386 build-i386; then
     i386_exe="$root/build-i386/torvo"
 fi
 
 win64_exe=""
-if step "x86-64 Windows build (build-win64)" configure_and_build build-win64 \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DTORVO_TESTS=OFF -DTORVO_BENCH=OFF; then
+if step "x86-64 Windows build (build-win64)" scripts/build.sh win64 build-win64; then
     win64_exe="$root/build-win64/torvo.exe"
 fi
 
@@ -80,8 +79,8 @@ step "native build with sanitizers (build-asan)" configure_and_build build-asan 
 # Two short games under Debian's xboard against fairymax: no protocol error, no illegal move,
 # no crash, no loss on time (scripts/match.sh plays longer matches by hand). Then the native
 # tests, whose ctest summary is the last test-runner summary of the output.
-if step "native Release build (build)" configure_and_build build \
-    -DCMAKE_BUILD_TYPE=Release -DTORVO_TESTS=ON -DTORVO_BENCH=ON \
+if step "native Release build (build)" scripts/build.sh native build \
+    -DTORVO_TESTS=ON -DTORVO_BENCH=ON \
     -DTORVO_I386_EXE="$i386_exe" -DTORVO_WIN64_EXE="$win64_exe"; then
     step "smoke match under xboard against fairymax" \
         scripts/match.sh --smoke --engine "$root/build/torvo"
