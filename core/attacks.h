@@ -30,7 +30,8 @@ constexpr Bitboard emptyBoardRays(int sq, const int (&dirs)[4][2]) {
 
 struct Leapers {
     Bitboard knight[64], king[64], pawn[64][2], guard[64][2], bishopRays[64], rookRays[64];
-    constexpr Leapers() : knight(), king(), pawn(), guard(), bishopRays(), rookRays() {
+    Bitboard between[64][64];
+    constexpr Leapers() : knight(), king(), pawn(), guard(), bishopRays(), rookRays(), between() {
         using geometry_detail::stepTargets;
         for (int sq = 0; sq < 64; ++sq) {
             knight[sq] = stepTargets(sq, kKnightSteps);
@@ -42,6 +43,15 @@ struct Leapers {
             guard[sq][Black] = pawn[sq][White];
             bishopRays[sq] = emptyBoardRays(sq, kBishopSteps);
             rookRays[sq] = emptyBoardRays(sq, kRookSteps);
+            // Walking each ray, every square reached gets the squares passed on the way.
+            for (const auto& d : kKingSteps) {
+                Bitboard passed = 0;
+                for (int r = rankOf(sq) + d[0], f = fileOf(sq) + d[1]; r >= 0 && r < 8 && f >= 0 && f < 8;
+                     r += d[0], f += d[1]) {
+                    between[sq][makeSquare(f, r)] = passed;
+                    passed |= Bitboard(1) << makeSquare(f, r);
+                }
+            }
         }
     }
 };
@@ -59,6 +69,9 @@ inline constexpr const Bitboard (&pawnGuard)[64][2] = attacks_detail::kLeapers.g
 // Slider rays on an empty board: a cheap first test before a magic lookup.
 inline constexpr const Bitboard (&bishopRays)[64] = attacks_detail::kLeapers.bishopRays;
 inline constexpr const Bitboard (&rookRays)[64] = attacks_detail::kLeapers.rookRays;
+// [a][b]: the squares strictly between a and b when they share a rank, file or
+// diagonal; empty otherwise (and for neighbours).
+inline constexpr const Bitboard (&betweenSquares)[64][64] = attacks_detail::kLeapers.between;
 
 // Sliding-piece tables, indexed [square][magic index].
 extern Bitboard bishopAttacks[64][512];

@@ -1,6 +1,8 @@
 // Perft: counts the move tree of the current position with its statistics
 // (captures, en passant, checks, mates, promotions, castlings at the last ply)
-// and prints the console table for depths 1 to 5.
+// and prints the console table for depths 1 to 5. The last ply is counted
+// without making the moves wherever pins and check lines show the outcome;
+// the others, mates included, are made and judged by make move.
 #ifndef TORVO_MOVEGEN_PERFT_H
 #define TORVO_MOVEGEN_PERFT_H
 

@@ -15,6 +15,10 @@
 #include "core/attacks.h"
 #include "core/fen.h"
 #include "core/position.h"
+#include "movegen/castling.h"
+#include "movegen/legal.h"
+#include "movegen/makemove.h"
+#include "movegen/movegen.h"
 #include "movegen/movelist.h"
 #include "movegen/perft.h"
 #include "tests/fixtures.h"
@@ -206,6 +210,129 @@ TEST_P(PerftDeep, Counts) {
 
 INSTANTIATE_TEST_SUITE_P(Published, Perft, testing::ValuesIn(casesBySize(false)), caseName);
 INSTANTIATE_TEST_SUITE_P(Published, PerftDeep, testing::ValuesIn(casesBySize(true)), caseName);
+
+// ---------------------------------------------------------------------------
+// The last ply is counted mostly without making its moves. Every column must
+// equal a count that makes every last move and lets make move decide legality,
+// checks and mates, in positions where the shortcut has its own edges.
+
+void referenceCount(int depth, int p, PerftCounters& c) {
+    const int start = plyStart[p], end = start + generateMoves(p);
+    for (int i = start; i < end; ++i) {
+        const Move m = moveStack[i].move;
+        if (!makeMove(m)) continue;
+        if (depth > 1) {
+            referenceCount(depth - 1, p + 1, c);
+        } else {
+            ++c.nodes;
+            if (moveCaptured(m)) ++c.captures;
+            if (moveCaptured(m) == EnPassantPawn) ++c.enPassant;
+            if (pos.inCheck) ++c.checks;
+            if (pos.inCheck && countLegalMoves(p + 1, 1) == 0) ++c.mates;
+            if (movePromotion(m)) ++c.promotions;
+            if (movePiece(m) == King && isCastling(moveFrom(m), moveTo(m))) ++c.castlings;
+        }
+        takeBack();
+    }
+}
+
+struct ShortcutEdge {
+    const char* name;
+    const char* fen;
+};
+
+const ShortcutEdge kShortcutEdges[] = {
+    {"KnightUncoversRook", "4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1"},
+    {"KnightUncoversRookBlack", "4r1k1/8/8/4n3/8/8/8/4K3 b - - 0 1"},
+    {"PawnPushUncoversBishop", "8/7k/8/8/8/3P4/8/1B2K3 w - - 0 1"},
+    {"KingUncoversRook", "4k3/8/8/8/4K3/8/8/4R3 w - - 0 1"},
+    {"EnPassantUncoversRook", "8/8/8/k2pP2R/8/8/8/4K3 w - d6 0 1"},
+    {"EnPassantUncoversBishop", "k7/8/8/3pP3/8/8/8/4K2B w - d6 0 1"},
+    {"EnPassantChecksDirectly", "8/4k3/8/3pP3/8/8/8/4K3 w - d6 0 1"},
+    {"EnPassantExposesOwnKing", "8/8/8/K2pP2r/8/8/8/7k w - d6 0 1"},
+    {"ShortCastlingChecks", "5k2/8/8/8/8/8/8/4K2R w K - 0 1"},
+    {"LongCastlingChecks", "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1"},
+    {"BlackCastlingChecks", "4k2r/8/8/8/8/8/8/5K2 b k - 0 1"},
+    {"PromotionChecksAlongRank", "3k4/1P6/8/8/8/8/8/4K3 w - - 0 1"},
+    {"PromotionChecksThroughVacatedSquare", "8/1P6/1k6/8/8/8/8/4K3 w - - 0 1"},
+    {"CapturePromotionChecks", "r2k4/1P6/8/8/8/8/8/4K3 w - - 0 1"},
+    {"PinnedRookAndBishop", "4k3/4r3/8/b7/8/8/3NR3/4K3 w - - 0 1"},
+    {"KingInCheckAlongRank", "4k3/8/8/8/8/8/8/r3K3 w - - 0 1"},
+    {"BackRankMate", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"},
+    {"SmotheredMate", "6rk/6pp/8/6N1/8/8/8/6K1 w - - 0 1"},
+    {"DoubleCheckMate", "3qkb2/3p1p2/8/8/4N3/8/8/4R1K1 w - - 0 1"},
+    {"Kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
+    {"PromotionsEverywhere", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"},
+};
+
+void PrintTo(const ShortcutEdge& e, std::ostream* os) {
+    *os << e.name << " " << e.fen;
+}
+
+class PerftShortcut : public testing::TestWithParam<ShortcutEdge> {
+  protected:
+    void SetUp() override { prepareEngine(); }
+};
+
+TEST_P(PerftShortcut, EqualsMakingEveryLastMove) {
+    ASSERT_TRUE(setPosition(GetParam().fen));
+    for (int depth = 1; depth <= 3; ++depth) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        PerftCounters want{}, got{};
+        referenceCount(depth, 0, want);
+        perftCount(depth, got);
+        EXPECT_EQ(want.nodes, got.nodes) << "nodes";
+        EXPECT_EQ(want.captures, got.captures) << "captures";
+        EXPECT_EQ(want.enPassant, got.enPassant) << "en passant captures";
+        EXPECT_EQ(want.checks, got.checks) << "checks";
+        EXPECT_EQ(want.mates, got.mates) << "mates";
+        EXPECT_EQ(want.promotions, got.promotions) << "promotions";
+        EXPECT_EQ(want.castlings, got.castlings) << "castlings";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, PerftShortcut, testing::ValuesIn(kShortcutEdges),
+                         [](const testing::TestParamInfo<ShortcutEdge>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The positions above really do test the edges: at depth 1 each of them has
+// the kind of last move its name promises.
+TEST(PerftShortcutEdges, PositionsHaveTheirMoves) {
+    prepareEngine();
+    struct Expect {
+        const char* name;
+        std::uint64_t PerftCounters::*column;
+    };
+    const Expect expects[] = {
+        {"KnightUncoversRook", &PerftCounters::checks},
+        {"KnightUncoversRookBlack", &PerftCounters::checks},
+        {"PawnPushUncoversBishop", &PerftCounters::checks},
+        {"KingUncoversRook", &PerftCounters::checks},
+        {"EnPassantUncoversRook", &PerftCounters::checks},
+        {"EnPassantUncoversBishop", &PerftCounters::checks},
+        {"EnPassantChecksDirectly", &PerftCounters::checks},
+        {"ShortCastlingChecks", &PerftCounters::checks},
+        {"LongCastlingChecks", &PerftCounters::checks},
+        {"BlackCastlingChecks", &PerftCounters::checks},
+        {"PromotionChecksAlongRank", &PerftCounters::checks},
+        {"PromotionChecksThroughVacatedSquare", &PerftCounters::checks},
+        {"CapturePromotionChecks", &PerftCounters::checks},
+        {"BackRankMate", &PerftCounters::mates},
+        {"SmotheredMate", &PerftCounters::mates},
+        {"DoubleCheckMate", &PerftCounters::mates},
+    };
+    for (const Expect& e : expects) {
+        const ShortcutEdge* edge = nullptr;
+        for (const ShortcutEdge& candidate : kShortcutEdges)
+            if (std::string(candidate.name) == e.name) edge = &candidate;
+        ASSERT_NE(nullptr, edge) << e.name;
+        ASSERT_TRUE(setPosition(edge->fen)) << edge->fen;
+        PerftCounters c{};
+        referenceCount(1, 0, c);
+        EXPECT_GT(c.*(e.column), 0u) << e.name;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // The printed table.
