@@ -1,5 +1,7 @@
 // Bit tricks on bitboards, the one place that knows how squares are scanned:
-// the lowest square of a set (always walked lowest first), and the count of a set.
+// the lowest square of a set (always walked lowest first), and the count of a
+// set, one at a time or many at once (with the processor's population-count
+// instruction when it has one, chosen when the program starts).
 #ifndef TORVO_CORE_BITS_H
 #define TORVO_CORE_BITS_H
 
@@ -60,5 +62,8 @@ inline int popCount(Bitboard b) {
     return int((b * 0x0101010101010101ULL) >> 56);
 #endif
 }
+
+// counts[i] = popCount(sets[i]) for i < n.
+void countEach(const Bitboard* sets, int n, int* counts);
 
 #endif

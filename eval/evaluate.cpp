@@ -19,42 +19,59 @@ using namespace evaltables;
 // Knights, bishops, rooks and queens of colour c, in that order: their square
 // values and their closeness to the enemy king, and in the full middle-game
 // evaluation their mobility. Two bishops earn the pair bonus in the middle game.
+// The safe target sets are gathered first (knights, then diagonal, then straight
+// moves) and counted together.
 void scorePieces(int c, bool middleGame, bool withMobility) {
     const int enemyKing = pos.kingSquare[c ^ 1];
     const Bitboard occ = occupancy();
     const Bitboard safe = withMobility ? evalterms::mobilitySquares(c) : 0;
     int pcsq = 0;
     int tropism = 0;
-    int mobility = 0;
+    // A set per piece and a second one per queen; a set-up position may hold up
+    // to 63 pieces besides the king.
+    Bitboard targets[128];
+    int knights = 0, diagonals = 0, straights = 0;
 
     for (Bitboard walk = pos.pieces[Knight][c]; walk;) {
         const int sq = popLowest(walk);
         pcsq += knightTable[boardIndex(sq, c)];
         tropism += evalterms::tropism(sq, enemyKing);
-        if (withMobility) mobility += evalterms::knightMobility(sq, safe);
+        if (withMobility) targets[knights++] = knightAttacks[sq] & safe;
     }
-    if (middleGame && popCount(pos.pieces[Bishop][c]) >= 2) pcsq += bishopPairBonus;
-    for (Bitboard walk = pos.pieces[Bishop][c]; walk;) {
+    const Bitboard bishops = pos.pieces[Bishop][c];
+    if (middleGame && (bishops & (bishops - 1))) pcsq += bishopPairBonus;
+    for (Bitboard walk = bishops; walk;) {
         const int sq = popLowest(walk);
         pcsq += bishopTable[boardIndex(sq, c)];
         tropism += evalterms::tropism(sq, enemyKing);
-        if (withMobility) mobility += evalterms::bishopMobility(sq, occ, safe);
-    }
-    for (Bitboard walk = pos.pieces[Rook][c]; walk;) {
-        const int sq = popLowest(walk);
-        pcsq += rookTable[boardIndex(sq, c)];
-        tropism += evalterms::tropism(sq, enemyKing);
-        if (withMobility) mobility += evalterms::rookMobility(sq, occ, safe);
+        if (withMobility) targets[knights + diagonals++] = bishopTargets(sq, occ) & safe;
     }
     for (Bitboard walk = pos.pieces[Queen][c]; walk;) {
         const int sq = popLowest(walk);
         pcsq += queenTable[boardIndex(sq, c)];
         tropism += 2 * evalterms::tropism(sq, enemyKing);
-        if (withMobility) mobility += evalterms::queenMobility(sq, occ, safe);
+        if (withMobility) targets[knights + diagonals++] = bishopTargets(sq, occ) & safe;
     }
+    for (Bitboard walk = pos.pieces[Rook][c]; walk;) {
+        const int sq = popLowest(walk);
+        pcsq += rookTable[boardIndex(sq, c)];
+        tropism += evalterms::tropism(sq, enemyKing);
+        if (withMobility) targets[knights + diagonals + straights++] = rookTargets(sq, occ) & safe;
+    }
+    if (withMobility)
+        for (Bitboard walk = pos.pieces[Queen][c]; walk;)
+            targets[knights + diagonals + straights++] = rookTargets(popLowest(walk), occ) & safe;
 
     evalTerms.pcsq[c] += pcsq;
     evalTerms.tropism[c] += tropism;
+    if (!withMobility) return;
+    int counts[128];
+    countEach(targets, knights + diagonals + straights, counts);
+    int mobility = 0;
+    int i = 0;
+    for (; i < knights; ++i) mobility += evalterms::knightMobility(counts[i]);
+    for (; i < knights + diagonals; ++i) mobility += evalterms::bishopMobility(counts[i]);
+    for (; i < knights + diagonals + straights; ++i) mobility += evalterms::rookMobility(counts[i]);
     evalTerms.mobility[c] += mobility;
 }
 

@@ -13,9 +13,10 @@
 namespace evaltables {
 
 // Index into a board-shaped table for a piece of colour c on square sq.
+// Rows run from rank 8 down: White's square reads row 7 - rank, which is the
+// square with its rank mirrored; Black's mirrored square mirrors back.
 constexpr int boardIndex(int sq, int c) {
-    const int seen = (c == White) ? sq : (sq ^ 56);
-    return (7 - rankOf(seen)) * 8 + fileOf(seen);
+    return (c == White) ? (sq ^ 56) : sq;
 }
 
 // clang-format off
@@ -149,6 +150,8 @@ constexpr int shelterNearBonus = 12;
 constexpr int shelterFarBonus = 4;
 
 static_assert(boardIndex(0, White) == 56, "a1 is the first entry of the last row");
+static_assert(boardIndex(12, White) == 52 && boardIndex(12, Black) == 12, "e2 for either colour");
+static_assert(boardIndex(38, White) == 30 && boardIndex(38, Black) == 38, "g5 for either colour");
 static_assert(boardIndex(63, White) == 7, "h8 is the last entry of the first row");
 static_assert(boardIndex(0, Black) == 0, "Black's a8 reads White's a1 entry");
 static_assert(boardIndex(52, Black) == boardIndex(12, White), "Black's e7 reads White's e2 entry");

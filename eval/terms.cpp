@@ -72,6 +72,20 @@ constexpr Shelter shelters[2] = {
     shelter(fileA, fileB, fileC, bitOf(fileA, 0) | bitOf(fileB, 0)),  // queen side
 };
 
+// The number of squares of a set that lies within one rank.
+struct ByteCounts {
+    int count[256];
+    constexpr ByteCounts() : count() {
+        for (int b = 1; b < 256; ++b) count[b] = (b & 1) + count[b >> 1];
+    }
+};
+constexpr ByteCounts kByteCounts{};
+
+int countOnRank(Bitboard b) {
+    if (!b) return 0;
+    return kByteCounts.count[(b >> (lowestSquare(b) & 56)) & 0xFF];
+}
+
 static_assert(flipRanks(bitOf(fileE, 1)) == bitOf(fileE, 6), "e2 mirrors to e7");
 static_assert(shelters[0].king[Black] == (bitOf(fileF, 7) | bitOf(fileG, 7) | bitOf(fileH, 7)),
               "Black castles short to f8, g8 or h8");
@@ -94,8 +108,8 @@ int kingSafety(int c) {
     int score = 0;
     for (const Shelter& zone : shelters) {
         if (!(king & zone.king[c]) || (rooks & zone.rook[c])) continue;
-        score += evaltables::shelterNearBonus * popCount(pawns & zone.oneAhead[c]) +
-                 evaltables::shelterFarBonus * popCount(pawns & zone.twoAhead[c]);
+        score += evaltables::shelterNearBonus * countOnRank(pawns & zone.oneAhead[c]) +
+                 evaltables::shelterFarBonus * countOnRank(pawns & zone.twoAhead[c]);
     }
     return score;
 }

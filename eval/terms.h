@@ -41,22 +41,12 @@ inline int tropism(int sq, int enemyKing) {
     return evaltables::tropismBonus[distance[sq][enemyKing]];
 }
 
-inline int knightMobility(int sq, Bitboard safe) {
-    return evaltables::knightMobility[popCount(knightAttacks[sq] & safe)];
-}
-
-inline int bishopMobility(int sq, Bitboard occ, Bitboard safe) {
-    return evaltables::bishopMobility[popCount(bishopTargets(sq, occ) & safe)];
-}
-
-inline int rookMobility(int sq, Bitboard occ, Bitboard safe) {
-    return evaltables::rookMobility[popCount(rookTargets(sq, occ) & safe)];
-}
-
-// A queen moves like a rook and a bishop on the same square.
-inline int queenMobility(int sq, Bitboard occ, Bitboard safe) {
-    return rookMobility(sq, occ, safe) + bishopMobility(sq, occ, safe);
-}
+// Mobility from the number of safe target squares: of a knight, of a bishop's
+// (or a queen's) diagonal moves, of a rook's (or a queen's) straight moves. A
+// queen scores as a rook and a bishop on the same square.
+inline int knightMobility(int safeTargets) { return evaltables::knightMobility[safeTargets]; }
+inline int bishopMobility(int safeTargets) { return evaltables::bishopMobility[safeTargets]; }
+inline int rookMobility(int safeTargets) { return evaltables::rookMobility[safeTargets]; }
 
 }  // namespace evalterms
 

@@ -48,9 +48,14 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
 
     if (ply >= kMaxPly - 1 || pos.movesMade >= kMaxGamePlies) return evaluate(0);
 
-    const int staticScore = evaluate(1);
+    // The static score serves only the null move and futility pruning below:
+    // it is left uncomputed where neither can apply.
+    const bool nullMayApply = ply != 0 && w >= 3 && allowNull && !pos.inCheck;
+    const bool futilityMayApply = ply != 0 && w <= 2 && !pos.inCheck &&
+                                  alpha >= -(kMateBound - 1) && alpha <= kMateBound - 1;
+    const int staticScore = nullMayApply || futilityMayApply ? evaluate(1) : 0;
 
-    if (ply != 0 && w >= 3 && allowNull && !pos.inCheck && staticScore > beta) {
+    if (nullMayApply && staticScore > beta) {
         const int r = nullMoveDepth(w);
         bool forbidden = probe.hasHint && probe.hintScore <= beta && probe.hintDepth >= r;
         if (!forbidden) {
@@ -67,8 +72,7 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
         }
     }
 
-    const bool futile = ply != 0 && w <= 2 && !pos.inCheck && alpha >= -(kMateBound - 1) &&
-                        alpha <= kMateBound - 1 && staticScore + kFutilityMargin[w] <= alpha;
+    const bool futile = futilityMayApply && staticScore + kFutilityMargin[w] <= alpha;
     const bool mayReduce = beta - alpha == 1 && !pos.inCheck && w >= 3;
 
     generateMoves(ply);
