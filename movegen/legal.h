@@ -1,5 +1,7 @@
 // "Is this move legal here": every question of that kind is answered by
 // generating the pseudo-legal moves and making and taking back the candidate.
+// For many moves a glance at pins and check lines answers it without making
+// the move (the glance), and tells whether the move gives check.
 #ifndef TORVO_MOVEGEN_LEGAL_H
 #define TORVO_MOVEGEN_LEGAL_H
 
@@ -16,5 +18,23 @@ Move findLegalMove(int from, int to, int promotion);
 // The legal moves of the side to move, counted up to `enough`, with the move
 // list of level p as scratch space.
 int countLegalMoves(int p, int enough = kMaxMovesPerPly);
+
+// What a glance at the position shows about the moves of the side to move:
+// the squares of its pieces that stand pinned to its own king or between the
+// enemy king and one of its sliders, and per piece the squares from which it
+// would attack the enemy king.
+struct Glance {
+    Bitboard needsMake;
+    Bitboard checkSquares[7];
+};
+// For the current position; the side to move must not be in check.
+void glanceAtPosition(Glance& g);
+
+enum class Verdict { NeedsMake, Illegal, LegalWithoutCheck };
+// The verdict on m, a generated move of the position g was taken in: moves of
+// the pieces in needsMake, moves onto check squares, castlings, en passant
+// captures and promotions need make move to be judged; a king move onto an
+// attacked square is illegal; every other move is legal and gives no check.
+Verdict glanceAtMove(const Glance& g, Move m);
 
 #endif

@@ -3,8 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "core/attacks.h"
-#include "core/bits.h"
 #include "core/platform.h"
 #include "core/position.h"
 #include "movegen/castling.h"
@@ -36,23 +34,9 @@ void countMade(Move m, int p, PerftCounters& c) {
     takeBack();
 }
 
-// The pieces, of either colour, that stand alone between square k and a slider
-// of `straight` (rooks, queens) or `diagonal` (bishops, queens) on a line to k.
-Bitboard loneBlockers(int k, Bitboard straight, Bitboard diagonal, Bitboard occ) {
-    Bitboard result = 0;
-    for (Bitboard snipers = (straight & rookRays[k]) | (diagonal & bishopRays[k]); snipers;) {
-        const Bitboard between = betweenSquares[k][popLowest(snipers)] & occ;
-        if (between && !(between & (between - 1))) result |= between;
-    }
-    return result;
-}
-
-// The last ply, counted mostly without making the moves. A move is made (and so
-// judged exactly by make move) when the side to move is in check, when it is an
-// en passant capture, a castling or a promotion, when it moves a piece pinned to
-// its own king or standing between the enemy king and one of its own sliders, or
-// when it lands where its piece attacks the enemy king. Every other move gives no
-// check, and it is legal unless it is a king move onto an attacked square.
+// The last ply, counted mostly without making the moves: a move is made (and so
+// judged exactly by make move) when the side to move is in check or when a
+// glance at pins and check lines cannot tell its outcome (movegen/legal.h).
 void countLastPly(int p, PerftCounters& c) {
     const int n = generateMoves(p);
     const int end = plyStart[p] + n;
@@ -60,40 +44,21 @@ void countLastPly(int p, PerftCounters& c) {
         for (int i = plyStart[p]; i < end; ++i) countMade(moveStack[i].move, p, c);
         return;
     }
-    const int s = pos.side, e = s ^ 1;
-    const Bitboard occ = occupancy();
-    const int enemyKing = pos.kingSquare[e];
-    const Bitboard own = pos.pieces[0][s];
-    const Bitboard pinned =
-        loneBlockers(pos.kingSquare[s], pos.pieces[Rook][e] | pos.pieces[Queen][e],
-                     pos.pieces[Bishop][e] | pos.pieces[Queen][e], occ) & own;
-    const Bitboard discovering =
-        loneBlockers(enemyKing, pos.pieces[Rook][s] | pos.pieces[Queen][s],
-                     pos.pieces[Bishop][s] | pos.pieces[Queen][s], occ) & own;
-    const Bitboard madeFrom = pinned | discovering;
-    const Bitboard diagonalChecks = bishopTargets(enemyKing, occ);
-    const Bitboard straightChecks = rookTargets(enemyKing, occ);
-    // [piece]: the squares from which that piece of the side to move attacks the enemy king.
-    const Bitboard checkSquares[7] = {0,
-                                      pawnGuard[enemyKing][s],
-                                      knightAttacks[enemyKing],
-                                      diagonalChecks,
-                                      straightChecks,
-                                      diagonalChecks | straightChecks,
-                                      0};
+    Glance glance;
+    glanceAtPosition(glance);
     for (int i = plyStart[p]; i < end; ++i) {
         const Move m = moveStack[i].move;
-        const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
-        const int captured = moveCaptured(m);
-        if ((madeFrom & squareBit[from]) || (checkSquares[piece] & squareBit[to]) ||
-            captured == EnPassantPawn || movePromotion(m) ||
-            (piece == King && isCastling(from, to))) {
-            countMade(m, p, c);
-            continue;
+        switch (glanceAtMove(glance, m)) {
+            case Verdict::NeedsMake:
+                countMade(m, p, c);
+                break;
+            case Verdict::Illegal:
+                break;
+            case Verdict::LegalWithoutCheck:
+                if (moveCaptured(m)) ++c.captures;
+                ++c.nodes;
+                break;
         }
-        if (piece == King && squareAttacked(pos, to, e, occ ^ squareBit[from])) continue;
-        if (captured) ++c.captures;
-        ++c.nodes;
     }
 }
 

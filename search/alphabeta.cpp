@@ -5,6 +5,7 @@
 #include "core/geometry.h"
 #include "core/position.h"
 #include "eval/eval.h"
+#include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/ordering.h"
@@ -92,15 +93,29 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
         }
     }
 
+    // At a futile node a quiet move that gives no check is only counted as legal,
+    // never searched: a glance at pins and check lines settles most of them
+    // without making them.
+    Glance glance;
+    if (futile) glanceAtPosition(glance);
+
     Move bestSoFar = 0;
     int legal = 0;
     const int alphaAtEntry = alpha;
     for (int k = start; k < plyStart[ply + 1]; ++k) {
         selectBest(k, plyStart[ply + 1]);
         const Move m = moveStack[k].move;
+        const bool quiet = moveCaptured(m) == 0 && movePromotion(m) == 0;
+        if (futile && quiet) {
+            const Verdict verdict = glanceAtMove(glance, m);
+            if (verdict == Verdict::Illegal) continue;
+            if (verdict == Verdict::LegalWithoutCheck) {
+                ++legal;
+                continue;
+            }
+        }
         if (!makeMove(m)) continue;
         ++legal;
-        const bool quiet = moveCaptured(m) == 0 && movePromotion(m) == 0;
         if (futile && quiet && !pos.inCheck) {
             takeBack();
             continue;
