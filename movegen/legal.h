@@ -21,8 +21,9 @@ int countLegalMoves(int p, int enough = kMaxMovesPerPly);
 
 // What a glance at the position shows about the moves of the side to move:
 // the squares of its pieces that stand pinned to its own king or between the
-// enemy king and one of its sliders, and per piece the squares from which it
-// would attack the enemy king.
+// enemy king and one of its sliders (every square when the enemy king is
+// already attacked), and per piece the squares from which it would attack the
+// enemy king, with the enemy king's own square.
 struct Glance {
     Bitboard needsMake;
     Bitboard checkSquares[7];

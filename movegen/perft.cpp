@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "core/attacks.h"
+#include "core/bits.h"
 #include "core/platform.h"
 #include "core/position.h"
 #include "movegen/castling.h"
@@ -34,31 +36,133 @@ void countMade(Move m, int p, PerftCounters& c) {
     takeBack();
 }
 
-// The last ply, counted mostly without making the moves: a move is made (and so
-// judged exactly by make move) when the side to move is in check or when a
-// glance at pins and check lines cannot tell its outcome (movegen/legal.h).
+// Makes and counts the moves of `piece` from `from` onto every square of targets.
+void countEachMade(int piece, int from, Bitboard targets, int p, PerftCounters& c) {
+    const int enemy = pos.side ^ 1;
+    while (targets) {
+        const int to = popLowest(targets);
+        countMade(packMove(piece, from, to, capturedOn(to, enemy)), p, c);
+    }
+}
+
+// Makes and counts pawn moves onto every square of targets, each from the square
+// `step` behind it; a move onto the last rank is four promotions.
+void countPawnMovesMade(Bitboard targets, int step, int p, PerftCounters& c) {
+    const int enemy = pos.side ^ 1;
+    while (targets) {
+        const int to = popLowest(targets);
+        const int from = to - step, captured = capturedOn(to, enemy);
+        if (squareBit[to] & (kRank1 | kRank8)) {
+            constexpr int kPromotions[4] = {Queen, Rook, Bishop, Knight};
+            for (int promotion : kPromotions) countMade(packMove(Pawn, from, to, captured, promotion), p, c);
+        } else {
+            countMade(packMove(Pawn, from, to, captured), p, c);
+        }
+    }
+}
+
+// Counts moves onto `targets` without making them: every one is legal and gives no check.
+void countUnmade(Bitboard targets, Bitboard enemy, PerftCounters& c) {
+    c.nodes += std::uint64_t(popCount(targets));
+    c.captures += std::uint64_t(popCount(targets & enemy));
+}
+
+template <int Piece>
+Bitboard targetsOf(int from, Bitboard occ) {
+    if constexpr (Piece == Knight) return knightAttacks[from];
+    if constexpr (Piece == Bishop) return bishopTargets(from, occ);
+    if constexpr (Piece == Rook) return rookTargets(from, occ);
+    if constexpr (Piece == Queen) return queenTargets(from, occ);
+}
+
+// Knight, bishop, rook or queen moves: the pieces a glance cannot judge and the
+// moves onto check squares are made, the others counted by their target sets.
+template <int Piece>
+void countPieceMoves(const Glance& g, Bitboard occ, int p, PerftCounters& c) {
+    const int s = pos.side;
+    const Bitboard own = pos.pieces[0][s], enemy = pos.pieces[0][s ^ 1];
+    for (Bitboard b = pos.pieces[Piece][s]; b;) {
+        const int from = popLowest(b);
+        const Bitboard targets = targetsOf<Piece>(from, occ) & ~own;
+        if (g.needsMake & squareBit[from]) {
+            countEachMade(Piece, from, targets, p, c);
+        } else {
+            countEachMade(Piece, from, targets & g.checkSquares[Piece], p, c);
+            countUnmade(targets & ~g.checkSquares[Piece], enemy, c);
+        }
+    }
+}
+
+// One kind of pawn move (push, double step, capture one way) given as the target
+// squares of the pawns a glance can judge and of those it cannot.
+void countPawnTargets(const Glance& g, Bitboard free, Bitboard held, int step, int p,
+                      PerftCounters& c) {
+    const Bitboard enemy = pos.pieces[0][pos.side ^ 1];
+    const Bitboard madeTargets = (kRank1 | kRank8) | g.checkSquares[Pawn];
+    countPawnMovesMade(held | (free & madeTargets), step, p, c);
+    countUnmade(free & ~madeTargets, enemy, c);
+}
+
+// The last ply, counted mostly without making or even listing the moves. When
+// the side to move is in check every move is made and judged by make move;
+// otherwise a glance at pins and check lines (movegen/legal.h) tells which moves
+// need making: those of pinned pieces and of pieces that may uncover a check,
+// moves onto check squares, promotions, en passant captures and castlings.
+// The others are legal and give no check, and are counted from their target
+// sets; a king move is tested against the enemy's attacks.
 void countLastPly(int p, PerftCounters& c) {
-    const int n = generateMoves(p);
-    const int end = plyStart[p] + n;
-    if (pos.inCheck) {
+    Glance g;
+    if (!pos.inCheck) glanceAtPosition(g);
+    if (pos.inCheck || g.needsMake == ~Bitboard(0)) {
+        const int end = plyStart[p] + generateMoves(p);
         for (int i = plyStart[p]; i < end; ++i) countMade(moveStack[i].move, p, c);
         return;
     }
-    Glance glance;
-    glanceAtPosition(glance);
-    for (int i = plyStart[p]; i < end; ++i) {
-        const Move m = moveStack[i].move;
-        switch (glanceAtMove(glance, m)) {
-            case Verdict::NeedsMake:
-                countMade(m, p, c);
-                break;
-            case Verdict::Illegal:
-                break;
-            case Verdict::LegalWithoutCheck:
-                if (moveCaptured(m)) ++c.captures;
-                ++c.nodes;
-                break;
+    plyStart[p + 1] = plyStart[p];  // this level keeps no list
+    const int s = pos.side, e = s ^ 1;
+    const Bitboard occ = occupancy(), empty = ~occ;
+    const Bitboard own = pos.pieces[0][s], enemy = pos.pieces[0][e];
+
+    countPieceMoves<Knight>(g, occ, p, c);
+    countPieceMoves<Bishop>(g, occ, p, c);
+    countPieceMoves<Rook>(g, occ, p, c);
+    countPieceMoves<Queen>(g, occ, p, c);
+
+    const int king = pos.kingSquare[s];
+    const Bitboard kingTargets = kingAttacks[king] & ~own;
+    if (g.needsMake & squareBit[king]) {
+        countEachMade(King, king, kingTargets, p, c);
+    } else {
+        countEachMade(King, king, kingTargets & g.checkSquares[King], p, c);
+        for (Bitboard t = kingTargets & ~g.checkSquares[King]; t;) {
+            const int to = popLowest(t);
+            if (squareAttacked(pos, to, e, occ ^ squareBit[king])) continue;
+            ++c.nodes;
+            if (enemy & squareBit[to]) ++c.captures;
         }
+    }
+    for (const CastlingRule& rule : kCastlingRules[s])
+        if ((pos.castling & rule.right) && !(occ & rule.empty) &&
+            !squareAttacked(pos, rule.safe[0], e, occ) && !squareAttacked(pos, rule.safe[1], e, occ))
+            countMade(packMove(King, king, rule.kingTo, 0), p, c);
+
+    const Bitboard pawns = pos.pieces[Pawn][s];
+    const Bitboard free = pawns & ~g.needsMake, held = pawns & g.needsMake;
+    const Bitboard startRank = s == White ? kRank2 : kRank7;
+    const int forward = pawnStepForward(s);
+    countPawnTargets(g, pawnPush(free, s) & empty, pawnPush(held, s) & empty, forward, p, c);
+    countPawnTargets(g, pawnPush(pawnPush(free & startRank, s) & empty, s) & empty,
+                     pawnPush(pawnPush(held & startRank, s) & empty, s) & empty, 2 * forward, p, c);
+    countPawnTargets(g, pawnCapturesTowardsH(free, s) & enemy, pawnCapturesTowardsH(held, s) & enemy,
+                     pawnStepTowardsH(s), p, c);
+    countPawnTargets(g, pawnCapturesTowardsA(free, s) & enemy, pawnCapturesTowardsA(held, s) & enemy,
+                     pawnStepTowardsA(s), p, c);
+    if (pos.epSquare != NoSquare) {
+        const Bitboard ep = squareBit[pos.epSquare];
+        if (pawnCapturesTowardsH(pawns, s) & ep)
+            countMade(packMove(Pawn, pos.epSquare - pawnStepTowardsH(s), pos.epSquare, EnPassantPawn), p, c);
+        if (pawnCapturesTowardsA(pawns, s) & ep)
+            countMade(packMove(Pawn, pos.epSquare - pawnStepTowardsA(s), pos.epSquare, EnPassantPawn), p, c);
     }
 }
 
