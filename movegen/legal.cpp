@@ -64,21 +64,18 @@ void glanceAtPosition(Glance& g) {
         loneBlockers(enemyKing, pos.pieces[Rook][s] | pos.pieces[Queen][s],
                      pos.pieces[Bishop][s] | pos.pieces[Queen][s], occ);
     g.needsMake = (pinned | uncovering) & pos.pieces[0][s];
-    // In a set-up position whose enemy king already stands attacked every move
-    // "gives check": make move judges all of them.
+    // In a set-up position whose enemy king already stands attacked (and may
+    // even be taken) every move "gives check": make move judges all of them.
     if (squareAttacked(pos, enemyKing, s, occ)) g.needsMake = ~Bitboard(0);
     const Bitboard diagonal = bishopTargets(enemyKing, occ);
     const Bitboard straight = rookTargets(enemyKing, occ);
-    // A move onto the enemy king's own square, possible only in a set-up
-    // position, is left to make move as well.
-    const Bitboard king = squareBit[enemyKing];
     g.checkSquares[0] = 0;
-    g.checkSquares[Pawn] = pawnGuard[enemyKing][s] | king;
-    g.checkSquares[Knight] = knightAttacks[enemyKing] | king;
-    g.checkSquares[Bishop] = diagonal | king;
-    g.checkSquares[Rook] = straight | king;
-    g.checkSquares[Queen] = diagonal | straight | king;
-    g.checkSquares[King] = king;
+    g.checkSquares[Pawn] = pawnGuard[enemyKing][s];
+    g.checkSquares[Knight] = knightAttacks[enemyKing];
+    g.checkSquares[Bishop] = diagonal;
+    g.checkSquares[Rook] = straight;
+    g.checkSquares[Queen] = diagonal | straight;
+    g.checkSquares[King] = 0;
 }
 
 Verdict glanceAtMove(const Glance& g, Move m) {

@@ -23,7 +23,7 @@ int countLegalMoves(int p, int enough = kMaxMovesPerPly);
 // the squares of its pieces that stand pinned to its own king or between the
 // enemy king and one of its sliders (every square when the enemy king is
 // already attacked), and per piece the squares from which it would attack the
-// enemy king, with the enemy king's own square.
+// enemy king.
 struct Glance {
     Bitboard needsMake;
     Bitboard checkSquares[7];
