@@ -4,10 +4,11 @@
 import { createRing, writeRing } from './ring.js';
 
 export class Engine {
-  constructor({ workerUrl, bookUrl, onLine, onLog }) {
+  constructor({ workerUrl, bookUrl, onLine, onLog, onFailure }) {
     this.ring = createRing();
     this.onLine = onLine;
     this.onLog = onLog || (() => {});
+    this.onFailure = onFailure || (() => {});
     this.pending = new Uint8Array(0); // bytes that did not fit into the ring yet
     this.waiters = []; // [prefix, resolve] pairs waiting for a line that starts with prefix
     this.searching = false; // a "go" was sent and its "bestmove" has not come yet
@@ -20,10 +21,17 @@ export class Engine {
         if (message.type === 'line') this.receive(message.text);
         else if (message.type === 'log') this.onLog(message.text);
         else if (message.type === 'started') resolve(message);
-        else if (message.type === 'failed' || message.type === 'exit')
-          reject(new Error(message.text || `the engine ended with status ${message.status}`));
+        else if (message.type === 'failed' || message.type === 'exit') {
+          const error = new Error(message.text || `the engine ended with status ${message.status}`);
+          reject(error);
+          this.onFailure(error);
+        }
       };
-      this.worker.onerror = (error) => reject(new Error(error.message || 'the engine worker failed'));
+      this.worker.onerror = (event) => {
+        const error = new Error(event.message || 'the engine worker failed');
+        reject(error);
+        this.onFailure(error);
+      };
     });
     this.worker.postMessage({ ring: this.ring, bookUrl });
   }

@@ -446,6 +446,14 @@ const engine = new Engine({
   bookUrl: 'TorvoBook.bin',
   onLine: onEngineLine,
   onLog: (text) => console.warn(`engine: ${text}`),
+  onFailure: (error) => {
+    if (!engineReady) return; // reported by startEngine
+    engineReady = false;
+    running = null;
+    next = null;
+    $('engine-status').textContent = `The engine stopped: ${error.message}. Reload the page to start it again.`;
+    update();
+  },
 });
 
 async function startEngine() {

@@ -21,6 +21,8 @@ const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 const MIDDLE_GAME = 'r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NBPN2/PP3PPP/R1BQ1RK1 w - - 4 10';
 // White mates with Ra8.
 const BACK_RANK_MATE = '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1';
+// White promotes on b8.
+const PROMOTION = '4k3/1P6/8/8/8/8/P7/4K3 w - - 0 1';
 const STOP_LIMIT_MS = 200;
 
 let passed = 0;
@@ -229,12 +231,21 @@ async function main() {
     check('the analysis shows its depth, score and line in SAN', deep &&
       /^[≥≤ ]*[+-]?\d+\.\d\d$|#/.test(await page.textContent('#think-score')) &&
       /^10\. /.test(await page.textContent('#think-pv')), await page.textContent('#think-pv'));
+    // A move made during the analysis: the analysis goes on with the new position.
+    await clickMove(page, 'h2', 'h3');
+    const followed = await waitUntil(page, () => /^10… /.test(document.getElementById('think-pv').textContent),
+      null, 30000);
+    check('a move made during the analysis is analysed next', followed &&
+      JSON.stringify(await listedMoves(page)) === JSON.stringify(['h3']), await page.textContent('#think-pv'));
+    await page.evaluate(() => { window.torvo.engine.lastStopLatency = null; });
     await page.click('#stop');
     const stopped = await waitUntil(page, () => window.torvo.engine.lastStopLatency !== null, null, 5000);
     const analysisLatency = await page.evaluate(() => window.torvo.engine.lastStopLatency);
     check(`stop ends the analysis within ${STOP_LIMIT_MS} ms`,
       stopped && analysisLatency < STOP_LIMIT_MS, `${analysisLatency} ms`);
-    check('the stopped analysis made no move', (await listedMoves(page)).length === 0);
+    console.log(`        (stop answered after ${analysisLatency.toFixed(1)} ms)`);
+    check('the stopped analysis made no move', (await listedMoves(page)).length === 1);
+    await page.click('#take-back');
     check('after stop the stop button is off', await page.isDisabled('#stop'));
 
     // Stop as "move now": the engine plays White at 10 s a move and is stopped after a second.
@@ -247,6 +258,7 @@ async function main() {
     const moveLatency = await page.evaluate(() => window.torvo.engine.lastStopLatency);
     check(`stop makes the engine play its best move within ${STOP_LIMIT_MS} ms`,
       position !== null && moveLatency !== null && moveLatency < STOP_LIMIT_MS, `${moveLatency} ms`);
+    console.log(`        (stop answered after ${moveLatency?.toFixed(1)} ms)`);
     check('the board turned to Black\'s side',
       await page.locator('.cg-wrap').evaluate((el) => el.classList.contains('orientation-black')));
     check('no book moves are listed for the set-up position',
@@ -273,6 +285,19 @@ async function main() {
       await setUp(page, '8/8/8 w - - 0 1');
       return !(await page.isHidden('#fen-error'));
     })());
+
+    // A promotion chosen on the board, and the engine's answer to it.
+    await page.selectOption('#level', '100');
+    await setUp(page, PROMOTION);
+    await page.waitForTimeout(200);
+    await dragMove(page, 'b7', 'b8');
+    const chooser = await waitUntil(page, () => !document.getElementById('promotion').hidden, null, 5000);
+    await page.click('#promotion button[data-piece="n"]');
+    position = await waitForMoves(page, PROMOTION, 2, 30000);
+    check('a pawn reaching the last rank becomes the piece chosen, and the engine answers',
+      chooser && position !== null && (await listedMoves(page))[0] === 'b8=N',
+      JSON.stringify(await listedMoves(page)));
+
     await page.click('#new-game');
     await page.screenshot({ path: join(outputDir, 'board.png') });
 
