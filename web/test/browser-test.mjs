@@ -243,7 +243,7 @@ async function main() {
     const analysisLatency = await page.evaluate(() => window.torvo.engine.lastStopLatency);
     check(`stop ends the analysis within ${STOP_LIMIT_MS} ms`,
       stopped && analysisLatency < STOP_LIMIT_MS, `${analysisLatency} ms`);
-    console.log(`        (stop answered after ${analysisLatency.toFixed(1)} ms)`);
+    console.log(`        (stop answered after ${analysisLatency?.toFixed(1)} ms)`);
     check('the stopped analysis made no move', (await listedMoves(page)).length === 1);
     await page.click('#take-back');
     check('after stop the stop button is off', await page.isDisabled('#stop'));
