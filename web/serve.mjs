@@ -55,6 +55,11 @@ export function startServer(port = 0) {
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   const port = process.argv[2] === undefined ? 8080 : Number(process.argv[2]);
-  const { url } = await startServer(port);
-  console.log(`Torvo Chess is served at ${url}  (Ctrl-C stops the server)`);
+  try {
+    const { url } = await startServer(port);
+    console.log(`Torvo Chess is served at ${url}  (Ctrl-C stops the server)`);
+  } catch (error) {
+    console.error(`serve.mjs: cannot serve on port ${port}: ${error.code || error.message}`);
+    process.exit(1);
+  }
 }
