@@ -57,6 +57,9 @@ void playEngineMove() {
         endGame(pos.side == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
         return;
     }
+    // A search that ended before its first iteration (no time, "?" at once) or
+    // that met a dead draw at the root found no move; a legal one is still played.
+    if (!search.bestMove) search.bestMove = firstLegalMove();
     if (search.bestMove) {
         makeMove(search.bestMove);
         std::fputs("move ", stdout);

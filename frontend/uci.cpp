@@ -200,19 +200,6 @@ void listBookMoves() {
     sendLine("");
 }
 
-// The first legal move (among the allowed ones), for a search that was
-// stopped before it finished an iteration.
-Move firstLegalMove(const std::vector<Move>& allowed) {
-    const int count = generateMoves(0);
-    for (int i = plyStart[0]; i < plyStart[0] + count; ++i) {
-        const Move m = moveStack[i].move;
-        bool ok = allowed.empty();
-        for (Move a : allowed) ok = ok || a == m;
-        if (ok && isLegal(m)) return m;
-    }
-    return 0;
-}
-
 // The reply the search expects after best, when it is legal.
 Move expectedReply(Move best) {
     if (search.pvLength[0] < 2 || search.pv[0][0] != best || !makeMove(best)) return 0;
@@ -345,7 +332,9 @@ void go(const char* line) {
     if ((infinite || ponder) && !running.released && !quitting) waitForStop();
 
     Move best = search.bestMove;
-    if (best == 0) best = firstLegalMove(searchMoves);
+    // A search stopped before its first iteration ended still plays a legal move.
+    if (best == 0) best = firstLegalMove(searchMoves.empty() ? nullptr : searchMoves.data(),
+                                         int(searchMoves.size()));
     sendBestMove(best, best ? expectedReply(best) : 0);
 }
 
