@@ -14,6 +14,7 @@
 #include "frontend/mode.h"
 #include "frontend/setup.h"
 #include "frontend/timecontrol.h"
+#include "frontend/uci.h"
 #include "frontend/usermove.h"
 #include "movegen/makemove.h"
 #include "movegen/perft.h"
@@ -137,6 +138,12 @@ bool handleConsoleCommand(const char* word) {
     }
     if (is("tiempo")) {
         if (readInteger(n)) setSecondsPerMove(n);
+        return false;
+    }
+    if (is("uci")) {
+        char rest[kRestOfLineSize];
+        readRestOfLine(rest);
+        enterUciMode(true);
         return false;
     }
     if (is("xboard")) {

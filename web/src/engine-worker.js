@@ -1,8 +1,8 @@
 // The engine's Web Worker. It loads the WebAssembly engine (torvo.js and torvo.wasm beside this
 // script), puts the opening book that the page names into the engine's working folder and runs
-// the engine's main loop, which never returns to the worker's event loop: from then on every
-// command reaches the engine through the shared input ring, and every line the engine prints is
-// posted to the page as it is written.
+// the engine's main loop in UCI mode ("torvo uci"), which never returns to the worker's event
+// loop: from then on every command reaches the engine through the shared input ring, and every
+// line the engine prints is posted to the page as it is written.
 import { readRing } from './ring.js';
 
 self.importScripts('torvo.js');
@@ -40,6 +40,6 @@ self.onmessage = async (event) => {
     return;
   }
   self.postMessage({ type: 'started', book: book ? book.length : 0 });
-  const status = engine.callMain([]);
+  const status = engine.callMain(['uci']);
   self.postMessage({ type: 'exit', status });
 };
