@@ -20,6 +20,7 @@ let engineName = 'Torvo';
 let newGamePending = true; // "ucinewgame" goes before the next position
 let running = null; // the search the engine runs: {id, kind, fen, discard}
 let next = null; // what the engine does once it is idle: {id, kind, fen, position}
+let lastSent = null; // the job whose position the engine was given last
 let bookRequests = []; // position ids of the "book" commands not yet answered
 let pendingPromotion = null;
 
@@ -230,6 +231,7 @@ function launch() {
     engine.send('ucinewgame');
     newGamePending = false;
   }
+  lastSent = job;
   engine.send(job.position);
   bookRequests.push(job.id);
   engine.send('book');
@@ -256,7 +258,7 @@ function onEngineLine(text) {
 function onBestMove(move) {
   const search = running;
   running = null;
-  if (search && !search.discard && search.kind === 'move' && search.id === positionId) {
+  if (search && !search.discard && !search.refused && search.kind === 'move' && search.id === positionId) {
     if (move && move !== '0000' && move !== '(none)') {
       const played = playMove({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
       if (!played) $('engine-note').textContent = `The engine's move ${move} is not legal here.`;
@@ -273,7 +275,7 @@ function onInfo(words) {
     return;
   }
   const search = running;
-  if (!search || search.discard) return;
+  if (!search || search.discard || search.refused) return;
   const field = (name) => {
     const i = words.indexOf(name);
     return i >= 0 ? words[i + 1] : undefined;
@@ -330,6 +332,8 @@ function onInfoString(words) {
       (pairs.length > 0 && pairs.length % 2 === 0 &&
         pairs.every((w, i) => (i % 2 ? /^\d+$/.test(w) : /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(w)))));
   if (!isBookList) {
+    // The engine refused the position: it stays in another one, so its answers are not used.
+    if (/^(not a legal position|illegal move)/.test(words.join(' ')) && lastSent) lastSent.refused = true;
     $('engine-note').textContent = words.join(' ');
     return;
   }
@@ -409,14 +413,32 @@ $('side').addEventListener('change', () => {
   update();
 });
 
+// Why fen cannot be played from, or null: the rules library's checks, and the king of the side
+// that has just moved must not be left in check.
+function fenProblem(fen) {
+  try {
+    new Chess(fen);
+  } catch (problem) {
+    return problem.message;
+  }
+  const fields = fen.split(/\s+/);
+  fields[1] = fields[1] === 'w' ? 'b' : 'w';
+  fields[3] = '-';
+  try {
+    if (new Chess(fields.join(' ')).inCheck()) return 'the side that is not to move is in check';
+  } catch (problem) {
+    return problem.message;
+  }
+  return null;
+}
+
 $('fen-form').addEventListener('submit', (event) => {
   event.preventDefault();
   const fen = $('fen-input').value.trim();
   const error = $('fen-error');
-  try {
-    new Chess(fen);
-  } catch (problem) {
-    error.textContent = `Not a position: ${problem.message}`;
+  const problem = fenProblem(fen);
+  if (problem) {
+    error.textContent = `Not a position: ${problem}`;
     error.hidden = false;
     return;
   }

@@ -24,6 +24,11 @@ const BACK_RANK_MATE = '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1';
 // White promotes on b8.
 const PROMOTION = '4k3/1P6/8/8/8/8/P7/4K3 w - - 0 1';
 const STOP_LIMIT_MS = 200;
+const BAD_SETUPS = [
+  ['three ranks', '8/8/8 w - - 0 1'],
+  ['no black king', '8/8/8/8/8/8/8/4K3 w - - 0 1'],
+  ['the side not to move in check', '4k3/8/8/8/8/8/8/4R1K1 w - - 0 1'],
+];
 
 let passed = 0;
 let failed = 0;
@@ -281,10 +286,12 @@ async function main() {
     await page.click('#copy-pgn');
     check('copy PGN reports the copy', await waitUntil(page,
       () => document.getElementById('copy-note').textContent !== '', null, 5000));
-    check('a set-up position that is not one is refused', await (async () => {
-      await setUp(page, '8/8/8 w - - 0 1');
-      return !(await page.isHidden('#fen-error'));
-    })());
+    for (const [what, fen] of BAD_SETUPS) {
+      await setUp(page, fen);
+      const shown = !(await page.isHidden('#fen-error'));
+      check(`a set-up is refused (${what}) and the game stays`, shown &&
+        (await waitForMoves(page, BACK_RANK_MATE, 1, 2000)) !== null, await page.textContent('#fen-error'));
+    }
 
     // A promotion chosen on the board, and the engine's answer to it.
     await page.selectOption('#level', '100');
