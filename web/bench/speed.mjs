@@ -3,18 +3,22 @@
 // same searches. A measurement, not a test: it prints figures and never fails on them.
 //
 //   node bench/speed.mjs [--native ENGINE] [--depth D] [--positions N] [--loads N] [--rounds N]
+//                        [--hash MIB,MIB...]
 //
 // ENGINE is the native engine (default ../build/torvo). Each of the first N benchmark positions
 // (bench/positions.txt, default 10) is searched to depth D (default 9) after "ucinewgame",
 // without the book, once in the page's engine and once in the native one, both through UCI;
 // the node counts must agree (the same search), so the speed ratio is the ratio of the times.
+// This is done with each hash size of --hash (default 96,1): the default 96 MiB, whose fresh
+// allocation the native build pays for in page faults during the search, and 1 MiB, which
+// leaves the search speed alone.
 // The two take turns position by position, --rounds times (default 3), and the shortest time of
 // each search counts, which keeps other work on the machine from favouring either. The page is
 // opened --loads times (default 5), each time in a fresh browser profile.
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import os, { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -22,7 +26,7 @@ import { startServer } from '../serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repository = resolve(here, '..', '..');
-const options = { native: join(repository, 'build', 'torvo'), depth: 9, positions: 10, loads: 5, rounds: 3 };
+const options = { native: join(repository, 'build', 'torvo'), depth: 9, positions: 10, loads: 5, rounds: 3, hash: '96,1' };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const depth = Number(options.depth);
 const fens = readFileSync(join(repository, 'bench', 'positions.txt'), 'utf8')
@@ -60,30 +64,36 @@ function lastInfo(lines) {
 }
 
 // One search in the page's engine: the lines it printed up to "bestmove".
-function browserSearch(page, fen) {
-  return page.evaluate(async ({ fen, depth }) => {
+function browserSearch(page, fen, hash) {
+  return page.evaluate(async ({ fen, depth, hash }) => {
     const engine = window.torvo.engine;
     const lines = [];
     const keep = engine.onLine;
     engine.onLine = (text) => lines.push(text);
     const done = engine.expect('bestmove');
     engine.send('setoption name OwnBook value false');
+    engine.send(`setoption name Hash value ${hash}`);
     engine.send('ucinewgame');
     engine.send(`position fen ${fen}`);
     engine.send(`go depth ${depth}`);
     await done;
     engine.onLine = keep;
     return lines;
-  }, { fen, depth });
+  }, { fen, depth, hash });
 }
 
-// The native engine in UCI mode through a pipe; search(fen) resolves with the lines it printed
-// up to "bestmove".
+// The native engine in UCI mode through a pipe; search(fen, hash) resolves with the lines it
+// printed up to "bestmove".
 function startNative() {
   const child = spawn(options.native, [], { cwd: tmpdir(), stdio: ['pipe', 'pipe', 'inherit'] });
   let text = '';
   let lines = [];
   let waiting = null;
+  let failure = null;
+  child.on('error', (error) => {
+    failure = error;
+    if (waiting) waiting.reject(error);
+  });
   child.stdout.on('data', (chunk) => {
     text += chunk;
     let end;
@@ -92,21 +102,22 @@ function startNative() {
       text = text.slice(end + 1);
       lines.push(line);
       if ((line === 'uciok' || line.startsWith('bestmove')) && waiting) {
-        const [resolveLines, got] = [waiting, lines];
+        const [answer, got] = [waiting, lines];
         waiting = null;
         lines = [];
-        resolveLines(got);
+        answer.resolve(got);
       }
     }
   });
-  const ask = (commands) => new Promise((resolveLines, reject) => {
-    waiting = resolveLines;
-    child.once('error', reject);
+  const ask = (commands) => new Promise((resolve, reject) => {
+    if (failure) return reject(failure);
+    waiting = { resolve, reject };
     child.stdin.write(commands);
   });
   return {
     started: ask('uci\n'),
-    search: (fen) => ask(`setoption name OwnBook value false\nucinewgame\nposition fen ${fen}\ngo depth ${depth}\n`),
+    search: (fen, hash) => ask('setoption name OwnBook value false\n' +
+      `setoption name Hash value ${hash}\nucinewgame\nposition fen ${fen}\ngo depth ${depth}\n`),
     close: () => child.stdin.end('quit\n'),
   };
 }
@@ -142,46 +153,53 @@ try {
   console.log(`  median: board drawn ${median(shown).toFixed(0)} ms, board playable ${median(ready).toFixed(0)} ms`);
 
   console.log(`\nSearch speed: ${fens.length} benchmark positions to depth ${depth}, no book`);
+  const loadBefore = os.loadavg().map((l) => l.toFixed(2)).join(' ');
   const { page, close } = await openBrowser();
   await page.goto(url);
   await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: 60000 });
   const userAgent = await page.evaluate(() => navigator.userAgent);
   const native = startNative();
   await native.started;
-  // The machine may be busy with other work: each position is searched by both engines in turn,
-  // --rounds times, and the shortest time of each is kept.
-  const inBrowser = [];
-  const inNative = [];
-  for (let round = 0; round < Number(options.rounds); ++round) {
-    for (let i = 0; i < fens.length; ++i) {
-      const b = lastInfo(await browserSearch(page, fens[i]));
-      const n = lastInfo(await native.search(fens[i]));
-      if (!inBrowser[i] || b.ms < inBrowser[i].ms) inBrowser[i] = b;
-      if (!inNative[i] || n.ms < inNative[i].ms) inNative[i] = n;
+  for (const hash of String(options.hash).split(',').map(Number)) {
+    console.log(`\n  Hash ${hash} MiB, renewed before every search ("ucinewgame")`);
+    // The machine may be busy with other work: each position is searched by both engines in
+    // turn, --rounds times, and the shortest time of each is kept.
+    const inBrowser = [];
+    const inNative = [];
+    for (let round = 0; round < Number(options.rounds); ++round) {
+      for (let i = 0; i < fens.length; ++i) {
+        const b = lastInfo(await browserSearch(page, fens[i], hash));
+        const n = lastInfo(await native.search(fens[i], hash));
+        if (!inBrowser[i] || b.ms < inBrowser[i].ms) inBrowser[i] = b;
+        if (!inNative[i] || n.ms < inNative[i].ms) inNative[i] = n;
+      }
     }
+    console.log('  position      nodes (browser)   ms   nodes (native)   ms');
+    const total = { browserNodes: 0, browserMs: 0, nativeNodes: 0, nativeMs: 0 };
+    let same = true;
+    fens.forEach((fen, i) => {
+      const b = inBrowser[i];
+      const n = inNative[i];
+      same = same && b.nodes === n.nodes;
+      total.browserNodes += b.nodes;
+      total.browserMs += b.ms;
+      total.nativeNodes += n.nodes;
+      total.nativeMs += n.ms;
+      console.log(`  ${String(i + 1).padStart(8)} ${String(b.nodes).padStart(18)} ${String(b.ms).padStart(5)} ` +
+        `${String(n.nodes).padStart(16)} ${String(n.ms).padStart(5)}`);
+    });
+    const nps = (nodes, ms) => Math.round((nodes * 1000) / Math.max(ms, 1));
+    const browserNps = nps(total.browserNodes, total.browserMs);
+    const nativeNps = nps(total.nativeNodes, total.nativeMs);
+    console.log(`  browser: ${total.browserNodes} nodes in ${total.browserMs} ms, ${browserNps} nodes/s`);
+    console.log(`  native:  ${total.nativeNodes} nodes in ${total.nativeMs} ms, ${nativeNps} nodes/s`);
+    console.log(`  same node counts: ${same ? 'yes' : 'NO'}; ` +
+      `browser speed / native speed: ${(browserNps / nativeNps).toFixed(2)}`);
   }
+  console.log(`\n  browser: ${userAgent}\n  native:  ${options.native}`);
+  console.log(`  load average before and after: ${loadBefore} / ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
   native.close();
   await close();
-  console.log('  position      nodes (browser)   ms   nodes (native)   ms');
-  const total = { browserNodes: 0, browserMs: 0, nativeNodes: 0, nativeMs: 0 };
-  let same = true;
-  fens.forEach((fen, i) => {
-    const b = inBrowser[i];
-    const n = inNative[i];
-    same = same && b.nodes === n.nodes;
-    total.browserNodes += b.nodes;
-    total.browserMs += b.ms;
-    total.nativeNodes += n.nodes;
-    total.nativeMs += n.ms;
-    console.log(`  ${String(i + 1).padStart(8)} ${String(b.nodes).padStart(18)} ${String(b.ms).padStart(5)} ` +
-      `${String(n.nodes).padStart(16)} ${String(n.ms).padStart(5)}`);
-  });
-  const nps = (nodes, ms) => Math.round((nodes * 1000) / Math.max(ms, 1));
-  const browserNps = nps(total.browserNodes, total.browserMs);
-  const nativeNps = nps(total.nativeNodes, total.nativeMs);
-  console.log(`  browser: ${total.browserNodes} nodes in ${total.browserMs} ms, ${browserNps} nodes/s (${userAgent})`);
-  console.log(`  native:  ${total.nativeNodes} nodes in ${total.nativeMs} ms, ${nativeNps} nodes/s (${options.native})`);
-  console.log(`  same node counts: ${same ? 'yes' : 'NO'}; browser speed / native speed: ${(browserNps / nativeNps).toFixed(2)}`);
 } finally {
   server.close();
 }
