@@ -157,10 +157,9 @@ bool fillBlocking() {
 // into. The worker's takeInput copies up to room bytes from the ring to dest
 // and returns their number; with wait set it sleeps (Atomics.wait) until a
 // byte arrives. It returns 0 when nothing is there and -1 when the input
-// ended (the worker's script, web/src/engine-worker.js, owns the ring).
-EM_JS(int, takeWebInput, (char* dest, int room, int wait), {
-    return Module["takeInput"](dest, room, wait);
-});
+// ended (web/src/engine-worker.js gives takeInput, web/src/ring.js the ring).
+EM_JS(int, takeWebInput, (char* dest, int room, int wait),
+      { return Module["takeInput"](dest, room, wait); });
 
 // Moves waiting bytes into the buffer, or the end of input; with wait set it
 // sleeps until there is one or the other. False when nothing was added.
@@ -232,7 +231,9 @@ bool inputWaiting() {
     return events > 1;
 }
 #elif defined(__EMSCRIPTEN__)
-void platformInit() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+void platformInit() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
 
 // The browser's monotonic clock (performance.now in the worker).
 int clockCs() {

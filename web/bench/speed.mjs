@@ -140,6 +140,7 @@ try {
   console.log(`\nOpening the page (${options.loads} loads, each in a fresh profile), ms from navigation start`);
   const shown = [];
   const ready = [];
+  const loaded = [];
   for (let i = 0; i < Number(options.loads); ++i) {
     const { page, close } = await openBrowser();
     await page.goto(url);
@@ -147,10 +148,13 @@ try {
     const t = await page.evaluate(() => window.torvo.timings);
     shown.push(t.boardShown);
     ready.push(t.engineReady);
-    console.log(`  load ${i + 1}: board drawn ${t.boardShown.toFixed(0)}, engine ready (board playable) ${t.engineReady.toFixed(0)}`);
+    loaded.push(t.engineLoaded);
+    console.log(`  load ${i + 1}: board drawn ${t.boardShown.toFixed(0)}, engine loaded ${t.engineLoaded.toFixed(0)}, ` +
+      `engine ready (board playable) ${t.engineReady.toFixed(0)}`);
     await close();
   }
-  console.log(`  median: board drawn ${median(shown).toFixed(0)} ms, board playable ${median(ready).toFixed(0)} ms`);
+  console.log(`  median: board drawn ${median(shown).toFixed(0)} ms, engine loaded ${median(loaded).toFixed(0)} ms, ` +
+    `board playable ${median(ready).toFixed(0)} ms`);
 
   console.log(`\nSearch speed: ${fens.length} benchmark positions to depth ${depth}, no book`);
   const loadBefore = os.loadavg().map((l) => l.toFixed(2)).join(' ');

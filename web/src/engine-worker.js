@@ -21,7 +21,10 @@ async function fetchBook(url) {
 self.onmessage = async (event) => {
   const { ring, bookUrl } = event.data;
   self.onmessage = null;
-  const book = await fetchBook(bookUrl);
+  // The book is fetched while the engine's WebAssembly is fetched and compiled; the engine's
+  // start waits for both.
+  const bookLoad = fetchBook(bookUrl);
+  let bookSize = 0;
   let engine = null;
   try {
     engine = await self.createTorvo({
@@ -31,7 +34,14 @@ self.onmessage = async (event) => {
       preRun: [
         (module) => {
           engine = module;
-          if (book) module.FS.writeFile('/TorvoBook.bin', book);
+          module.addRunDependency('book');
+          bookLoad.then((book) => {
+            if (book) {
+              module.FS.writeFile('/TorvoBook.bin', book);
+              bookSize = book.length;
+            }
+            module.removeRunDependency('book');
+          });
         },
       ],
     });
@@ -39,7 +49,7 @@ self.onmessage = async (event) => {
     self.postMessage({ type: 'failed', text: String(error) });
     return;
   }
-  self.postMessage({ type: 'started', book: book ? book.length : 0 });
+  self.postMessage({ type: 'started', book: bookSize });
   const status = engine.callMain(['uci']);
   self.postMessage({ type: 'exit', status });
 };

@@ -7,7 +7,9 @@ import { Engine } from './engine.js';
 import './style.css';
 
 const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
-const timings = { opened: 0, boardShown: null, engineReady: null };
+// Milliseconds from the start of the navigation: the board drawn, the engine loaded (book
+// fetched, WebAssembly compiled), the engine's answer to "isready" (the board can be played).
+const timings = { boardShown: null, engineLoaded: null, engineReady: null };
 const $ = (id) => document.getElementById(id);
 
 let game = new Chess();
@@ -487,6 +489,7 @@ async function startEngine() {
   }
   try {
     const started = await engine.started;
+    timings.engineLoaded = performance.now();
     const uciok = engine.expect('uciok');
     engine.send('uci');
     await uciok;
