@@ -9,6 +9,7 @@
 #include "core/position.h"
 #include "eval/eval.h"
 #include "frontend/board.h"
+#include "frontend/engineturn.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/mode.h"
@@ -18,6 +19,7 @@
 #include "frontend/usermove.h"
 #include "movegen/makemove.h"
 #include "movegen/perft.h"
+#include "search/search.h"
 #include "tools/bench.h"
 
 namespace {
@@ -53,7 +55,9 @@ bool handleConsoleCommand(const char* word) {
         return false;
     }
     if (is("bench")) {
-        runBenchmark();
+        // The benchmark leaves its last position on the board, nobody to move it.
+        runBenchmark(searchLimitsFor(SearchKind::Move), setUpBuiltinPosition);
+        bothToInput();
         return false;
     }
     if (is("book")) {
@@ -133,7 +137,8 @@ bool handleConsoleCommand(const char* word) {
         return false;
     }
     if (is("test")) {
-        runTestSearch();
+        // One search of the position with the current settings; nothing is played.
+        think(searchLimitsFor(SearchKind::Move));
         return false;
     }
     if (is("tiempo")) {
