@@ -141,15 +141,13 @@ function showMoves() {
   list.textContent = '';
   const start = new Chess(startFen);
   const history = game.history();
-  let number = Number(startFen.split(' ')[5] || 1);
   let index = 0;
-  list.start = number;
+  list.start = start.moveNumber();
   if (start.turn() === 'b' && history.length > 0) {
     const item = document.createElement('li');
     item.textContent = `… ${history[0]}`;
     list.appendChild(item);
     index = 1;
-    number += 1;
   }
   for (; index < history.length; index += 2) {
     const item = document.createElement('li');
@@ -306,14 +304,14 @@ function scoreText(words, at, fen) {
 
 // UCI moves played from fen, written in SAN with move numbers ("12. Nf3 Nc6", "12… Nc6 13. d4").
 function sanLine(fen, moves) {
-  const board = new Chess(fen);
+  const line = new Chess(fen);
   const parts = [];
   for (const move of moves) {
-    const number = board.moveNumber();
-    const white = board.turn() === 'w';
+    const number = line.moveNumber();
+    const white = line.turn() === 'w';
     let played;
     try {
-      played = board.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
+      played = line.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
     } catch (error) {
       break;
     }
