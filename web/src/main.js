@@ -374,6 +374,8 @@ function newGame(fen) {
   pendingPromotion = null;
   $('promotion').hidden = true;
   $('book').textContent = '–';
+  $('copy-note').textContent = '';
+  clearThinking();
   update();
 }
 

@@ -306,6 +306,9 @@ async function main() {
       JSON.stringify(await listedMoves(page)));
 
     await page.click('#new-game');
+    check('new game clears the engine\'s thinking',
+      (await page.textContent('#think-pv')) === '' && (await page.textContent('#think-depth')) === '–');
+    await page.waitForTimeout(300); // the pieces' animation
     await page.screenshot({ path: join(outputDir, 'board.png') });
 
     // A phone-sized screen: the board fits the width, nothing scrolls sideways, a move plays.
