@@ -1,10 +1,13 @@
 #include "core/platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
 #else
 #include <cerrno>
 #include <poll.h>
@@ -150,6 +153,33 @@ bool fillBlocking() {
     bufferEnd += int(got);
     return true;
 }
+#elif defined(__EMSCRIPTEN__)
+// In the browser the engine runs in a Web Worker and its standard input is a
+// ring of bytes in a SharedArrayBuffer that the page writes command lines
+// into. The worker's takeInput copies up to room bytes from the ring to dest
+// and returns their number; with wait set it sleeps (Atomics.wait) until a
+// byte arrives. It returns 0 when nothing is there and -1 when the input
+// ended (web/src/engine-worker.js gives takeInput, web/src/ring.js the ring).
+EM_JS(int, takeWebInput, (char* dest, int room, int wait),
+      { return Module["takeInput"](dest, room, wait); });
+
+// Moves waiting bytes into the buffer, or the end of input; with wait set it
+// sleeps until there is one or the other. False when nothing was added.
+bool fillFromPage(bool wait) {
+    compact();
+    if (endOfInput || bufferEnd == int(sizeof buffer)) return false;
+    if (memoryInput) return fillFromMemory();
+    const int got = takeWebInput(buffer + bufferEnd, int(sizeof buffer) - bufferEnd, wait ? 1 : 0);
+    if (got < 0) endOfInput = true;
+    if (got <= 0) return false;
+    bufferEnd += got;
+    return true;
+}
+
+bool fillBlocking() {
+    fillFromPage(true);
+    return bufferStart < bufferEnd;
+}
 #else
 bool fillBlocking() {
     compact();
@@ -202,6 +232,23 @@ bool inputWaiting() {
     GetNumberOfConsoleInputEvents(inputHandle, &events);
     return events > 1;
 }
+#elif defined(__EMSCRIPTEN__)
+void platformInit() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+// The browser's monotonic clock (performance.now in the worker).
+int clockCs() {
+    static const double start = emscripten_get_now();
+    return int((emscripten_get_now() - start) / 10.0);
+}
+
+bool inputWaiting() {
+    for (;;) {
+        if (endOfInput || bufferedWord()) return true;
+        if (!fillFromPage(false)) return endOfInput;
+    }
+}
 #else
 void platformInit() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -253,6 +300,31 @@ void setInputFromMemory(const char* data, std::size_t size) {
     endOfInput = false;
 }
 
+bool programDirectory(char* out, std::size_t size) {
+    if (size < 2) return false;
+#ifdef _WIN32
+    const DWORD n = GetModuleFileNameA(nullptr, out, DWORD(size));
+    if (n == 0 || n >= size) return false;
+#elif defined(__EMSCRIPTEN__)
+    // A program in a web page has no folder of its own: its book comes from
+    // the working folder, where the page's worker puts it.
+    (void)out;
+    return false;
+#else
+    const ssize_t n = readlink("/proc/self/exe", out, size - 1);
+    if (n <= 0) return false;
+    out[n] = 0;
+#endif
+    char* slash = std::strrchr(out, '/');
+#ifdef _WIN32
+    char* backslash = std::strrchr(out, '\\');
+    if (!slash || (backslash && backslash > slash)) slash = backslash;
+#endif
+    if (!slash) return false;
+    *slash = 0;
+    return true;
+}
+
 #ifdef _WIN32
 void* allocateTableMemory(std::size_t bytes) {
     // Committed pages of VirtualAlloc start zeroed.
@@ -262,6 +334,11 @@ void* allocateTableMemory(std::size_t bytes) {
 void releaseTableMemory(void* block, std::size_t) {
     if (block) VirtualFree(block, 0, MEM_RELEASE);
 }
+#elif defined(__EMSCRIPTEN__)
+// A web page's memory has no pages to ask for: the heap, zeroed.
+void* allocateTableMemory(std::size_t bytes) { return std::calloc(bytes, 1); }
+
+void releaseTableMemory(void* block, std::size_t) { std::free(block); }
 #else
 void* allocateTableMemory(std::size_t bytes) {
     // Anonymous pages start zeroed; asking for huge pages is only a hint.

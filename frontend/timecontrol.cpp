@@ -90,3 +90,18 @@ int budgetFromClock(int clockCs) {
 }
 
 void applyClock(int clockCs) { timeControl.timeBudget = budgetFromClock(clockCs); }
+
+int budgetForClock(std::int64_t clockCs, std::int64_t incrementCs, std::int64_t movesToGo,
+                   std::int64_t overheadCs) {
+    if (clockCs < 0) clockCs = 0;
+    if (incrementCs < 0) incrementCs = 0;
+    if (overheadCs < 0) overheadCs = 0;
+    std::int64_t budget = movesToGo > 0    ? clockCs / (movesToGo + 1)
+                          : incrementCs > 0 ? incrementCs / 2 + clockCs / 30
+                                            : clockCs / 40;
+    budget -= overheadCs;
+    const std::int64_t available = clockCs - overheadCs;
+    if (budget > available) budget = available;
+    if (budget > kOneHourCs) budget = kOneHourCs;
+    return budget < 1 ? 1 : int(budget);
+}

@@ -87,3 +87,14 @@ Verdict glanceAtMove(const Glance& g, Move m) {
         return Verdict::Illegal;
     return Verdict::LegalWithoutCheck;
 }
+
+Move firstLegalMove(const Move* allowed, int count) {
+    const int generated = generateMoves(0);
+    for (int i = plyStart[0]; i < plyStart[0] + generated; ++i) {
+        const Move m = moveStack[i].move;
+        bool wanted = allowed == nullptr;
+        for (int k = 0; k < count && !wanted; ++k) wanted = allowed[k] == m;
+        if (wanted && isLegal(m)) return m;
+    }
+    return 0;
+}

@@ -5,6 +5,8 @@
 #                 (these two and build/ are the shipped builds, made by scripts/build.sh:
 #                 link-time optimised, profile-guided from a training run)
 #   build-asan/   native unit tests and transcripts with AddressSanitizer + UBSan
+#   build-wasm/   the engine as WebAssembly (emscripten) for the web page in web/, which is
+#                 built with its npm packages (npm ci) and tested in Debian's chromium
 #   build/        native Release torvo, unit tests, and the behaviour transcripts run against the
 #                 native, the 32-bit (under qemu-i386) and the Windows (under wine) binaries
 # The deepest perft counts run only in the native Release build (they are slow under the
@@ -21,7 +23,11 @@ packages=(
     cmake make g++ python3 googletest libgtest-dev libbenchmark-dev
     g++-multilib g++-mingw-w64-x86-64 wine wine64 qemu-user
     xboard xvfb fairymax polyglot gnuchess-book
+    emscripten node-acorn chromium
 )
+# Node and npm may come from Debian or from another Node distribution already on the machine.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 if ! ensure_packages "${packages[@]}"; then
     echo "test.sh: could not install the packages the build needs" >&2
     exit 1
@@ -76,6 +82,15 @@ step "native build with sanitizers (build-asan)" configure_and_build build-asan 
     -DTORVO_I386_EXE= -DTORVO_WIN64_EXE= &&
     step "tests with AddressSanitizer and UBSan (build-asan)" run_ctest build-asan -E PerftDeep
 
+# The web page: the WebAssembly engine, the page's bundle, then the page played in chromium
+# (screenshots in build-wasm/browser-test/).
+run_browser_test() {
+    (cd web && node test/browser-test.mjs "$root/build-wasm/browser-test")
+}
+if step "WebAssembly engine and web page (build-wasm, web/dist)" scripts/web.sh --build-only; then
+    step "web page in chromium: moves, stop, take back, new game (browser test)" run_browser_test
+fi
+
 # Two short games under Debian's xboard against fairymax: no protocol error, no illegal move,
 # no crash, no loss on time (scripts/match.sh plays longer matches by hand). Then the native
 # tests, whose ctest summary is the last test-runner summary of the output.
@@ -84,6 +99,8 @@ if step "native Release build (build)" scripts/build.sh native build \
     -DTORVO_I386_EXE="$i386_exe" -DTORVO_WIN64_EXE="$win64_exe"; then
     step "smoke match under xboard against fairymax" \
         scripts/match.sh --smoke --engine "$root/build/torvo"
+    step "smoke match in UCI through polyglot against fairymax" \
+        scripts/match.sh --smoke --protocol uci --engine "$root/build/torvo"
     step "tests: unit tests, transcripts on native, 32-bit and Windows builds (build)" \
         run_ctest build
 fi
