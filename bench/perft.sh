@@ -14,9 +14,10 @@
 # of the last two rows. Stockfish is timed on the wall clock from the moment it answers
 # "readyok" to its "Nodes searched" line, which leaves out its start-up. Both run one thread;
 # run this on an otherwise idle machine. Stockfish counts the last ply by counting legal moves
-# without making them (bulk counting); Torvo makes and tests every last move and classifies it
-# (captures, checks, mates...), so the ratio compares two different amounts of work on the
-# same tree. Nothing here passes or fails.
+# without making them (bulk counting); Torvo counts most of its last ply from target sets as
+# well, but also classifies every leaf (captures, checks, mates...) and makes the moves that
+# may give check, so the ratio still compares somewhat more work against less on the same
+# tree. Nothing here passes or fails.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -12,6 +12,10 @@
 #include "core/fen.h"
 #include "core/position.h"
 #include "eval/eval.h"
+#include "eval/pawncache.h"
+#include "eval/terms.h"
+#include "movegen/makemove.h"
+#include "movegen/movegen.h"
 #include "tests/fixtures.h"
 
 namespace {
@@ -524,3 +528,52 @@ TEST_P(EvalBuiltinPosition, EvaluationChangesOnlyItsBreakdown) {
 INSTANTIATE_TEST_SUITE_P(All, EvalBuiltinPosition, ::testing::Range(0, kBuiltinPositionCount));
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The pawn-structure cache hands out, for every formation met in a tree of
+// moves, what a direct computation gives: the structure term of each colour and
+// the files holding its pawns. Formations come and go in the table's slots, so
+// entries are filled, replaced and met again.
+
+namespace {
+
+Bitboard filesWithPawns(Bitboard pawns) {
+    Bitboard files = 0;
+    for (int f = 0; f < 8; ++f)
+        if (pawns & fileMask[f]) files |= fileMask[f];
+    return files;
+}
+
+int checkPawnCacheBelow(int depth, int p) {
+    int checked = 0;
+    const PawnInfo& info = pawnInfo();
+    for (int c = White; c <= Black; ++c) {
+        EXPECT_EQ(pos.pieces[Pawn][c], info.pawns[c]);
+        EXPECT_EQ(evalterms::pawnStructure(c), info.structure[c]);
+        EXPECT_EQ(filesWithPawns(pos.pieces[Pawn][c]), info.pawnFiles[c]);
+    }
+    ++checked;
+    if (depth == 0) return checked;
+    const int start = plyStart[p], end = start + generateMoves(p);
+    for (int i = start; i < end; ++i) {
+        if (!makeMove(moveStack[i].move)) continue;
+        checked += checkPawnCacheBelow(depth - 1, p + 1);
+        takeBack();
+    }
+    return checked;
+}
+
+}  // namespace
+
+TEST_F(EvalTest, PawnCacheAgreesWithDirectComputation) {
+    plyStart[0] = 0;
+    int checked = 0;
+    for (int n : {0, 1, 2, 4, 6}) {
+        SCOPED_TRACE("built-in position " + std::to_string(n));
+        ASSERT_TRUE(setBuiltinPosition(n));
+        checked += checkPawnCacheBelow(3, 0);
+        // The same formations again, now found in the table.
+        checkPawnCacheBelow(1, 0);
+    }
+    EXPECT_GT(checked, 10000);
+}
