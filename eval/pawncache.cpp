@@ -34,6 +34,8 @@ Bitboard filesOf(Bitboard pawns) {
 
 }  // namespace
 
+int pawnCacheSlot(Bitboard white, Bitboard black) { return int(slotOf(white, black)); }
+
 const PawnInfo& pawnInfo() {
     const Bitboard white = pos.pieces[Pawn][White], black = pos.pieces[Pawn][Black];
     PawnInfo& e = pawnCache[slotOf(white, black)];

@@ -16,4 +16,7 @@ struct PawnInfo {
 // The entry for the global position's pawns, computed on a miss.
 const PawnInfo& pawnInfo();
 
+// The table slot of a formation (exposed for tests: formations that share one).
+int pawnCacheSlot(Bitboard white, Bitboard black);
+
 #endif

@@ -577,3 +577,38 @@ TEST_F(EvalTest, PawnCacheAgreesWithDirectComputation) {
     }
     EXPECT_GT(checked, 10000);
 }
+
+// Two formations with the same White pawns that share a slot take turns in it;
+// each is told apart by its Black pawns.
+TEST_F(EvalTest, PawnCacheTellsFormationsInOneSlotApart) {
+    ASSERT_TRUE(setPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+    const Bitboard white = rankMask[1];  // a2-h2
+    Bitboard first = 0, second = 0;
+    // Black pawn pairs on the ranks 3 to 7 until two share the slot.
+    std::vector<int> slotOwner(1 << 16, -1);
+    std::vector<Bitboard> formations;
+    for (int a = 16; a < 56 && !second; ++a)
+        for (int b = a + 1; b < 56 && !second; ++b) {
+            const Bitboard black = squareBit[a] | squareBit[b];
+            const int slot = pawnCacheSlot(white, black);
+            ASSERT_LT(slot, int(slotOwner.size()));
+            if (slotOwner[slot] >= 0) {
+                first = formations[slotOwner[slot]];
+                second = black;
+            } else {
+                slotOwner[slot] = int(formations.size());
+                formations.push_back(black);
+            }
+        }
+    ASSERT_NE(0u, second) << "no two formations share a slot";
+    for (Bitboard black : {first, second, first}) {
+        pos.pieces[Pawn][White] = white;
+        pos.pieces[Pawn][Black] = black;
+        const PawnInfo& info = pawnInfo();
+        EXPECT_EQ(black, info.pawns[Black]);
+        for (int c = White; c <= Black; ++c) {
+            EXPECT_EQ(evalterms::pawnStructure(c), info.structure[c]);
+            EXPECT_EQ(filesWithPawns(pos.pieces[Pawn][c]), info.pawnFiles[c]);
+        }
+    }
+}
