@@ -8,6 +8,7 @@
 #include "frontend/game.h"
 #include "frontend/gameend.h"
 #include "frontend/mode.h"
+#include "frontend/runbounds.h"
 #include "frontend/timecontrol.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
@@ -38,6 +39,8 @@ SearchLimits searchLimitsFor(SearchKind kind) {
     limits.output = consoleMode() ? ThinkingOutput::Console : ThinkingOutput::Protocol;
     limits.statistics = true;
     limits.ponderMove = game.ponderMove;
+    limits.maxNodes = runBounds.maxNodes;
+    if (runBounds.maxDepth > 0 && limits.maxDepth > runBounds.maxDepth) limits.maxDepth = runBounds.maxDepth;
     return limits;
 }
 

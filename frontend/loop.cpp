@@ -15,6 +15,7 @@
 #include "frontend/input.h"
 #include "frontend/listen.h"
 #include "frontend/mode.h"
+#include "frontend/runbounds.h"
 #include "frontend/setup.h"
 #include "frontend/timecontrol.h"
 #include "frontend/xboard.h"
@@ -54,7 +55,7 @@ void startUp(int argc, char** argv) {
     initAttacks();
     initKeys();
     plyStart[0] = 0;
-    hashBuckets = kDefaultHashBuckets;
+    hashBuckets = runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets;
     resetTimeControl();
     if (!openBook()) std::fputs("# ERROR: libro de aperturas TorvoBook.bin no encontrado.\n", stdout);
     game = GameControl{};

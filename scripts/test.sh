@@ -5,6 +5,7 @@
 #   build-asan/   native unit tests and transcripts with AddressSanitizer + UBSan
 #   build/        native Release torvo, unit tests, and the behaviour transcripts run against the
 #                 native, the 32-bit (under qemu-i386) and the Windows (under wine) binaries
+#   build-fuzz/   the libFuzzer targets (clang, ASan, UBSan), each run for a short while
 # The deepest perft counts run only in the native Release build (they are slow under the
 # sanitizers). Missing Debian packages are installed first when run as root. Every step runs even when an
 # earlier one failed; the exit status is non-zero when any step failed.
@@ -18,7 +19,7 @@ jobs=2
 packages=(
     cmake make g++ python3 googletest libgtest-dev libbenchmark-dev
     g++-multilib g++-mingw-w64-x86-64 wine wine64 qemu-user
-    xboard xvfb fairymax polyglot gnuchess-book
+    xboard xvfb fairymax polyglot gnuchess-book clang libclang-rt-dev
 )
 if ! ensure_packages "${packages[@]}"; then
     echo "test.sh: could not install the packages the build needs" >&2
@@ -76,6 +77,9 @@ step "native build with sanitizers (build-asan)" configure_and_build build-asan 
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVO_SANITIZE=ON -DTORVO_TESTS=ON -DTORVO_BENCH=OFF \
     -DTORVO_I386_EXE= -DTORVO_WIN64_EXE= &&
     step "tests with AddressSanitizer and UBSan (build-asan)" run_ctest build-asan -E PerftDeep
+
+# Every fuzz target for a short while from its seeds (scripts/fuzz.sh runs them for longer).
+step "fuzz targets, ${TORVO_FUZZ_SECONDS:-30} s each (build-fuzz)" scripts/fuzz.sh all "${TORVO_FUZZ_SECONDS:-30}"
 
 # Two short games under Debian's xboard against fairymax: no protocol error, no illegal move,
 # no crash, no loss on time (scripts/match.sh plays longer matches by hand). Then the native

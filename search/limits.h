@@ -26,6 +26,7 @@ struct SearchLimits {
     ThinkingOutput output;
     bool statistics;  // console output only: the statistics block after the search
     Move ponderMove;  // shown in protocol lines while pondering
+    std::uint64_t maxNodes;  // the search stops at the first periodic check past it; 0 for no limit
 };
 
 #endif

@@ -22,6 +22,10 @@ bool timeUp() {
         search.stopSearch = 1;
         return true;
     }
+    if (searchLimits.maxNodes != 0 && search.nodes >= searchLimits.maxNodes) {
+        search.stopSearch = 1;
+        return true;
+    }
     if (inputHook) inputHook();
     return search.stopSearch != 0;
 }

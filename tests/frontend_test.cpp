@@ -6,6 +6,7 @@
 
 #include "core/platform.h"
 #include "frontend/loop.h"
+#include "frontend/runbounds.h"
 #include "frontend/timecontrol.h"
 
 namespace {
@@ -127,6 +128,20 @@ TEST(EngineRun, RunsAgainFromTheStartUpStateOnNewInput) {
     // The end of input ends the run as "quit" does.
     const std::string third = runWithInput("new\nforce\n", "xboard");
     EXPECT_EQ(third.find("Error"), std::string::npos) << third;
+}
+
+// The bounds a fuzz target puts on a run hold every search of it; without
+// them the run searches as the program does.
+TEST(EngineRun, BoundsHoldEverySearch) {
+    const std::string input = "new\nsd 6\ngo\nquit\n";
+    runBounds = RunBounds{1024, 2, 0};
+    const std::string bounded = runWithInput(input, "xboard");
+    runBounds = RunBounds{0, 0, 0};
+    EXPECT_NE(bounded.find("\n2 "), std::string::npos) << bounded;
+    EXPECT_EQ(bounded.find("\n3 "), std::string::npos) << bounded;
+    EXPECT_NE(bounded.find("move "), std::string::npos) << bounded;
+    const std::string unbounded = runWithInput(input, "xboard");
+    EXPECT_NE(unbounded.find("\n6 "), std::string::npos) << unbounded;
 }
 
 }  // namespace

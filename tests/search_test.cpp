@@ -31,7 +31,7 @@ protected:
     static void SetUpTestSuite() { initEngineTables(); }
 
     void SetUp() override {
-        limits = SearchLimits{360000, 64, SearchKind::Move, ThinkingOutput::Protocol, false, 0};
+        limits = SearchLimits{360000, 64, SearchKind::Move, ThinkingOutput::Protocol, false, 0, 0};
         searchLimits = limits;  // for the tests that call alphaBeta without think
         std::memset(&search, 0, sizeof search);
     }
@@ -146,6 +146,19 @@ TEST_F(SearchTest, HistoryScoresAreHalvedBeforeTheyOverflow) {
         if (moveStack[i].score > moveStack[best].score) best = i;
     EXPECT_EQ(moveStack[best].move, packMove(Pawn, 12, 28));
     EXPECT_EQ(moveStack[best].score, kHistoryLimit);
+}
+
+// A node limit ends the search at the first periodic check past it, keeping
+// the move of the last finished iteration.
+TEST_F(SearchTest, NodeLimitEndsTheSearch) {
+    load(builtinPositions[1]);
+    limits.maxNodes = 3000;
+    thinkQuietly();
+    EXPECT_GE(search.nodes, 3000u);
+    EXPECT_LT(search.nodes, 3000u + 1024u);
+    EXPECT_NE(search.bestMove, 0u);
+    EXPECT_GE(search.depthReached, 1);
+    EXPECT_LT(search.depthReached, 64);
 }
 
 TEST_F(SearchTest, NullMoveDepth) {

@@ -1,0 +1,3 @@
+#include "frontend/runbounds.h"
+
+RunBounds runBounds{0, 0, 0};
