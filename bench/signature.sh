@@ -38,7 +38,7 @@ positions="$root/bench/positions.txt"
     while IFS= read -r fen; do
         printf 'force\nsetboard %s\nsd %s\ngo\n' "$fen" "$depth"
     done <"$positions"
-    echo quit
+    printf 'force\nquit\n'  # words after a search wait for its end; "quit" alone would end it
 } >"$work/commands.txt"
 
 started=$(date +%s%N)

@@ -118,7 +118,9 @@ Move probeBook(BookListing listing) {
         return 0;
     }
 
-    std::fputs(listing == BookListing::Console ? "Bookmoves: " : "1 0 0 0 Bookmoves: ", stdout);
+    static const char* const kPrefix[3] = {"Bookmoves: ", "1 0 0 0 Bookmoves: ",
+                                           "info string Bookmoves: "};
+    std::fputs(kPrefix[int(listing)], stdout);
     for (int i = 0; i < count; ++i) {
         printMove(candidates[i].move);
         std::printf("(%lld%%) ", candidates[i].weight * 100LL / total);

@@ -23,9 +23,10 @@ struct BookCandidate {
 constexpr int kMaxBookCandidates = kMaxMovesPerPly;
 
 // How a listing of book moves is printed: for a person ("Bookmoves: ...", and a
-// line when the position is not in the book), or as an xboard thinking line
-// ("1 0 0 0 Bookmoves: ...", nothing when it is not).
-enum class BookListing : std::uint8_t { Console, Protocol };
+// line when the position is not in the book), as an xboard thinking line
+// ("1 0 0 0 Bookmoves: ...", nothing when it is not) or as a UCI information
+// line ("info string Bookmoves: ...", nothing when it is not).
+enum class BookListing : std::uint8_t { Console, Protocol, Uci };
 
 // Opens "TorvoBook.bin" in the working directory for the rest of the run;
 // true when it could be opened.

@@ -251,3 +251,23 @@ void setInputFromMemory(const char* data, std::size_t size) {
     bufferStart = bufferEnd = 0;
     endOfInput = false;
 }
+
+bool programDirectory(char* out, std::size_t size) {
+    if (size < 2) return false;
+#ifdef _WIN32
+    const DWORD n = GetModuleFileNameA(nullptr, out, DWORD(size));
+    if (n == 0 || n >= size) return false;
+#else
+    const ssize_t n = readlink("/proc/self/exe", out, size - 1);
+    if (n <= 0) return false;
+    out[n] = 0;
+#endif
+    char* slash = std::strrchr(out, '/');
+#ifdef _WIN32
+    char* backslash = std::strrchr(out, '\\');
+    if (!slash || (backslash && backslash > slash)) slash = backslash;
+#endif
+    if (!slash) return false;
+    *slash = 0;
+    return true;
+}

@@ -20,6 +20,10 @@ int peekInputByte();
 // Never blocks. Whitespace already received is skipped.
 bool inputWaiting();
 
+// The folder the running program was started from, without a trailing
+// separator, into out[size]; false when it cannot be told.
+bool programDirectory(char* out, std::size_t size);
+
 // From now on input comes from these bytes instead of standard input (tests
 // and fuzzing); after the last of them the input ends. Forgets anything read
 // but not yet taken.

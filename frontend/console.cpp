@@ -9,14 +9,17 @@
 #include "core/position.h"
 #include "eval/eval.h"
 #include "frontend/board.h"
+#include "frontend/engineturn.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/mode.h"
 #include "frontend/setup.h"
 #include "frontend/timecontrol.h"
+#include "frontend/uci.h"
 #include "frontend/usermove.h"
 #include "movegen/makemove.h"
 #include "movegen/perft.h"
+#include "search/search.h"
 #include "tools/bench.h"
 
 namespace {
@@ -52,7 +55,9 @@ bool handleConsoleCommand(const char* word) {
         return false;
     }
     if (is("bench")) {
-        runBenchmark();
+        // The benchmark leaves its last position on the board, nobody to move it.
+        runBenchmark(searchLimitsFor(SearchKind::Move), setUpBuiltinPosition);
+        bothToInput();
         return false;
     }
     if (is("book")) {
@@ -132,11 +137,18 @@ bool handleConsoleCommand(const char* word) {
         return false;
     }
     if (is("test")) {
-        runTestSearch();
+        // One search of the position with the current settings; nothing is played.
+        think(searchLimitsFor(SearchKind::Move));
         return false;
     }
     if (is("tiempo")) {
         if (readInteger(n)) setSecondsPerMove(n);
+        return false;
+    }
+    if (is("uci")) {
+        char rest[kRestOfLineSize];
+        readRestOfLine(rest);
+        enterUciMode(true);
         return false;
     }
     if (is("xboard")) {

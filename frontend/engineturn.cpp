@@ -7,6 +7,7 @@
 #include "core/position.h"
 #include "frontend/game.h"
 #include "frontend/gameend.h"
+#include "frontend/listen.h"
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
 #include "frontend/timecontrol.h"
@@ -33,14 +34,16 @@ Move bookMove() {
 
 SearchLimits searchLimitsFor(SearchKind kind) {
     SearchLimits limits;
-    limits.timeBudget = kind == SearchKind::Ponder ? kPonderBudgetCs : timeControl.timeBudget;
+    // An analysis has no time limit: only input, a mate or the depth ends it.
+    limits.timeBudget = kind == SearchKind::Ponder     ? kPonderBudgetCs
+                        : kind == SearchKind::Analysis ? kNoTimeLimit
+                                                       : timeControl.timeBudget;
     limits.maxDepth = timeControl.maxDepth;
     limits.kind = kind;
     limits.output = consoleMode() ? ThinkingOutput::Console : ThinkingOutput::Protocol;
     limits.statistics = true;
     limits.ponderMove = game.ponderMove;
-    limits.maxNodes = runBounds.maxNodes;
-    if (runBounds.maxDepth > 0 && limits.maxDepth > runBounds.maxDepth) limits.maxDepth = runBounds.maxDepth;
+    applyRunBounds(limits);
     return limits;
 }
 
@@ -50,11 +53,15 @@ void playEngineMove() {
         search.bestMove = m;
     } else {
         score = think(searchLimitsFor(SearchKind::Move));
+        if (quitRequested()) return;  // "quit" came during the search
     }
     if (score < kResignScore) {
         endGame(pos.side == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
         return;
     }
+    // A search that ended before its first iteration (no time, "?" at once) or
+    // that met a dead draw at the root found no move; a legal one is still played.
+    if (!search.bestMove) search.bestMove = firstLegalMove();
     if (search.bestMove) {
         makeMove(search.bestMove);
         std::fputs("move ", stdout);
@@ -70,7 +77,8 @@ void playEngineMove() {
 void ponder() {
     const Move expected = search.pv[0][1];
     game.ponderMove = expected && isLegalHere(expected) ? expected : 0;
-    if (!game.ponderOn || !game.ponderAllowed) return;
+    // A word that came during the last search is answered first.
+    if (!game.ponderOn || !game.ponderAllowed || wordPending()) return;
     game.pondering = true;
     if (game.ponderMove && makeMove(game.ponderMove)) {
         think(searchLimitsFor(SearchKind::Ponder));

@@ -28,16 +28,28 @@ bool readWord(char* word) {
     return true;
 }
 
-void readRestOfLine(char* text) {
+namespace {
+// The rest of the current line into text[size], the excess dropped; false when
+// the input had ended before anything of the line was read.
+bool readLineInto(char* text, int size) {
     int n = 0;
-    for (;;) {
-        int c = readInputByte();
-        if (c == -1 || c == '\n') break;
+    int c = readInputByte();
+    if (c == -1) {
+        text[0] = 0;
+        return false;
+    }
+    for (; c != -1 && c != '\n'; c = readInputByte()) {
         if (c == '\r' && peekInputByte() == '\n') continue;
-        if (n < kRestOfLineSize - 1) text[n++] = char(c);
+        if (n < size - 1) text[n++] = char(c);
     }
     text[n] = 0;
+    return true;
 }
+}  // namespace
+
+void readRestOfLine(char* text) { readLineInto(text, kRestOfLineSize); }
+
+bool readLine(char* line) { return readLineInto(line, kLineSize); }
 
 bool readInteger(int& value) {
     char word[kWordSize];

@@ -1,10 +1,12 @@
 // Reading commands from standard input: whitespace-delimited words, the rest
-// of a line (FEN text, result comments) and integer arguments.
+// of a line (FEN text, result comments), integer arguments, and whole lines
+// (the UCI protocol is line by line).
 #ifndef TORVO_FRONTEND_INPUT_H
 #define TORVO_FRONTEND_INPUT_H
 
 constexpr int kWordSize = 256;       // longer words are cut (the rest is dropped)
 constexpr int kRestOfLineSize = 100;  // at most 99 characters are kept
+constexpr int kLineSize = 32768;      // a UCI line: a "position" with the moves of a long game
 
 // Next word into word[kWordSize]; false at the end of input.
 bool readWord(char* word);
@@ -14,5 +16,8 @@ void readRestOfLine(char* text);
 // An integer argument. A word that is not a decimal integer is consumed and
 // false is returned; so is the end of input.
 bool readInteger(int& value);
+// The next line into line[kLineSize] without its line end; the excess of a
+// longer line is discarded. False at the end of input.
+bool readLine(char* line);
 
 #endif

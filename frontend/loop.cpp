@@ -18,6 +18,8 @@
 #include "frontend/runbounds.h"
 #include "frontend/setup.h"
 #include "frontend/timecontrol.h"
+#include "frontend/uci.h"
+#include "frontend/version.h"
 #include "frontend/xboard.h"
 #include "movegen/movelist.h"
 #include "search/search.h"
@@ -50,6 +52,33 @@ int farewell() {
     return 0;
 }
 
+// The book is looked for in the working directory, then beside the program,
+// then in the data folder of an installation: share/torvo next to the bin
+// folder the program is in, or the folder the build was configured to
+// install into.
+bool openBookWhereItIs() {
+    if (openBook()) return true;
+    char dir[4096];
+    char path[4200];
+    if (programDirectory(dir, sizeof dir)) {
+        std::snprintf(path, sizeof path, "%s/%s", dir, kBookFileName);
+        if (openBookFile(path)) return true;
+        std::snprintf(path, sizeof path, "%s/../share/torvo/%s", dir, kBookFileName);
+        if (openBookFile(path)) return true;
+    }
+#ifdef TORVO_BOOK_DIR
+    std::snprintf(path, sizeof path, "%s/%s", TORVO_BOOK_DIR, kBookFileName);
+    if (openBookFile(path)) return true;
+#endif
+    return false;
+}
+
+bool hasArgument(int argc, char** argv, const char* word) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], word) == 0) return true;
+    return false;
+}
+
 void startUp(int argc, char** argv) {
     platformInit();
     initAttacks();
@@ -57,16 +86,23 @@ void startUp(int argc, char** argv) {
     plyStart[0] = 0;
     hashBuckets = runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets;
     resetTimeControl();
-    if (!openBook()) std::fputs("# ERROR: libro de aperturas TorvoBook.bin no encontrado.\n", stdout);
+    const bool uci = hasArgument(argc, argv, "uci");
+    // A UCI engine says nothing before the GUI's "uci".
+    if (!openBookWhereItIs() && !uci)
+        std::fputs("# ERROR: libro de aperturas TorvoBook.bin no encontrado.\n", stdout);
     game = GameControl{};
     inputMode = InputMode::Console;
     analysisCurrent = false;
     resetListening();
     setInputHook(listenDuringSearch);
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "xboard") == 0) enterXboardMode();
+    if (uci) {
+        enterUciMode(false);
+    } else {
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], "xboard") == 0) enterXboardMode();
+    }
     if (consoleMode()) {
-        std::fputs("# Ajedrez Torvo Chess, version 1.2.1 ZQ.\n", stdout);
+        std::printf("# Ajedrez %s, version %s.\n", kEngineName, kEngineVersion);
         std::fputs("# Un motor de ajedrez de consola en C++: teclee xboard para usarlo desde una "
                    "interfaz grafica.\n",
                    stdout);
@@ -74,9 +110,34 @@ void startUp(int argc, char** argv) {
     }
     bothToInput();
 }
+
+void printUsage() {
+    std::printf(
+        "Usage: torvo [xboard | uci | --help | --version]\n"
+        "\n"
+        "%s %s, a chess engine.\n"
+        "  (no argument)  the Spanish console: type \"ayuda\" for the commands; a GUI may\n"
+        "                 also start the engine this way and send \"uci\" first\n"
+        "  xboard         the xboard/WinBoard protocol, version 2\n"
+        "  uci            the UCI protocol\n"
+        "  --help         this text\n"
+        "  --version      the version\n"
+        "\n"
+        "The opening book %s is looked for in the working directory, beside the\n"
+        "program, then in the installed data folder.\n",
+        kEngineName, kEngineVersion, kBookFileName);
+}
 }  // namespace
 
 int runEngine(int argc, char** argv) {
+    if (hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h")) {
+        printUsage();
+        return 0;
+    }
+    if (hasArgument(argc, argv, "--version")) {
+        std::printf("%s %s\n", kEngineName, kEngineVersion);
+        return 0;
+    }
     startUp(argc, argv);
     if (!setUpBuiltinPosition(0)) {
         std::fputs("No se ha podido importar la posicion inicial.\n", stdout);
@@ -87,18 +148,24 @@ int runEngine(int argc, char** argv) {
 
     char word[kWordSize];
     for (;;) {
+        if (inputMode == InputMode::Uci) {
+            if (!runUciCommand()) return 0;
+            continue;
+        }
         for (;;) {
-            if (wordPending()) break;
+            if (wordPending() || quitRequested()) break;
             if (game.analyzing) {
-                if (!analysisStale()) break;
+                // A finished game is not analysed; "undo" brings the analysis back.
+                if (!analysisStale() || game.gameOver) break;
                 analyse();
                 continue;
             }
             if (game.userPlays[pos.side]) break;
             playEngineMove();
         }
-        if (!consoleMode() && !wordPending() && !game.analyzing) ponder();
-        if (consoleMode()) std::fputs("# Torvo Chess: ", stdout);
+        if (quitRequested()) return 0;
+        if (!consoleMode() && !game.analyzing) ponder();
+        if (consoleMode()) std::printf("# %s: ", kEngineName);
         if (!nextWord(word)) return farewell();
         if (std::strcmp(word, "adios") == 0 || std::strcmp(word, "quit") == 0) return farewell();
         if (std::strcmp(word, "analyze") == 0) analysisCurrent = false;

@@ -1,13 +1,13 @@
-// Which protocol the input words are for: the Spanish console, where the run
-// starts, or xboard, which lasts for the rest of the run once entered. Output
+// Which protocol the input is for: the Spanish console, where the run starts,
+// or xboard or UCI, which last for the rest of the run once entered. Output
 // follows the mode: prompts, the thinking table and board diagrams at the
-// console, protocol lines under xboard.
+// console, protocol lines under xboard and UCI.
 #ifndef TORVO_FRONTEND_MODE_H
 #define TORVO_FRONTEND_MODE_H
 
 #include <cstdint>
 
-enum class InputMode : std::uint8_t { Console, Xboard };
+enum class InputMode : std::uint8_t { Console, Xboard, Uci };
 
 extern InputMode inputMode;
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "search/limits.h"
+
 struct RunBounds {
     std::uint32_t hashBuckets;  // transposition-table buckets, a power of two
     int maxDepth;               // no search goes deeper
@@ -14,5 +16,8 @@ struct RunBounds {
 };
 
 extern RunBounds runBounds;
+
+// Holds a search's limits within the run's bounds.
+void applyRunBounds(SearchLimits& limits);
 
 #endif

@@ -2,24 +2,26 @@
 
 #include <cstdio>
 
-#include "core/fen.h"
 #include "core/position.h"
 #include "frontend/game.h"
 #include "frontend/mode.h"
 #include "search/tt.h"
 
-bool setUpPosition(const char* fen) {
-    if (consoleMode()) std::printf("# FEN %s\n", fen);
+FenError installPosition(const char* fen, bool renewTable) {
     Position parsed;
     const FenError error = parseFen(fen, parsed);
-    if (error != FenError::None) {
-        std::fputs(fenErrorMessage(error), stdout);
-        return false;
-    }
+    if (error != FenError::None) return error;
     pos = parsed;
     game.gameOver = false;
-    allocateHashTable();
-    return true;
+    if (renewTable) allocateHashTable();
+    return FenError::None;
+}
+
+bool setUpPosition(const char* fen) {
+    if (consoleMode()) std::printf("# FEN %s\n", fen);
+    const FenError error = installPosition(fen, true);
+    if (error != FenError::None) std::fputs(fenErrorMessage(error), stdout);
+    return error == FenError::None;
 }
 
 bool setUpBuiltinPosition(int n) {

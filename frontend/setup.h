@@ -5,10 +5,15 @@
 #ifndef TORVO_FRONTEND_SETUP_H
 #define TORVO_FRONTEND_SETUP_H
 
+#include "core/fen.h"
+
 // True when the position was set up.
 bool setUpPosition(const char* fen);
 // Built-in position n (0 is the start position); false, without output, for
 // n outside 0 to 43.
 bool setUpBuiltinPosition(int n);
+// The same without any output, and with the transposition table kept when
+// renewTable is false (UCI sends the position again before every search).
+FenError installPosition(const char* fen, bool renewTable);
 
 #endif

@@ -114,3 +114,18 @@ int budgetFromClock(int clockCs) {
 }
 
 void applyClock(int clockCs) { timeControl.timeBudget = budgetFromClock(clockCs); }
+
+int budgetForClock(std::int64_t clockCs, std::int64_t incrementCs, std::int64_t movesToGo,
+                   std::int64_t overheadCs) {
+    clockCs = clampTo(clockCs, 0, kMaxClockCs);
+    overheadCs = clampTo(overheadCs, 0, kMaxClockCs);
+    const std::int64_t parts = clampTo(movesToGo, 0, kMaxLevelMoves) + 1;
+    std::int64_t budget = movesToGo > 0    ? planBudget(clockCs, parts, 0, clockCs)
+                          : incrementCs > 0 ? planBudget(clockCs, 30, incrementCs, clockCs)
+                                            : planBudget(clockCs, 40, 0, clockCs);
+    budget -= overheadCs;
+    const std::int64_t available = clockCs - overheadCs;
+    if (budget > available) budget = available;
+    if (budget > kOneHourCs) budget = kOneHourCs;
+    return budget < 1 ? 1 : int(budget);
+}

@@ -54,5 +54,12 @@ bool applyLevel(const char* moves, const char* base, const char* increment);
 void applyClock(int clockCs);
 // The budget in cs that "time" would give for a clock of clockCs.
 int budgetFromClock(int clockCs);
+// The budget for a clock of clockCs with an increment of incrementCs and
+// movesToGo moves to the next time control (0: none): the clock divided by
+// the moves + 1; else half the increment and a thirtieth of the clock; else a
+// fortieth. Less overheadCs, and never more than the clock holds after it;
+// at least 1. Computed in 64 bits, so no value can overflow it.
+int budgetForClock(std::int64_t clockCs, std::int64_t incrementCs, std::int64_t movesToGo,
+                   std::int64_t overheadCs);
 
 #endif

@@ -12,6 +12,7 @@
 #include "frontend/setup.h"
 #include "frontend/timecontrol.h"
 #include "frontend/usermove.h"
+#include "frontend/version.h"
 #include "movegen/makemove.h"
 #include "search/tt.h"
 
@@ -67,6 +68,7 @@ bool handleXboardCommand(const char* word) {
         return false;
     }
     if (is("new")) {
+        game.analyzing = false;  // a new game ends an analysis, running or not
         game.userPlays[White] = true;
         game.userPlays[Black] = false;
         setUpBuiltinPosition(0);
@@ -84,9 +86,9 @@ bool handleXboardCommand(const char* word) {
     if (is("protover")) {
         if (!readInteger(n)) n = 0;
         if (n == 2)
-            std::fputs("feature time=1 colors=0 analyze=1 variants=\"normal\" san=0 setboard=1 "
-                       "myname=\"Torvo Chess v1.2.1 ZQ\" reuse=0 done=1 \n",
-                       stdout);
+            std::printf("feature time=1 colors=0 analyze=1 variants=\"normal\" san=0 setboard=1 "
+                        "myname=\"%s v%s\" reuse=0 done=1 \n",
+                        kEngineName, kEngineVersion);
         else
             std::printf("Error (unsupported protocol version %d): protover\n", n);
         return false;
@@ -120,6 +122,7 @@ bool handleXboardCommand(const char* word) {
     if (is("setboard")) {
         char text[kRestOfLineSize];
         readRestOfLine(text);
+        game.analyzing = false;  // so does a new position
         if (setUpPosition(text)) {
             bothToInput();
             game.ponderAllowed = false;
@@ -150,8 +153,10 @@ bool handleXboardCommand(const char* word) {
         return false;
     }
     if (is("undo")) {
-        if (!game.gameOver) {
-            takeBack();
+        // In an analysis a finished game is only a position on the board: taking
+        // its last move back lets the analysis go on.
+        if (!game.gameOver || game.analyzing) {
+            if (takeBack() && game.analyzing) game.gameOver = false;
             game.ponderAllowed = false;
         }
         return false;

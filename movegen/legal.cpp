@@ -33,3 +33,14 @@ int countLegalMoves(int p, int enough) {
         if (isLegal(moveStack[i].move)) ++legal;
     return legal;
 }
+
+Move firstLegalMove(const Move* allowed, int count) {
+    const int generated = generateMoves(0);
+    for (int i = plyStart[0]; i < plyStart[0] + generated; ++i) {
+        const Move m = moveStack[i].move;
+        bool wanted = allowed == nullptr;
+        for (int k = 0; k < count && !wanted; ++k) wanted = allowed[k] == m;
+        if (wanted && isLegal(m)) return m;
+    }
+    return 0;
+}

@@ -16,5 +16,8 @@ Move findLegalMove(int from, int to, int promotion);
 // The legal moves of the side to move, counted up to `enough`, with the move
 // list of level p as scratch space.
 int countLegalMoves(int p, int enough = kMaxMovesPerPly);
+// The first legal move in generation order, among the `count` moves of
+// `allowed` when that is given; 0 when there is none.
+Move firstLegalMove(const Move* allowed = nullptr, int count = 0);
 
 #endif

@@ -3,12 +3,12 @@
 
 The engine's folders form layers, and every include points down or stays in its folder:
 
-    core      <- movegen <- eval  <- search <- frontend, tools
-    core      <- movegen <- book  <-------------'
+    core      <- movegen <- eval  <- search <- tools <- frontend
+    core      <- movegen <- book  <---------------------'
 
 core includes nothing outside core; book uses only core and movegen; nothing below the front
-end includes a front-end or tools header. frontend/ and tools/ form the top layer together: the
-console runs the tools, and the tools drive the front end's own steps.
+end includes a front-end header. tools/ holds the console's tools that search (the benchmark):
+above the search, below the front end that runs them.
 
 Usage: scripts/check-layers.py [ROOT]   (default: the repository this script is in)
 Prints every include that points up, and exits 1 when there is one.
@@ -23,8 +23,8 @@ ALLOWED = {
     "eval": {"core", "movegen", "eval"},
     "book": {"core", "movegen", "book"},
     "search": {"core", "movegen", "eval", "search"},
-    "frontend": {"core", "movegen", "eval", "book", "search", "frontend", "tools"},
-    "tools": {"core", "movegen", "eval", "book", "search", "frontend", "tools"},
+    "tools": {"core", "movegen", "eval", "search", "tools"},
+    "frontend": {"core", "movegen", "eval", "book", "search", "tools", "frontend"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

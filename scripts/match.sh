@@ -13,6 +13,9 @@
 #               (default: a new directory /tmp/torvo-match.XXXXXX)
 # Options:
 #   --engine PATH   the torvo binary (default: build/torvo of this repository)
+#   --protocol P    how xboard talks to Torvo: xboard (default; "torvo xboard") or uci (Torvo
+#                   started without arguments and driven in UCI through Debian's polyglot
+#                   adapter, as a UCI GUI would start it)
 #   --book FILE     copy FILE as TorvoBook.bin into the engine's working directory
 #                   (default: no book, the engine plays from its own search)
 #   --strict        also count replies to commands that are not moves as problems: the
@@ -43,11 +46,12 @@ export PATH="$PATH:/usr/games"
 usage() { sed -n '2,/^set -uo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
 
 games=20 opponent=fairymax tc=0:10 inc=0.1 ponder=off outdir=""
-engine="$root/build/torvo" book="" strict="" smoke=0
+engine="$root/build/torvo" book="" strict="" smoke=0 protocol=xboard
 positional=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --engine) engine="${2:?--engine needs a path}"; shift ;;
+        --protocol) protocol="${2:?--protocol needs xboard or uci}"; shift ;;
         --book) book="${2:?--book needs a file}"; shift ;;
         --out) outdir="${2:?--out needs a directory}"; shift ;;
         --strict) strict=--strict ;;
@@ -85,6 +89,7 @@ fi
 if ! [[ "$inc" =~ ^[0-9]+(\.[0-9]+)?$ ]]; then
     echo "match.sh: INC must be a number of seconds, e.g. 0 or 0.1" >&2; exit 2
 fi
+case "$protocol" in xboard|uci) ;; *) echo "match.sh: PROTOCOL must be xboard or uci" >&2; exit 2 ;; esac
 case "$engine" in /*) ;; *) engine="$PWD/$engine" ;; esac
 if [ ! -x "$engine" ]; then
     echo "match.sh: no engine binary at $engine (build it first, or give --engine PATH)" >&2
@@ -93,11 +98,19 @@ fi
 if [ -n "$book" ] && [ ! -f "$book" ]; then
     echo "match.sh: no book file $book" >&2; exit 2
 fi
-for tool in xvfb-run xboard python3; do
+tools=(xvfb-run xboard python3)
+[ "$protocol" = uci ] && tools+=(polyglot)
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "match.sh: $tool is missing (Debian packages xvfb, xboard, python3)" >&2; exit 2
+        echo "match.sh: $tool is missing (Debian packages xvfb, xboard, python3, polyglot)" >&2; exit 2
     fi
 done
+# Torvo's command line for xboard: its xboard mode, or plain (UCI) behind polyglot.
+if [ "$protocol" = uci ]; then
+    first_cmd="$engine" first_is_uci=true
+else
+    first_cmd="$engine xboard" first_is_uci=false
+fi
 
 # The opponent's command line and the name it gets in the PGN.
 case "$opponent" in
@@ -143,7 +156,7 @@ per_game=$(( 2 * (base_seconds + 15 * inc_tenths) + 60 ))
 [ "$ponder" = true ] && per_game=$(( per_game + 40 ))
 limit=$(( games * per_game + 60 ))
 
-echo "Match: $games game(s), Torvo ($engine) vs $opponent_name ($opponent_cmd)"
+echo "Match: $games game(s), Torvo ($engine, $protocol) vs $opponent_name ($opponent_cmd)"
 echo "       time control $tc + $inc s, pondering $([ "$ponder" = true ] && echo on || echo off)," \
      "book $([ -n "$book" ] && echo "$book" || echo none)"
 echo "       results in $outdir (wall-clock limit $limit s)"
@@ -153,9 +166,10 @@ started=$SECONDS
     cd "$work" &&
     HOME="$work/home" timeout --kill-after=20 "$limit" xvfb-run -a xboard \
         -noGUI -matchMode true -matchGames "$games" \
-        -fcp "$engine xboard" -fd "$work/torvo" -fn "Torvo" \
+        -fcp "$first_cmd" -fd "$work/torvo" -fn "Torvo" \
         -scp "$opponent_cmd" -sd "$work/opponent" -sn "$opponent_name" \
-        -firstIsUCI false -secondIsUCI false \
+        -firstIsUCI "$first_is_uci" -secondIsUCI false \
+        -adapterCommand 'polyglot -noini -ec "%fcp" -ed "%fd"' \
         -firstProtocolVersion 2 -secondProtocolVersion 2 \
         -tc "$tc" -inc "$inc" -ponderNextMove "$ponder" \
         -autoCallFlag true -testClaims true -checkMates true -materialDraws true \

@@ -89,6 +89,8 @@ if step "native Release build (build)" configure_and_build build \
     -DTORVO_I386_EXE="$i386_exe" -DTORVO_WIN64_EXE="$win64_exe"; then
     step "smoke match under xboard against fairymax" \
         scripts/match.sh --smoke --engine "$root/build/torvo"
+    step "smoke match in UCI through polyglot against fairymax" \
+        scripts/match.sh --smoke --protocol uci --engine "$root/build/torvo"
     step "tests: unit tests, transcripts on native, 32-bit and Windows builds (build)" \
         run_ctest build
 fi

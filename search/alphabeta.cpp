@@ -21,11 +21,23 @@ constexpr int kIidDepth = 6;
 
 inline int totalMaterial() { return pos.material[White] + pos.material[Black]; }
 
+// Whether the limits let the root search this move (all moves when they name none).
+bool rootMoveAllowed(Move m) {
+    if (!searchLimits.rootMoves) return true;
+    for (int i = 0; i < searchLimits.rootMoveCount; ++i)
+        if (searchLimits.rootMoves[i] == m) return true;
+    return false;
+}
+
 }  // namespace
 
 int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
     SearchState& s = search;
     if ((s.nodes & 1023) == 0 && timeUp()) return alpha;
+    if (s.nodeLimit && s.nodes >= s.nodeLimit) {
+        s.stopSearch = 1;
+        return alpha;
+    }
     const int ply = s.ply;
     s.pvLength[ply] = ply;
 
@@ -94,6 +106,7 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
     for (int k = start; k < plyStart[ply + 1]; ++k) {
         selectBest(k, plyStart[ply + 1]);
         const Move m = moveStack[k].move;
+        if (ply == 0 && !rootMoveAllowed(m)) continue;
         if (!makeMove(m)) continue;
         ++legal;
         const bool quiet = moveCaptured(m) == 0 && movePromotion(m) == 0;

@@ -20,6 +20,10 @@ constexpr int kPvCaptureScore = 9000000;
 
 int quiesce(int alpha, int beta) {
     SearchState& s = search;
+    if (s.nodeLimit && s.nodes >= s.nodeLimit) {
+        s.stopSearch = 1;
+        return alpha;
+    }
     ++s.nodes;
     if ((s.nodes & 1023) == 0 && timeUp()) return alpha;
     const int ply = s.ply;

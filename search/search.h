@@ -24,6 +24,8 @@ int quiesce(int alpha, int beta);
 bool timeUp();
 // Ends the running search: it unwinds and think returns what it has.
 void requestStop();
+// A ponder search becomes the engine's own: from now on it has budgetCs.
+void startClock(int budgetCs);
 // Called by every periodic check that the clock did not stop: the front end
 // looks at waiting input there and may call requestStop. nullptr for none.
 using InputHook = void (*)();

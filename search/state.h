@@ -28,11 +28,13 @@ struct SearchState {
     Move rootCutoffMove;
     std::uint64_t hashCutoffs;
     int hashAge;
+    std::uint64_t nodeLimit;  // the search ends when it has counted this many nodes; 0: none
 };
 
 extern SearchState search;
 extern SearchLimits searchLimits;  // the limits of the running (or last) search
 extern int searchStart;  // clockCs at the start of the search; survives the zeroing
+extern int budgetStart;  // clockCs from which the time budget counts (the start, or a ponder hit)
 extern int searchTime;   // length of the last search in cs, at least 1
 
 // Row ply of the principal-variation table becomes m followed by row ply + 1.

@@ -12,6 +12,7 @@
 SearchState search;
 SearchLimits searchLimits;
 int searchStart;
+int budgetStart;
 int searchTime = 1;
 
 namespace {
@@ -36,15 +37,18 @@ void widenAfterFailHigh(AspirationWindow& w) {
 int think(const SearchLimits& limits) {
     SearchState& s = search;
     searchLimits = limits;
+    const SearchLimits& l = searchLimits;  // the front end may start the clock while we search
     searchStart = clockCs();
+    budgetStart = searchStart;
     std::memset(&s, 0, sizeof s);
+    s.nodeLimit = l.nodeLimit;
     s.hashAge = pos.movesMade & 7;
 
-    if (limits.output == ThinkingOutput::Console) printThinkingHeader();
+    if (l.output == ThinkingOutput::Console) printThinkingHeader();
 
     AspirationWindow w{-kMateScore, kMateScore, false, false};
     int result = 0;
-    for (int depth = 1; depth <= limits.maxDepth; ++depth) {
+    for (int depth = 1; depth <= l.maxDepth; ++depth) {
         s.rootCutoffMove = 0;
         w.failedLow = w.failedHigh = false;
         int score = 0;
@@ -68,7 +72,7 @@ int think(const SearchLimits& limits) {
         } while (again && !s.stopSearch);
         w = windowAround(score);
 
-        if (s.stopSearch && (s.pvLength[0] == 0 || limits.kind == SearchKind::Ponder)) {
+        if (s.stopSearch && (s.pvLength[0] == 0 || l.kind == SearchKind::Ponder)) {
             if (s.rootCutoffMove) s.bestMove = s.rootCutoffMove;
             break;
         }
@@ -93,6 +97,6 @@ int think(const SearchLimits& limits) {
     searchTime = clockCs() - searchStart;
     if (searchTime <= 0) searchTime = 1;
     if (s.branchingSum != 0) s.branchingSum /= float(s.depthReached - 2);
-    if (limits.output == ThinkingOutput::Console && limits.statistics) printStatistics();
+    if (l.output == ThinkingOutput::Console && l.statistics) printStatistics();
     return result;
 }

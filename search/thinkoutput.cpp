@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "search/search.h"
 #include "search/state.h"
+#include "search/tt.h"
 
 namespace {
 bool fixedFloats = false;
@@ -18,6 +19,22 @@ void printConsoleColumns(int depth, int score) {
     formatNodes(search.nodes, nodes);
     formatTime(clockCs() - searchStart, time);
     std::printf("%3d%7d%s%s", depth, score, nodes, time);
+}
+
+// "info depth D score cp S|mate M [lowerbound] nodes N nps N time MS hashfull H": the
+// mate distance in moves, positive when the side to move mates.
+void printUciInfo(int depth, int score, bool lowerBound) {
+    const std::uint64_t ms = std::uint64_t(clockCs() - searchStart) * 10;
+    const std::uint64_t nps = search.nodes * 1000 / (ms < 10 ? 10 : ms);
+    std::printf("info depth %d score ", depth);
+    if (score > kMateBound)
+        std::printf("mate %d", (kMateScore - score + 1) / 2);
+    else if (score < -kMateBound)
+        std::printf("mate %d", -((kMateScore + score) / 2));
+    else
+        std::printf("cp %d", score);
+    std::printf("%s nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d pv",
+                lowerBound ? " lowerbound" : "", search.nodes, nps, ms, hashFull());
 }
 
 void printPonderMove(const char* before, const char* after) {
@@ -61,6 +78,16 @@ void printThinkingHeader() {
 
 void printIteration(int depth, int score) {
     const SearchState& s = search;
+    if (searchLimits.output == ThinkingOutput::Uci) {
+        printUciInfo(depth, score, false);
+        for (int j = 0; j < s.pvLength[0]; ++j) {
+            std::fputs(" ", stdout);
+            printMove(s.pv[0][j]);
+        }
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+        return;
+    }
     if (searchLimits.output == ThinkingOutput::Protocol) {
         std::printf("%d %d %d %" PRIu64, depth, score, clockCs() - searchStart, s.nodes);
         printPonderMove(" (", ")");
@@ -90,6 +117,14 @@ void printIteration(int depth, int score) {
 
 void printFailHigh(int depth, int score, bool repeated) {
     const SearchState& s = search;
+    if (searchLimits.output == ThinkingOutput::Uci) {
+        printUciInfo(depth, score, true);
+        std::fputs(" ", stdout);
+        printMove(s.rootCutoffMove);
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+        return;
+    }
     if (searchLimits.output == ThinkingOutput::Protocol) {
         std::printf("%d %d %d %" PRIu64 " ", depth, score, clockCs() - searchStart, s.nodes);
         printPonderMove("(", ") ");

@@ -12,17 +12,19 @@ void setInputHook(InputHook hook) { inputHook = hook; }
 
 void requestStop() { search.stopSearch = 1; }
 
+void startClock(int budgetCs) {
+    searchLimits.timeBudget = budgetCs;
+    searchLimits.kind = SearchKind::Move;
+    budgetStart = clockCs();
+}
+
 bool timeUp() {
     if (search.stopSearch) return true;
-    // An analysis has no time limit: only input, a mate or the depth ends it.
     // The search stops one centisecond before its budget is used up, so a
-    // budget of 0 or 1 stops it at the first check.
-    if (searchLimits.kind != SearchKind::Analysis &&
-        clockCs() - searchStart >= searchLimits.timeBudget - 1) {
-        search.stopSearch = 1;
-        return true;
-    }
-    if (searchLimits.maxNodes != 0 && search.nodes >= searchLimits.maxNodes) {
+    // budget of 0 or 1 stops it at the first check. Without a time limit only
+    // input, a mate or the depth ends it.
+    if (searchLimits.timeBudget != kNoTimeLimit &&
+        clockCs() - budgetStart >= searchLimits.timeBudget - 1) {
         search.stopSearch = 1;
         return true;
     }

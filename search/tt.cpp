@@ -94,3 +94,16 @@ void pvFromHash(int p) {
     }
     while (made--) takeBack();
 }
+
+int hashFull() {
+    // The share of the first thousand slots that hold an entry of this search.
+    constexpr int kSampleBuckets = 334;
+    const int buckets = hashBuckets < kSampleBuckets ? int(hashBuckets) : kSampleBuckets;
+    int used = 0, seen = 0;
+    for (int b = 0; b < buckets; ++b)
+        for (const HashEntry& e : hashTable[b].slot) {
+            ++seen;
+            if (infoBound(e.info) != EmptySlot && infoAge(e.info) == search.hashAge) ++used;
+        }
+    return seen ? used * 1000 / seen : 0;
+}

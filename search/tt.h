@@ -60,5 +60,7 @@ ProbeOutcome probeHash(int w, int alpha, int beta);
 void storeHash(int depth, int score, int bound, Move move);
 // Lengthens the principal variation of ply p by walking stored moves.
 void pvFromHash(int p);
+// Per mille of a sample of slots that hold entries of the current search.
+int hashFull();
 
 #endif

@@ -133,7 +133,7 @@ TEST(EngineRun, RunsAgainFromTheStartUpStateOnNewInput) {
 // The bounds a fuzz target puts on a run hold every search of it; without
 // them the run searches as the program does.
 TEST(EngineRun, BoundsHoldEverySearch) {
-    const std::string input = "new\nsd 6\ngo\nquit\n";
+    const std::string input = "new\nsd 6\ngo\nforce\nquit\n";
     runBounds = RunBounds{1024, 2, 0};
     const std::string bounded = runWithInput(input, "xboard");
     runBounds = RunBounds{0, 0, 0};

@@ -149,10 +149,97 @@ def setboard_ends_the_analysis(engine):
     assert line in ("move a1a2", "move a1b1"), line
 
 
+def new_and_setboard_end_a_finished_analysis(engine):
+    engine.send("sd 2")
+    engine.send("force")
+    engine.send("analyze")
+    engine.wait_for(lambda l: is_thinking(l) and l.split()[0] == "2", REACTION, "the depth-2 analysis")
+    engine.drain(0.5)  # the analysis has ended at its depth limit
+    engine.send("setboard 7k/8/8/8/8/8/8/K5Q1 b - - 0 1")
+    after = engine.drain(1.0)
+    assert not any(is_thinking(l) for l in after), f"an analysis started after setboard: {after}"
+    engine.send("analyze")
+    engine.wait_for(lambda l: is_thinking(l) and l.split()[0] == "2", REACTION, "a second analysis")
+    engine.drain(0.5)
+    engine.send("new")
+    after = engine.drain(1.0)
+    assert not any(is_thinking(l) or l.startswith("move ") for l in after), f"after new: {after}"
+
+
+def a_finished_game_is_not_analysed_until_undo(engine):
+    engine.send("new")
+    engine.send("force")
+    for move in ("g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"):
+        engine.send(move)
+    engine.send("analyze")
+    engine.wait_for(is_thinking, REACTION, "analysis output")
+    time.sleep(0.3)
+    # The third occurrence of the start position, Black's knight back home: a draw.
+    engine.send("f6g8")
+    engine.wait_for(lambda l: l == "1/2-1/2 {Draw by repetition}", REACTION, "the draw")
+    after = engine.drain(1.0)
+    assert not any(is_thinking(l) for l in after), f"the finished game was analysed: {after}"
+    engine.send("undo")
+    line = engine.wait_for(lambda l: is_thinking(l) and l.split()[0] == "1", REACTION, "the analysis again")
+    move = first_pv_move(line)
+    assert move and move[1] in "78", f"Black is to move again: {line}"
+    engine.send("exit")
+
+
+def question_mark_makes_the_engine_move(engine):
+    engine.send("new")
+    engine.send("force")
+    engine.send("st 60")
+    engine.send("post")
+    engine.send("go")
+    engine.wait_for(lambda l: is_thinking(l) and int(l.split()[0]) >= 3, REACTION, "a few iterations")
+    # "." and the clocks are taken in passing; "?" brings the move at once.
+    engine.send(".")
+    engine.send("time 30000")
+    engine.send("otim 30000")
+    sent = time.monotonic()
+    engine.send("?")
+    engine.wait_for(lambda l: l.startswith("move "), REACTION, "the move after ?")
+    assert time.monotonic() - sent < REACTION
+    assert not any(l.startswith("Error") for l in engine.seen), engine.seen[-6:]
+    # Any other word waits until the search has ended: the hint follows the move.
+    engine.send("force")
+    engine.send("st 2")
+    engine.send("go")
+    engine.wait_for(is_thinking, REACTION, "the next search")
+    engine.send("hint")
+    line = engine.wait_for(lambda l: l.startswith(("move ", "Hint: ")), REACTION + 2, "the move")
+    assert line.startswith("move "), f"the hint was answered during the search: {line}"
+    engine.wait_for(lambda l: l.startswith("Hint: "), REACTION, "the hint after the move")
+
+
+def quit_ends_a_search(engine):
+    engine.send("new")
+    engine.send("force")
+    engine.send("st 60")
+    engine.send("post")
+    engine.send("go")
+    engine.wait_for(lambda l: is_thinking(l) and int(l.split()[0]) >= 3, REACTION, "a few iterations")
+    sent = time.monotonic()
+    engine.send("quit")
+    try:
+        engine.proc.wait(timeout=REACTION)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the engine did not end on quit during its search")
+    assert time.monotonic() - sent < REACTION
+    rest = engine.drain(0.5)
+    assert not any(l.startswith("move ") for l in rest), rest
+
+
+CASES = (ponder_stops_on_a_move, analysis_follows_the_board, setboard_ends_the_analysis,
+         new_and_setboard_end_a_finished_analysis, a_finished_game_is_not_analysed_until_undo,
+         question_mark_makes_the_engine_move, quit_ends_a_search)
+
+
 def main():
     command = sys.argv[2:] + [sys.argv[1]]
     failures = 0
-    for case in (ponder_stops_on_a_move, analysis_follows_the_board, setboard_ends_the_analysis):
+    for case in CASES:
         with tempfile.TemporaryDirectory() as workdir:
             engine = Engine(command, workdir)
             try:
@@ -165,7 +252,7 @@ def main():
                 print(f"FAIL {case.__name__}: {e}")
             finally:
                 engine.close()
-    print(f"{3 - failures} passed, {failures} failed")
+    print(f"{len(CASES) - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 

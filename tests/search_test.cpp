@@ -152,7 +152,7 @@ TEST_F(SearchTest, HistoryScoresAreHalvedBeforeTheyOverflow) {
 // the move of the last finished iteration.
 TEST_F(SearchTest, NodeLimitEndsTheSearch) {
     load(builtinPositions[1]);
-    limits.maxNodes = 3000;
+    limits.nodeLimit = 3000;
     thinkQuietly();
     EXPECT_GE(search.nodes, 3000u);
     EXPECT_LT(search.nodes, 3000u + 1024u);

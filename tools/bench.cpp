@@ -4,11 +4,6 @@
 #include <cstdio>
 
 #include "core/movetext.h"
-#include "core/position.h"
-#include "frontend/engineturn.h"
-#include "frontend/game.h"
-#include "frontend/setup.h"
-#include "frontend/timecontrol.h"
 #include "search/search.h"
 #include "search/state.h"
 #include "search/thinkoutput.h"
@@ -25,18 +20,16 @@ struct BenchRow {
 };
 }  // namespace
 
-void runBenchmark() {
-    const TimeControl saved = timeControl;
-    timeControl.maxDepth = kMaxPly;
-    timeControl.timeBudget = kBenchBudgetCs;
+void runBenchmark(SearchLimits limits, bool (*setUp)(int builtinPosition)) {
+    limits.maxDepth = kMaxPly;
+    limits.timeBudget = kBenchBudgetCs;
 
     BenchRow rows[kBenchPositions];
     std::uint64_t nodeSum = 0;
     float depthSum = 0, branchingSum = 0;
     for (int i = 0; i < kBenchPositions; ++i) {
-        setUpBuiltinPosition(kFirstBenchPosition + i);
-        engineTakesSideToMove();
-        think(searchLimitsFor(SearchKind::Move));
+        setUp(kFirstBenchPosition + i);
+        think(limits);
         rows[i] = {search.depthReached, search.branchingSum, search.bestMove};
         nodeSum += search.nodes;
         depthSum += float(search.depthReached);
@@ -54,12 +47,7 @@ void runBenchmark() {
     }
     std::printf("# Average branching factor: %.2f\n", double(branchingSum / kBenchPositions));
     std::printf("# Average depth: %.2f\n", double(depthSum / kBenchPositions));
-    const std::uint64_t nominalSeconds = std::uint64_t(timeControl.timeBudget) * kBenchPositions / 100;
+    const std::uint64_t nominalSeconds = std::uint64_t(limits.timeBudget) * kBenchPositions / 100;
     std::printf("# NPS: %" PRIu64 "\n", nodeSum / nominalSeconds);
 
-    timeControl.maxDepth = saved.maxDepth;
-    timeControl.timeBudget = saved.timeBudget;
-    game.userPlays[pos.side] = true;
 }
-
-void runTestSearch() { think(searchLimitsFor(SearchKind::Move)); }

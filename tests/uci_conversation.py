@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""A UCI conversation with the engine through pipes, as a GUI holds it.
+
+Usage: uci_conversation.py ENGINE [WRAPPER...]
+The engine is started without arguments in an empty temporary directory (no book) and is sent
+"uci" first, as GUIs do; e.g. `uci_conversation.py build/torvo` or
+`uci_conversation.py build-win64/torvo.exe wine`. Every case prints ok or FAILED; the exit
+status is 1 when any case failed.
+"""
+import os
+import queue
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+START_WAIT = 60.0       # the first start of a wrapped engine can be slow
+ANSWER_WAIT = 20.0      # a reply that needs a short search
+STOP_LATENCY = 0.1      # "stop" to "bestmove", seconds
+SLOW_FACTOR = float(os.environ.get("TORVO_SLOW_FACTOR", "1"))  # emulated builds react slower
+
+# One-record Polyglot book for the start position: e2e4 with weight 1.
+START_KEY = bytes.fromhex("463b96181691fc9c")
+E2E4_RECORD = START_KEY + bytes([0x03, 0x1C, 0x00, 0x01, 0, 0, 0, 0])
+
+
+class Engine:
+    def __init__(self, command, workdir):
+        self.proc = subprocess.Popen(command, cwd=workdir, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.lines = queue.Queue()
+        self.seen = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            self.lines.put((time.monotonic(), raw.decode("latin-1").rstrip("\r\n")))
+        self.lines.put((time.monotonic(), None))
+
+    def send(self, text):
+        self.proc.stdin.write((text + "\n").encode())
+        self.proc.stdin.flush()
+        return time.monotonic()
+
+    def wait_for(self, predicate, timeout, what):
+        """Returns (arrival time, line) of the first line satisfying predicate."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError(f"timed out after {timeout}s waiting for {what}; "
+                                     f"last lines: {self.seen[-8:]}")
+            try:
+                arrived, line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                raise AssertionError(f"engine ended while waiting for {what}; last lines: {self.seen[-8:]}")
+            self.seen.append(line)
+            if predicate(line):
+                return arrived, line
+
+    def collect_until(self, predicate, timeout, what):
+        """Every line up to and including the first one satisfying predicate."""
+        got = []
+
+        def keep(line):
+            got.append(line)
+            return predicate(line)
+
+        self.wait_for(keep, timeout, what)
+        return got
+
+    def quiet_for(self, seconds, forbidden):
+        """Fails when a line starting with `forbidden` arrives within the next seconds."""
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            try:
+                _, line = self.lines.get(timeout=left)
+            except queue.Empty:
+                return
+            if line is None:
+                raise AssertionError("engine ended")
+            self.seen.append(line)
+            if line.startswith(forbidden):
+                raise AssertionError(f"unexpected line: {line}")
+
+    def ready(self):
+        self.send("isready")
+        self.wait_for(lambda l: l == "readyok", ANSWER_WAIT, "readyok")
+
+    def close(self):
+        try:
+            self.send("quit")
+            self.proc.wait(timeout=START_WAIT)
+        except Exception:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def bestmove(lines):
+    for line in lines:
+        if line.startswith("bestmove"):
+            return line.split()
+    raise AssertionError(f"no bestmove in {lines}")
+
+
+def go(engine, command, timeout=ANSWER_WAIT):
+    engine.send(command)
+    return engine.collect_until(lambda l: l.startswith("bestmove"), timeout, f"bestmove after {command}")
+
+
+def case_handshake(engine, workdir):
+    lines = engine.collect_until(lambda l: l == "uciok", START_WAIT, "uciok")
+    names = [l for l in lines if l.startswith("id name ")]
+    assert names and "Torvo Chess" in names[0], lines
+    options = [l for l in lines if l.startswith("option name ")]
+    for name in ("Hash", "Ponder", "OwnBook", "BookFile", "Clear Hash", "Move Overhead"):
+        assert any(l.startswith(f"option name {name} type ") for l in options), (name, options)
+    assert "option name Hash type spin default 96 min 1 max 4096" in options
+    engine.ready()
+
+
+def case_isready_during_search_and_stop_latency(engine, workdir):
+    engine.send("ucinewgame")
+    engine.send("position startpos moves e2e4 e7e5 g1f3")
+    engine.send("go infinite")
+    engine.wait_for(lambda l: l.startswith("info depth 4 "), ANSWER_WAIT, "an iteration of depth 4")
+    sent = engine.send("isready")
+    arrived, _ = engine.wait_for(lambda l: l == "readyok" or l.startswith("bestmove"), ANSWER_WAIT, "readyok")
+    assert engine.seen[-1] == "readyok", "a bestmove came before stop"
+    assert arrived - sent < 1.0 * SLOW_FACTOR, f"readyok took {arrived - sent:.3f}s during the search"
+    engine.quiet_for(0.3, "bestmove")  # an infinite search never ends by itself
+    sent = engine.send("stop")
+    arrived, line = engine.wait_for(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove after stop")
+    latency = arrived - sent
+    assert latency < STOP_LATENCY * SLOW_FACTOR, f"stop took {latency * 1000:.0f} ms"
+    assert len(line.split()) >= 2 and line.split()[1] != "0000", line
+    print(f"     stop latency {latency * 1000:.1f} ms")
+
+
+def case_ponder_and_ponderhit(engine, workdir):
+    engine.send("position startpos moves d2d4 d7d5")
+    engine.send("go ponder wtime 20000 btime 20000 winc 0 binc 0")
+    engine.quiet_for(0.5, "bestmove")
+    sent = engine.send("ponderhit")
+    arrived, line = engine.wait_for(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove after ponderhit")
+    # A fortieth of 20 s, less the move overhead: about half a second after the hit.
+    assert arrived - sent < 3.0 * SLOW_FACTOR, f"the budget after ponderhit was not kept: {arrived - sent:.2f}s"
+    # A ponder search that the GUI stops (the opponent played another move) answers too.
+    engine.send("position startpos moves d2d4 d7d5 c2c4")
+    engine.send("go ponder wtime 20000 btime 20000")
+    engine.quiet_for(0.3, "bestmove")
+    engine.send("stop")
+    engine.wait_for(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove after stopping a ponder search")
+    engine.ready()
+
+
+def case_exact_node_count(engine, workdir):
+    for nodes in (1, 777, 20000):
+        engine.send("position startpos")
+        lines = go(engine, f"go nodes {nodes}")
+        totals = [l for l in lines if l.startswith("info nodes ")]
+        assert totals, lines
+        counted = int(totals[-1].split()[2])
+        assert counted == nodes, f"go nodes {nodes} searched {counted}"
+        assert bestmove(lines)[1] != "0000", lines
+
+
+def case_mate_scores(engine, workdir):
+    # A back-rank mate in one, then a rook mate in two.
+    engine.send("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1")
+    lines = go(engine, "go depth 4")
+    assert any(" score mate 1 " in l for l in lines), lines
+    assert bestmove(lines)[1] == "d1d8", lines
+    engine.send("position fen 7k/8/5K2/8/8/8/8/6R1 w - - 0 1")
+    lines = go(engine, "go mate 2")
+    assert any(" score mate 2 " in l for l in lines), lines
+    # The side to move has one move, and is mated after it.
+    engine.send("position fen k7/8/1K6/8/8/8/8/7R b - - 0 1")
+    lines = go(engine, "go depth 3")
+    assert any(" score mate -1 " in l for l in lines), lines
+    # No legal move: checkmated.
+    engine.send("position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1")
+    assert bestmove(go(engine, "go depth 2"))[1] == "0000"
+
+
+def case_special_moves_in_position(engine, workdir):
+    # Castling moves the rook along: afterwards f1e1 is a rook move.
+    engine.send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1 f8c5")
+    assert bestmove(go(engine, "go depth 2 searchmoves f1e1"))[1] == "f1e1"
+    # En passant takes the pawn that passed: f5 is empty, g7xf6 takes the pawn that arrived.
+    engine.send("position startpos moves e2e4 d7d5 e4e5 f7f5 e5f6")
+    assert bestmove(go(engine, "go depth 2 searchmoves f5f4 g7f6"))[1] == "g7f6"
+    # A queen promotion checks the king on f7, which takes it.
+    engine.send("position fen 8/4Pk2/8/8/8/8/8/K7 w - - 0 1 moves e7e8q")
+    assert bestmove(go(engine, "go depth 3"))[1] == "f7e8"
+    # An under-promotion to a knight gives no check: the king may walk away.
+    engine.send("position fen 8/4Pk2/8/8/8/8/8/K7 w - - 0 1 moves e7e8n")
+    assert bestmove(go(engine, "go depth 2 searchmoves f7g6"))[1] == "f7g6"
+
+
+def case_bad_input(engine, workdir):
+    engine.send("position startpos moves e2e4")
+    engine.send("position fen this is no position")
+    engine.wait_for(lambda l: l.startswith("info string "), ANSWER_WAIT, "info string for a bad FEN")
+    # The position stayed as it was: Black to move after 1.e4.
+    assert bestmove(go(engine, "go depth 1 searchmoves e7e5"))[1] == "e7e5"
+    engine.send("position startpos moves e2e4 e7e5 e1e3 g1f3")
+    engine.wait_for(lambda l: l.startswith("info string illegal move e1e3"), ANSWER_WAIT, "info string for a bad move")
+    # The position is the one before the illegal move: White to move after 1.e4 e5.
+    assert bestmove(go(engine, "go depth 1 searchmoves g1f3"))[1] == "g1f3"
+    for noise in ("", "xyzzy", "setoption name Hash value lots", "setoption", "position",
+                  "position fen", "stop", "ponderhit", "register later", "debug on"):
+        engine.send(noise)
+    engine.ready()
+    engine.send("position startpos")
+    # A malformed argument is left out; the rest of the command stands.
+    lines = go(engine, "go nodes many depth 2")
+    assert bestmove(lines)[1] != "0000" and "info depth 2 " in " ".join(lines), lines
+    # A searchmoves list leaves out moves that are not legal here.
+    assert bestmove(go(engine, "go depth 1 searchmoves e2e5 a7a6 b2b3"))[1] == "b2b3"
+
+
+def case_options_and_book(engine, workdir):
+    book = os.path.join(workdir, "one-move.bin")
+    with open(book, "wb") as f:
+        f.write(E2E4_RECORD)
+    engine.send("setoption name Hash value 8")
+    engine.send("setoption name Clear Hash")
+    engine.send(f"setoption name BookFile value {book}")
+    engine.send("setoption name OwnBook value true")
+    engine.send("setoption name Move Overhead value 100")
+    engine.ready()
+    engine.send("ucinewgame")
+    engine.send("position startpos")
+    lines = go(engine, "go wtime 60000 btime 60000")
+    assert any(l.startswith("info string Bookmoves: e2e4(100%)") for l in lines), lines
+    assert bestmove(lines)[1] == "e2e4", lines
+    engine.send("book")
+    engine.wait_for(lambda l: l == "info string book e2e4 100", ANSWER_WAIT, "the book listing")
+    engine.send("setoption name OwnBook value false")
+    engine.send("position startpos")
+    lines = go(engine, "go movetime 200")
+    assert not any("Bookmoves" in l for l in lines), lines
+
+
+def case_clock_is_never_overspent(engine, workdir):
+    # Three seconds on the clock, no increment, forty moves to go: the move comes quickly.
+    engine.send("setoption name Move Overhead value 0")
+    engine.send("position startpos moves e2e4")
+    sent = engine.send("go wtime 3000 btime 3000 movestogo 1")
+    arrived, _ = engine.wait_for(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove")
+    # Moves to go 1: half the clock at most.
+    assert arrived - sent < 2.0 * SLOW_FACTOR, f"{arrived - sent:.2f}s for a 3 s clock and one move to go"
+    sent = engine.send("go wtime 50 btime 50")
+    arrived, line = engine.wait_for(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove")
+    assert line.split()[1] != "0000", line
+    assert arrived - sent < 0.5 * SLOW_FACTOR, f"{arrived - sent:.2f}s with 50 ms on the clock"
+
+
+CASES = [
+    case_handshake,
+    case_isready_during_search_and_stop_latency,
+    case_ponder_and_ponderhit,
+    case_exact_node_count,
+    case_mate_scores,
+    case_special_moves_in_position,
+    case_bad_input,
+    case_options_and_book,
+    case_clock_is_never_overspent,
+]
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    engine_path = os.path.abspath(sys.argv[1])
+    command = sys.argv[2:] + [engine_path]
+    failed = 0
+    with tempfile.TemporaryDirectory() as workdir:
+        engine = Engine(command, workdir)
+        try:
+            # GUIs start the engine without arguments and send "uci" first.
+            engine.send("uci")
+            for case in CASES:
+                try:
+                    case(engine, workdir)
+                    print(f"ok   {case.__name__[5:]}")
+                except AssertionError as e:
+                    failed += 1
+                    print(f"FAILED {case.__name__[5:]}: {e}")
+                    engine.close()
+                    engine = Engine(command, workdir)
+                    engine.send("uci")
+                    engine.wait_for(lambda l: l == "uciok", START_WAIT, "uciok")
+        finally:
+            engine.close()
+    print(f"{len(CASES) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
