@@ -16,10 +16,11 @@ std::int64_t clampTo(std::int64_t v, std::int64_t lowest, std::int64_t highest) 
     return v < lowest ? lowest : v > highest ? highest : v;
 }
 
-// A whole decimal number, without sign, held at kMaxClockCs however many
-// digits it has; false when text does not start with a digit. end is left
-// after the digits.
+// A whole decimal number, with at most a "+" before it, held at kMaxClockCs
+// however many digits it has; false when text does not start with one. end
+// is left after the digits.
 bool readCount(const char* text, std::int64_t& value, const char*& end) {
+    if (*text == '+') ++text;
     if (*text < '0' || *text > '9') return false;
     std::int64_t v = 0;
     for (end = text; *end >= '0' && *end <= '9'; ++end)

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"40", "400000", "0", 2000000000, 21073170},  // 100 days: 864,000,000 cs / 41
         LevelCase{"0", "99999999999:99999999999", "86400", 500, 500},
         LevelCase{"99999999999", "5", "0", 1000, 2},  // 10000 moves at most: 30000 / 10001
-        LevelCase{"0", "5", "0", -100, 0}));       // a clock below zero holds nothing
+        LevelCase{"0", "5", "0", -100, 0},         // a clock below zero holds nothing
+        LevelCase{"+40", "+5:+00", "+0", 1000, 731}));
 
 TEST(Level, UnreadableValuesChangeNothing) {
     const char* bad[][3] = {{"x", "5", "0"}, {"40", "five", "0"}, {"40", "5", "1s"},
