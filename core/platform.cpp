@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
 #else
 #include <cerrno>
 #include <poll.h>
@@ -149,6 +151,33 @@ bool fillBlocking() {
     bufferEnd += int(got);
     return true;
 }
+#elif defined(__EMSCRIPTEN__)
+// In the browser the engine runs in a Web Worker and its standard input is a
+// ring of bytes in a SharedArrayBuffer that the page writes command lines
+// into. The worker's takeInput copies up to room bytes from the ring to dest
+// and returns their number; with wait set it sleeps (Atomics.wait) until a
+// byte arrives. It returns 0 when nothing is there and -1 when the input
+// ended (web/src/engine-worker.js gives takeInput, web/src/ring.js the ring).
+EM_JS(int, takeWebInput, (char* dest, int room, int wait),
+      { return Module["takeInput"](dest, room, wait); });
+
+// Moves waiting bytes into the buffer, or the end of input; with wait set it
+// sleeps until there is one or the other. False when nothing was added.
+bool fillFromPage(bool wait) {
+    compact();
+    if (endOfInput || bufferEnd == int(sizeof buffer)) return false;
+    if (memoryInput) return fillFromMemory();
+    const int got = takeWebInput(buffer + bufferEnd, int(sizeof buffer) - bufferEnd, wait ? 1 : 0);
+    if (got < 0) endOfInput = true;
+    if (got <= 0) return false;
+    bufferEnd += got;
+    return true;
+}
+
+bool fillBlocking() {
+    fillFromPage(true);
+    return bufferStart < bufferEnd;
+}
 #else
 bool fillBlocking() {
     compact();
@@ -200,6 +229,23 @@ bool inputWaiting() {
     DWORD events = 0;
     GetNumberOfConsoleInputEvents(inputHandle, &events);
     return events > 1;
+}
+#elif defined(__EMSCRIPTEN__)
+void platformInit() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+// The browser's monotonic clock (performance.now in the worker).
+int clockCs() {
+    static const double start = emscripten_get_now();
+    return int((emscripten_get_now() - start) / 10.0);
+}
+
+bool inputWaiting() {
+    for (;;) {
+        if (endOfInput || bufferedWord()) return true;
+        if (!fillFromPage(false)) return endOfInput;
+    }
 }
 #else
 void platformInit() {
@@ -257,6 +303,11 @@ bool programDirectory(char* out, std::size_t size) {
 #ifdef _WIN32
     const DWORD n = GetModuleFileNameA(nullptr, out, DWORD(size));
     if (n == 0 || n >= size) return false;
+#elif defined(__EMSCRIPTEN__)
+    // A program in a web page has no folder of its own: its book comes from
+    // the working folder, where the page's worker puts it.
+    (void)out;
+    return false;
 #else
     const ssize_t n = readlink("/proc/self/exe", out, size - 1);
     if (n <= 0) return false;

@@ -3,6 +3,8 @@
 #   build-i386/   32-bit x86 Linux torvo (static, SSE2 arithmetic)
 #   build-win64/  x86-64 Windows torvo.exe (mingw-w64, static)
 #   build-asan/   native unit tests and transcripts with AddressSanitizer + UBSan
+#   build-wasm/   the engine as WebAssembly (emscripten) for the web page in web/, which is
+#                 built with its npm packages (npm ci) and tested in Debian's chromium
 #   build/        native Release torvo, unit tests, and the behaviour transcripts run against the
 #                 native, the 32-bit (under qemu-i386) and the Windows (under wine) binaries
 #   build-fuzz/   the libFuzzer targets (clang, ASan, UBSan), each run for a short while
@@ -20,7 +22,11 @@ packages=(
     cmake make g++ python3 googletest libgtest-dev libbenchmark-dev
     g++-multilib g++-mingw-w64-x86-64 wine wine64 qemu-user
     xboard xvfb fairymax polyglot gnuchess-book clang libclang-rt-dev
+    emscripten node-acorn chromium
 )
+# Node and npm may come from Debian or from another Node distribution already on the machine.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 if ! ensure_packages "${packages[@]}"; then
     echo "test.sh: could not install the packages the build needs" >&2
     exit 1
@@ -80,6 +86,15 @@ step "native build with sanitizers (build-asan)" configure_and_build build-asan 
 
 # Every fuzz target for a short while from its seeds (scripts/fuzz.sh runs them for longer).
 step "fuzz targets, ${TORVO_FUZZ_SECONDS:-30} s each (build-fuzz)" scripts/fuzz.sh all "${TORVO_FUZZ_SECONDS:-30}"
+
+# The web page: the WebAssembly engine, the page's bundle, then the page played in chromium
+# (screenshots in build-wasm/browser-test/).
+run_browser_test() {
+    (cd web && node test/browser-test.mjs "$root/build-wasm/browser-test")
+}
+if step "WebAssembly engine and web page (build-wasm, web/dist)" scripts/web.sh --build-only; then
+    step "web page in chromium: moves, stop, take back, new game (browser test)" run_browser_test
+fi
 
 # Two short games under Debian's xboard against fairymax: no protocol error, no illegal move,
 # no crash, no loss on time (scripts/match.sh plays longer matches by hand). Then the native

@@ -342,7 +342,9 @@ class BookMissTest : public SearchTest {
 protected:
     void SetUp() override {
         SearchTest::SetUp();
-        path = testing::TempDir() + "torvo_miss_book.bin";
+        // One file per test: CTest runs the tests of this fixture in parallel processes.
+        path = testing::TempDir() + "torvo_miss_book_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
         unsigned char record[16] = {0x46, 0x3b, 0x96, 0x18, 0x16, 0x91, 0xfc, 0x9c,
                                     0x03, 0x1c,  // e2e4: from e2 (file 4, rank 1), to e4
                                     0x00, 0x01, 0, 0, 0, 0};

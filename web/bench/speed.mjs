@@ -1,0 +1,209 @@
+// Speed of the web page: the size of the WebAssembly engine, the time from opening the page until
+// the board can be played, and the search speed in the browser beside the native build on the
+// same searches. A measurement, not a test: it prints figures and never fails on them.
+//
+//   node bench/speed.mjs [--native ENGINE] [--depth D] [--positions N] [--loads N] [--rounds N]
+//                        [--hash MIB,MIB...]
+//
+// ENGINE is the native engine (default ../build/torvo). Each of the first N benchmark positions
+// (bench/positions.txt, default 10) is searched to depth D (default 9) after "ucinewgame",
+// without the book, once in the page's engine and once in the native one, both through UCI;
+// the node counts must agree (the same search), so the speed ratio is the ratio of the times.
+// This is done with each hash size of --hash (default 96,1): the default 96 MiB, whose fresh
+// allocation the native build pays for in page faults during the search, and 1 MiB, which
+// leaves the search speed alone.
+// The two take turns position by position, --rounds times (default 3), and the shortest time of
+// each search counts, which keeps other work on the machine from favouring either. The page is
+// opened --loads times (default 5), each time in a fresh browser profile.
+import { chromium } from 'playwright-core';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import os, { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { startServer } from '../serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repository = resolve(here, '..', '..');
+const options = { native: join(repository, 'build', 'torvo'), depth: 9, positions: 10, loads: 5, rounds: 3, hash: '96,1' };
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const depth = Number(options.depth);
+const fens = readFileSync(join(repository, 'bench', 'positions.txt'), 'utf8')
+  .split('\n').map((l) => l.trim()).filter(Boolean).slice(0, Number(options.positions));
+const chromiumArgs = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+async function openBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'torvo-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: chromiumArgs,
+  });
+  const close = async () => {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { page: context.pages()[0] || (await context.newPage()), close };
+}
+
+// The last "info ... nodes N ... time T" line before "bestmove", as {nodes, ms}.
+function lastInfo(lines) {
+  let result = null;
+  for (const line of lines) {
+    const words = line.split(/\s+/);
+    const nodes = words.indexOf('nodes');
+    const time = words.indexOf('time');
+    if (words[0] === 'info' && nodes > 0 && time > 0)
+      result = { nodes: Number(words[nodes + 1]), ms: Number(words[time + 1]) };
+  }
+  return result;
+}
+
+// One search in the page's engine: the lines it printed up to "bestmove".
+function browserSearch(page, fen, hash) {
+  return page.evaluate(async ({ fen, depth, hash }) => {
+    const engine = window.torvo.engine;
+    const lines = [];
+    const keep = engine.onLine;
+    engine.onLine = (text) => lines.push(text);
+    const done = engine.expect('bestmove');
+    engine.send('setoption name OwnBook value false');
+    engine.send(`setoption name Hash value ${hash}`);
+    engine.send('ucinewgame');
+    engine.send(`position fen ${fen}`);
+    engine.send(`go depth ${depth}`);
+    await done;
+    engine.onLine = keep;
+    return lines;
+  }, { fen, depth, hash });
+}
+
+// The native engine in UCI mode through a pipe; search(fen, hash) resolves with the lines it
+// printed up to "bestmove".
+function startNative() {
+  const child = spawn(options.native, [], { cwd: tmpdir(), stdio: ['pipe', 'pipe', 'inherit'] });
+  let text = '';
+  let lines = [];
+  let waiting = null;
+  let failure = null;
+  child.on('error', (error) => {
+    failure = error;
+    if (waiting) waiting.reject(error);
+  });
+  child.stdout.on('data', (chunk) => {
+    text += chunk;
+    let end;
+    while ((end = text.indexOf('\n')) >= 0) {
+      const line = text.slice(0, end).trim();
+      text = text.slice(end + 1);
+      lines.push(line);
+      if ((line === 'uciok' || line.startsWith('bestmove')) && waiting) {
+        const [answer, got] = [waiting, lines];
+        waiting = null;
+        lines = [];
+        answer.resolve(got);
+      }
+    }
+  });
+  const ask = (commands) => new Promise((resolve, reject) => {
+    if (failure) return reject(failure);
+    waiting = { resolve, reject };
+    child.stdin.write(commands);
+  });
+  return {
+    started: ask('uci\n'),
+    search: (fen, hash) => ask('setoption name OwnBook value false\n' +
+      `setoption name Hash value ${hash}\nucinewgame\nposition fen ${fen}\ngo depth ${depth}\n`),
+    close: () => child.stdin.end('quit\n'),
+  };
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const { server, url } = await startServer(0);
+try {
+  const dist = join(here, '..', 'dist');
+  const wasm = readFileSync(join(dist, 'torvo.wasm'));
+  console.log('Sizes (web/dist)');
+  console.log(`  torvo.wasm  ${wasm.length} bytes (${gzipSync(wasm, { level: 9 }).length} gzipped)`);
+  for (const name of ['torvo.js', 'app.js', 'app.css', 'engine-worker.js', 'TorvoBook.bin']) {
+    try {
+      console.log(`  ${name.padEnd(11)} ${statSync(join(dist, name)).size} bytes`);
+    } catch (error) {
+      console.log(`  ${name.padEnd(11)} missing`);
+    }
+  }
+
+  console.log(`\nOpening the page (${options.loads} loads, each in a fresh profile), ms from navigation start`);
+  const shown = [];
+  const ready = [];
+  const loaded = [];
+  for (let i = 0; i < Number(options.loads); ++i) {
+    const { page, close } = await openBrowser();
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: 60000 });
+    const t = await page.evaluate(() => window.torvo.timings);
+    shown.push(t.boardShown);
+    ready.push(t.engineReady);
+    loaded.push(t.engineLoaded);
+    console.log(`  load ${i + 1}: board drawn ${t.boardShown.toFixed(0)}, engine loaded ${t.engineLoaded.toFixed(0)}, ` +
+      `engine ready (board playable) ${t.engineReady.toFixed(0)}`);
+    await close();
+  }
+  console.log(`  median: board drawn ${median(shown).toFixed(0)} ms, engine loaded ${median(loaded).toFixed(0)} ms, ` +
+    `board playable ${median(ready).toFixed(0)} ms`);
+
+  console.log(`\nSearch speed: ${fens.length} benchmark positions to depth ${depth}, no book`);
+  const loadBefore = os.loadavg().map((l) => l.toFixed(2)).join(' ');
+  const { page, close } = await openBrowser();
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: 60000 });
+  const userAgent = await page.evaluate(() => navigator.userAgent);
+  const native = startNative();
+  await native.started;
+  for (const hash of String(options.hash).split(',').map(Number)) {
+    console.log(`\n  Hash ${hash} MiB, renewed before every search ("ucinewgame")`);
+    // The machine may be busy with other work: each position is searched by both engines in
+    // turn, --rounds times, and the shortest time of each is kept.
+    const inBrowser = [];
+    const inNative = [];
+    for (let round = 0; round < Number(options.rounds); ++round) {
+      for (let i = 0; i < fens.length; ++i) {
+        const b = lastInfo(await browserSearch(page, fens[i], hash));
+        const n = lastInfo(await native.search(fens[i], hash));
+        if (!inBrowser[i] || b.ms < inBrowser[i].ms) inBrowser[i] = b;
+        if (!inNative[i] || n.ms < inNative[i].ms) inNative[i] = n;
+      }
+    }
+    console.log('  position      nodes (browser)   ms   nodes (native)   ms');
+    const total = { browserNodes: 0, browserMs: 0, nativeNodes: 0, nativeMs: 0 };
+    let same = true;
+    fens.forEach((fen, i) => {
+      const b = inBrowser[i];
+      const n = inNative[i];
+      same = same && b.nodes === n.nodes;
+      total.browserNodes += b.nodes;
+      total.browserMs += b.ms;
+      total.nativeNodes += n.nodes;
+      total.nativeMs += n.ms;
+      console.log(`  ${String(i + 1).padStart(8)} ${String(b.nodes).padStart(18)} ${String(b.ms).padStart(5)} ` +
+        `${String(n.nodes).padStart(16)} ${String(n.ms).padStart(5)}`);
+    });
+    const nps = (nodes, ms) => Math.round((nodes * 1000) / Math.max(ms, 1));
+    const browserNps = nps(total.browserNodes, total.browserMs);
+    const nativeNps = nps(total.nativeNodes, total.nativeMs);
+    console.log(`  browser: ${total.browserNodes} nodes in ${total.browserMs} ms, ${browserNps} nodes/s`);
+    console.log(`  native:  ${total.nativeNodes} nodes in ${total.nativeMs} ms, ${nativeNps} nodes/s`);
+    console.log(`  same node counts: ${same ? 'yes' : 'NO'}; ` +
+      `browser speed / native speed: ${(browserNps / nativeNps).toFixed(2)}`);
+  }
+  console.log(`\n  browser: ${userAgent}\n  native:  ${options.native}`);
+  console.log(`  load average before and after: ${loadBefore} / ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+  native.close();
+  await close();
+} finally {
+  server.close();
+}
