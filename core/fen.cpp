@@ -4,7 +4,6 @@
 #include "core/fen.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/attacks.h"

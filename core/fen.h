@@ -3,6 +3,8 @@
 #ifndef TORVO_CORE_FEN_H
 #define TORVO_CORE_FEN_H
 
+#include <climits>
+
 #include "core/position.h"
 
 constexpr int kBuiltinPositionCount = 44;
@@ -13,7 +15,7 @@ extern const char* const builtinPositions[kBuiltinPositionCount];
 // leaves room for every move the history can hold.
 constexpr int kMaxHalfMoveClock = 100;
 constexpr int kMaxMoveNumber = 1000000;
-static_assert(kMaxMoveNumber + kHistoryCapacity < 2147483647 / 2, "move numbers cannot overflow");
+static_assert(kMaxMoveNumber + kHistoryCapacity <= INT_MAX, "move numbers cannot overflow");
 
 // Illegal: a position no game can reach (see parseFen).
 enum class FenError { None, Placement, Ranks, Colour, Castling, EnPassant, Illegal };

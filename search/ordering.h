@@ -10,10 +10,10 @@
 extern const int captureOrderValue[8];
 
 // The highest history score: far below the int range even with the capture
-// and promotion bonuses added, far above what a search of a few minutes gives.
+// and promotion bonuses of the ordering added to it.
 constexpr int kHistoryLimit = 1 << 28;
 
-// Rewards the quiet or capturing move from-to with bonus (at most kMaxPly + 1).
+// Rewards the move from-to that raised alpha with bonus (at most kMaxPly + 1).
 // A score that would pass kHistoryLimit first halves the whole table, so the
 // order between moves survives an analysis of any length without overflow.
 void raiseHistory(int from, int to, int bonus);
