@@ -147,6 +147,9 @@ bool buildSlider(int sq, const int (&dirs)[4][2], Bitboard multiplier, Magic& ma
 }  // namespace
 
 void initAttacks() {
+    static bool built = false;
+    if (built) return;
+    built = true;
     for (int sq = 0; sq < 64; ++sq)
         if (!buildSlider(sq, kBishopSteps, kBishopMultiplier[sq], bishopMagic[sq], bishopAttacks[sq]) ||
             !buildSlider(sq, kRookSteps, kRookMultiplier[sq], rookMagic[sq], rookAttacks[sq])) {

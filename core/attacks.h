@@ -85,7 +85,8 @@ struct Magic {
 extern Magic bishopMagic[64];
 extern Magic rookMagic[64];
 
-// Builds the sliding tables; called once at start-up before any position exists.
+// Builds the sliding tables; called at start-up before any position exists.
+// They never change, so a later call (a run started again) returns at once.
 void initAttacks();
 
 inline Bitboard bishopTargets(int sq, Bitboard occ) {

@@ -4,10 +4,10 @@
 #include "core/fen.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/attacks.h"
+#include "core/bits.h"
 #include "core/keys.h"
 
 const char* const builtinPositions[kBuiltinPositionCount] = {
@@ -81,16 +81,20 @@ int splitFields(const char* text, Field* fields) {
     return n;
 }
 
-// A counter as the leading decimal integer of its field, or -1.
-int readCounter(const Field& f) {
-    char buf[16];
-    if (f.length == 0 || f.length >= int(sizeof buf)) return -1;
-    std::memcpy(buf, f.text, f.length);
-    buf[f.length] = 0;
-    char* end = nullptr;
-    const long v = std::strtol(buf, &end, 10);
-    if (end == buf) return -1;
-    return int(v);
+// A counter as the leading decimal integer of its field, held at lowest..highest
+// (a value beyond them, however many digits it has, becomes the nearer end);
+// false when the field does not start with a number.
+bool readCounter(const Field& f, int lowest, int highest, int& value) {
+    int i = 0;
+    const bool negative = f.length > 0 && f.text[0] == '-';
+    if (f.length > 0 && (f.text[0] == '-' || f.text[0] == '+')) ++i;
+    if (i >= f.length || f.text[i] < '0' || f.text[i] > '9') return false;
+    long long v = 0;
+    for (; i < f.length && f.text[i] >= '0' && f.text[i] <= '9'; ++i)
+        if (v <= highest) v = v * 10 + (f.text[i] - '0');
+    if (negative) v = -v;
+    value = v < lowest ? lowest : v > highest ? highest : int(v);
+    return true;
 }
 
 int pieceFromLetter(char ch, int& colour) {
@@ -166,25 +170,55 @@ FenError readEnPassant(const Field& f, Position& p) {
     if (f.length != 2 || f.text[0] < 'a' || f.text[0] > 'h' || f.text[1] < '1' || f.text[1] > '8')
         return FenError::EnPassant;
     const int sq = (f.text[0] - 'a') + 8 * (f.text[1] - '1');
-    // Kept only when a pawn of the side to move stands beside the pawn that
-    // made the double step, so that the capture is possible.
-    const int pushed = p.side == White ? sq - 8 : sq + 8;
-    if (pushed >= 0 && pushed < 64 && rankOf(pushed) == (p.side == White ? 4 : 3) &&
-        (sideNeighbours[pushed] & p.pieces[Pawn][p.side]))
+    // Kept only when it can be real: the pawn that made the double step stands
+    // in front of the square, the square and the one it came from are empty,
+    // and a pawn of the side to move stands beside it, so that the capture is
+    // possible.
+    const int enemy = p.side ^ 1;
+    const int pushed = sq - pawnStepForward(p.side);
+    const int origin = sq + pawnStepForward(p.side);
+    const Bitboard occ = p.pieces[0][White] | p.pieces[0][Black];
+    if (rankOf(sq) == (p.side == White ? 5 : 2) && (p.pieces[Pawn][enemy] & squareBit[pushed]) &&
+        !(occ & (squareBit[sq] | squareBit[origin])) && (sideNeighbours[pushed] & p.pieces[Pawn][p.side]))
         p.epSquare = sq;
     return FenError::None;
+}
+
+// A castling right is kept only while the king and that rook stand on their
+// home squares.
+void dropImpossibleCastling(Position& p) {
+    struct Home {
+        int right, colour, king, rook;
+    };
+    constexpr Home kHomes[4] = {{1, White, 4, 7}, {2, White, 4, 0}, {4, Black, 60, 63}, {8, Black, 60, 56}};
+    for (const Home& h : kHomes)
+        if (!(p.pieces[King][h.colour] & squareBit[h.king]) || !(p.pieces[Rook][h.colour] & squareBit[h.rook]))
+            p.castling &= ~h.right;
+}
+
+// A position that chess cannot reach in any game: other than one king per
+// side, a pawn on the first or last rank, or the side not to move in check.
+bool isLegalPosition(const Position& p) {
+    constexpr Bitboard kBackRanks = 0xFFULL | (0xFFULL << 56);
+    if (popCount(p.pieces[King][White]) != 1 || popCount(p.pieces[King][Black]) != 1) return false;
+    if ((p.pieces[Pawn][White] | p.pieces[Pawn][Black]) & kBackRanks) return false;
+    const Bitboard occ = p.pieces[0][White] | p.pieces[0][Black];
+    return !squareAttacked(p, p.kingSquare[p.side ^ 1], p.side, occ);
 }
 
 FenError parseFields(const char* text, Position& p) {
     Field fields[6] = {};
     const int count = splitFields(text, fields);
-    const int halfMoves = count > 4 ? readCounter(fields[4]) : -1;
-    const int fullMoves = (count > 5 && halfMoves != -1) ? readCounter(fields[5]) : -1;
+    // Counters that are missing or unreadable count as 0 and 1; once one
+    // cannot be read, the next one is not read either.
+    int halfMoves = 0, fullMoves = 1;
+    if (count > 4 && readCounter(fields[4], 0, kMaxHalfMoveClock, halfMoves) && count > 5)
+        readCounter(fields[5], 1, kMaxMoveNumber, fullMoves);
 
     p = Position{};
     p.epSquare = NoSquare;
-    if (halfMoves != -1) p.fifty = halfMoves;
-    p.moveNumber = fullMoves != -1 ? fullMoves : 1;
+    p.fifty = halfMoves;
+    p.moveNumber = fullMoves;
 
     if (FenError e = placePieces(fields[0], p); e != FenError::None) return e;
     for (int c = White; c <= Black; ++c)
@@ -196,15 +230,28 @@ FenError parseFields(const char* text, Position& p) {
     if (count < 4) return FenError::EnPassant;
     return readEnPassant(fields[3], p);
 }
+
+void finish(Position& p, Position& out) {
+    p.key = computeKey(p);
+    const Bitboard occ = p.pieces[0][White] | p.pieces[0][Black];
+    p.inCheck = squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occ);
+    out = p;
+}
 }  // namespace
 
 FenError parseFen(const char* text, Position& out) {
     Position p;
     if (FenError e = parseFields(text, p); e != FenError::None) return e;
-    p.key = computeKey(p);
-    const Bitboard occ = p.pieces[0][White] | p.pieces[0][Black];
-    p.inCheck = squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occ);
-    out = p;
+    dropImpossibleCastling(p);
+    if (!isLegalPosition(p)) return FenError::Illegal;
+    finish(p, out);
+    return FenError::None;
+}
+
+FenError parseFenRecord(const char* text, Position& out) {
+    Position p;
+    if (FenError e = parseFields(text, p); e != FenError::None) return e;
+    finish(p, out);
     return FenError::None;
 }
 
@@ -216,6 +263,7 @@ const char* fenErrorMessage(FenError e) {
         case FenError::Colour: return "Error al importar posicion: mal definido el turno de juego.\n";
         case FenError::Castling: return "Error al importar posicion: error en los permisos de enroque.\n";
         case FenError::EnPassant: return "Error al importar posicion: error en casilla en-passant.\n";
+        case FenError::Illegal: return "Error al importar posicion: posicion ilegal.\n";
         case FenError::None: break;
     }
     return "";

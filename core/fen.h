@@ -3,17 +3,37 @@
 #ifndef TORVO_CORE_FEN_H
 #define TORVO_CORE_FEN_H
 
+#include <climits>
+
 #include "core/position.h"
 
 constexpr int kBuiltinPositionCount = 44;
 extern const char* const builtinPositions[kBuiltinPositionCount];
 
-enum class FenError { None, Placement, Ranks, Colour, Castling, EnPassant };
+// The counters are held in ranges no game can leave: a half-move clock of 100
+// already ends the game by the fifty-move rule, and a move number of a million
+// leaves room for every move the history can hold.
+constexpr int kMaxHalfMoveClock = 100;
+constexpr int kMaxMoveNumber = 1000000;
+static_assert(kMaxMoveNumber + kHistoryCapacity <= INT_MAX, "move numbers cannot overflow");
+
+// Illegal: a position no game can reach (see parseFen).
+enum class FenError { None, Placement, Ranks, Colour, Castling, EnPassant, Illegal };
 
 // Fills out from the text (its key and in-check flag included, its history
 // empty) and returns FenError::None; on an error out is left as it was.
+// Castling rights whose king or rook has left its home square, and an en
+// passant square that no double step can have left, are dropped. A position
+// with other than one king per side, a pawn on the first or last rank, or the
+// side not to move in check is refused. Counters beyond their ranges are held
+// at the ends; missing ones count as 0 and 1.
 // Needs the attack and key tables (initAttacks, initKeys).
 FenError parseFen(const char* text, Position& out);
+// The text alone, as parseFen reads it, but without comparing it with the
+// rules of chess: castling rights stay as written and no position is refused.
+// For tests that need a record no game can reach (a wall of pawns on the last
+// rank, rights that outlived their rook, an evaluation term on its own).
+FenError parseFenRecord(const char* text, Position& out);
 
 // The console's line for an error ("Error al importar posicion: ...\n").
 const char* fenErrorMessage(FenError e);

@@ -9,6 +9,7 @@
 #include "frontend/gameend.h"
 #include "frontend/listen.h"
 #include "frontend/mode.h"
+#include "frontend/runbounds.h"
 #include "frontend/timecontrol.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
@@ -42,6 +43,7 @@ SearchLimits searchLimitsFor(SearchKind kind) {
     limits.output = consoleMode() ? ThinkingOutput::Console : ThinkingOutput::Protocol;
     limits.statistics = true;
     limits.ponderMove = game.ponderMove;
+    applyRunBounds(limits);
     return limits;
 }
 

@@ -15,6 +15,7 @@
 #include "frontend/input.h"
 #include "frontend/listen.h"
 #include "frontend/mode.h"
+#include "frontend/runbounds.h"
 #include "frontend/setup.h"
 #include "frontend/timecontrol.h"
 #include "frontend/uci.h"
@@ -83,7 +84,7 @@ void startUp(int argc, char** argv) {
     initAttacks();
     initKeys();
     plyStart[0] = 0;
-    hashBuckets = kDefaultHashBuckets;
+    hashBuckets = runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets;
     resetTimeControl();
     const bool uci = hasArgument(argc, argv, "uci");
     // A UCI engine says nothing before the GUI's "uci".

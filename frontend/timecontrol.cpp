@@ -1,5 +1,6 @@
 #include "frontend/timecontrol.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/types.h"
@@ -10,31 +11,53 @@ namespace {
 constexpr int kDefaultBudgetCs = 500;
 constexpr int kMaxDepth = kMaxPly;
 
-// "5" or "0:05": a base time in minutes or minutes:seconds, as seconds.
-bool parseBaseTime(const char* text, int& seconds) {
-    char* end = nullptr;
-    const long minutes = std::strtol(text, &end, 10);
-    if (end == text) return false;
-    long secs = 0;
-    if (*end == ':') {
-        const char* s = end + 1;
-        secs = std::strtol(s, &end, 10);
-        if (end == s) return false;
-    }
-    if (*end != 0 || minutes < 0 || secs < 0) return false;
-    seconds = int(minutes * 60 + secs);
+// Holds v at lowest..highest.
+std::int64_t clampTo(std::int64_t v, std::int64_t lowest, std::int64_t highest) {
+    return v < lowest ? lowest : v > highest ? highest : v;
+}
+
+// A whole decimal number, with at most a "+" before it, held at kMaxClockCs
+// however many digits it has; false when text does not start with one. end
+// is left after the digits.
+bool readCount(const char* text, std::int64_t& value, const char*& end) {
+    if (*text == '+') ++text;
+    if (*text < '0' || *text > '9') return false;
+    std::int64_t v = 0;
+    for (end = text; *end >= '0' && *end <= '9'; ++end)
+        if (v <= kMaxClockCs) v = v * 10 + (*end - '0');
+    value = clampTo(v, 0, kMaxClockCs);
     return true;
 }
 
-// "2" or "0.05": an increment in seconds, as centiseconds.
+// "5" or "0:05": a base time in minutes or minutes:seconds, as seconds, held
+// at kMaxClockCs / 100.
+bool parseBaseTime(const char* text, int& seconds) {
+    std::int64_t minutes = 0, secs = 0;
+    const char* end = text;
+    if (!readCount(text, minutes, end)) return false;
+    if (*end == ':' && !readCount(end + 1, secs, end)) return false;
+    if (*end != 0) return false;
+    seconds = int(clampTo(minutes * 60 + secs, 0, kMaxClockCs / 100));
+    return true;
+}
+
+// "2" or "0.05": an increment in seconds, as centiseconds; at most a day.
 bool parseIncrement(const char* text, int& cs) {
     char* end = nullptr;
     const double seconds = std::strtod(text, &end);
-    if (end == text || *end != 0 || seconds < 0 || seconds > 86400) return false;
+    if (end == text || *end != 0 || !(seconds >= 0 && seconds <= 86400)) return false;
     cs = int(seconds * 100 + 0.5);
     return true;
 }
 }  // namespace
+
+int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs) {
+    timeCs = clampTo(timeCs, 0, kMaxClockCs);
+    parts = clampTo(parts, 1, kMaxClockCs);
+    incrementCs = clampTo(incrementCs, 0, kMaxClockCs);
+    clockCs = clampTo(clockCs, 0, kMaxClockCs);
+    return int(clampTo(timeCs / parts + incrementCs / 2, 0, clockCs));
+}
 
 void resetTimeControl() {
     timeControl.timeBudget = kDefaultBudgetCs;
@@ -62,13 +85,13 @@ void setFixedDepth(int depth) {
 }
 
 bool applyLevel(const char* moves, const char* base, const char* increment) {
-    char* end = nullptr;
-    const long m = std::strtol(moves, &end, 10);
+    std::int64_t m = 0;
+    const char* end = moves;
     int seconds = 0, incrementCs = 0;
-    if (end == moves || *end != 0 || m < 0 || !parseBaseTime(base, seconds) ||
+    if (!readCount(moves, m, end) || *end != 0 || !parseBaseTime(base, seconds) ||
         !parseIncrement(increment, incrementCs))
         return false;
-    timeControl.levelMoves = int(m);
+    timeControl.levelMoves = int(clampTo(m, 0, kMaxLevelMoves));
     timeControl.levelSeconds = seconds;
     timeControl.levelIncrementCs = incrementCs;
     timeControl.kind = m != 0 ? TimeControlKind::MovesPerPeriod : TimeControlKind::WholeGame;
@@ -77,28 +100,30 @@ bool applyLevel(const char* moves, const char* base, const char* increment) {
 }
 
 int budgetFromClock(int clockCs) {
-    switch (timeControl.kind) {
+    const TimeControl& t = timeControl;
+    switch (t.kind) {
         case TimeControlKind::MovesPerPeriod:
-            return timeControl.levelSeconds * 100 / (timeControl.levelMoves + 1);
+            // Every move of the period gets the same share of the base time.
+            return planBudget(std::int64_t(t.levelSeconds) * 100, std::int64_t(t.levelMoves) + 1, 0, clockCs);
         case TimeControlKind::WholeGame:
             // Half the increment plus a thirtieth of the clock, or a fortieth without increment.
-            return timeControl.levelIncrementCs != 0 ? timeControl.levelIncrementCs / 2 + clockCs / 30
-                                                     : clockCs / 40;
+            return t.levelIncrementCs != 0 ? planBudget(clockCs, 30, t.levelIncrementCs, clockCs)
+                                           : planBudget(clockCs, 40, 0, clockCs);
         case TimeControlKind::FixedBudget: break;
     }
-    return timeControl.timeBudget;
+    return t.timeBudget;
 }
 
 void applyClock(int clockCs) { timeControl.timeBudget = budgetFromClock(clockCs); }
 
 int budgetForClock(std::int64_t clockCs, std::int64_t incrementCs, std::int64_t movesToGo,
                    std::int64_t overheadCs) {
-    if (clockCs < 0) clockCs = 0;
-    if (incrementCs < 0) incrementCs = 0;
-    if (overheadCs < 0) overheadCs = 0;
-    std::int64_t budget = movesToGo > 0    ? clockCs / (movesToGo + 1)
-                          : incrementCs > 0 ? incrementCs / 2 + clockCs / 30
-                                            : clockCs / 40;
+    clockCs = clampTo(clockCs, 0, kMaxClockCs);
+    overheadCs = clampTo(overheadCs, 0, kMaxClockCs);
+    const std::int64_t parts = clampTo(movesToGo, 0, kMaxLevelMoves) + 1;
+    std::int64_t budget = movesToGo > 0    ? planBudget(clockCs, parts, 0, clockCs)
+                          : incrementCs > 0 ? planBudget(clockCs, 30, incrementCs, clockCs)
+                                            : planBudget(clockCs, 40, 0, clockCs);
     budget -= overheadCs;
     const std::int64_t available = clockCs - overheadCs;
     if (budget > available) budget = available;

@@ -26,6 +26,17 @@ extern TimeControl timeControl;
 
 constexpr int kOneHourCs = 360000;
 
+// Every time read from input (clock, base time, increment) is held at 0 to
+// 100 days, and a level's moves per period at 0 to 10000, so that no budget
+// arithmetic can overflow and all builds agree.
+constexpr std::int64_t kMaxClockCs = 100LL * 24 * 3600 * 100;
+constexpr std::int64_t kMaxLevelMoves = 10000;
+
+// The budget of one move in cs: timeCs / parts plus half of incrementCs, and
+// never more than the clock holds. Every argument is first held at its range
+// (times 0..kMaxClockCs, parts from 1), in 64-bit arithmetic.
+int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs);
+
 // Start-up defaults: 5 seconds a move, no depth limit.
 void resetTimeControl();
 // "new": an hour for the next move and no depth limit; the level stays.
@@ -38,8 +49,8 @@ void setFixedDepth(int depth);
 // minutes:seconds, increment in seconds (fractions allowed). Leaves everything
 // unchanged and returns false when a value cannot be read.
 bool applyLevel(const char* moves, const char* base, const char* increment);
-// "time": the budget under the current control for a clock of clockCs; the
-// fixed budget is left alone.
+// "time": the budget under the current control for a clock of clockCs (never
+// more than the clock holds); the fixed budget is left alone.
 void applyClock(int clockCs);
 // The budget in cs that "time" would give for a clock of clockCs.
 int budgetFromClock(int clockCs);

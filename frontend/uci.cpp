@@ -17,6 +17,7 @@
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/mode.h"
+#include "frontend/runbounds.h"
 #include "frontend/setup.h"
 #include "frontend/timecontrol.h"
 #include "frontend/usermove.h"
@@ -321,6 +322,7 @@ void go(const char* line) {
                                 options.moveOverheadMs / 10);
     }
     if (!infinite && !ponder) limits.timeBudget = budget;
+    applyRunBounds(limits);
 
     running = RunningGo{};
     running.active = true;

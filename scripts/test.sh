@@ -9,6 +9,7 @@
 #                 built with its npm packages (npm ci) and tested in Debian's chromium
 #   build/        native Release torvo, unit tests, and the behaviour transcripts run against the
 #                 native, the 32-bit (under qemu-i386) and the Windows (under wine) binaries
+#   build-fuzz/   the libFuzzer targets (clang, ASan, UBSan), each run for a short while
 # The deepest perft counts run only in the native Release build (they are slow under the
 # sanitizers). Missing Debian packages are installed first when run as root. Every step runs even when an
 # earlier one failed; the exit status is non-zero when any step failed.
@@ -22,7 +23,7 @@ jobs=2
 packages=(
     cmake make g++ python3 googletest libgtest-dev libbenchmark-dev
     g++-multilib g++-mingw-w64-x86-64 wine wine64 qemu-user
-    xboard xvfb fairymax polyglot gnuchess-book
+    xboard xvfb fairymax polyglot gnuchess-book clang libclang-rt-dev
     emscripten node-acorn chromium
 )
 # Node and npm may come from Debian or from another Node distribution already on the machine.
@@ -81,6 +82,9 @@ step "native build with sanitizers (build-asan)" configure_and_build build-asan 
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVO_SANITIZE=ON -DTORVO_TESTS=ON -DTORVO_BENCH=OFF \
     -DTORVO_I386_EXE= -DTORVO_WIN64_EXE= &&
     step "tests with AddressSanitizer and UBSan (build-asan)" run_ctest build-asan -E PerftDeep
+
+# Every fuzz target for a short while from its seeds (scripts/fuzz.sh runs them for longer).
+step "fuzz targets, ${TORVO_FUZZ_SECONDS:-30} s each (build-fuzz)" scripts/fuzz.sh all "${TORVO_FUZZ_SECONDS:-30}"
 
 # The web page: the WebAssembly engine, the page's bundle, then the page played in chromium
 # (screenshots in build-wasm/browser-test/).

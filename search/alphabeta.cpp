@@ -171,7 +171,7 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
         if (v > alpha) {
             alpha = v;
             bestSoFar = m;
-            s.historyScore[moveFrom(m)][moveTo(m)] += w;
+            raiseHistory(moveFrom(m), moveTo(m), w);
             updatePv(ply, m);
         }
     }

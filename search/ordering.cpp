@@ -56,6 +56,14 @@ void scoreMoves(int p) {
     }
 }
 
+void raiseHistory(int from, int to, int bonus) {
+    int& score = search.historyScore[from][to];
+    if (score > kHistoryLimit - bonus)
+        for (auto& row : search.historyScore)
+            for (int& h : row) h /= 2;
+    score += bonus;
+}
+
 bool markMove(int p, Move m, int score) {
     if (m == 0) return false;
     for (int i = plyStart[p]; i < plyStart[p + 1]; ++i)

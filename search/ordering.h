@@ -9,6 +9,15 @@
 
 extern const int captureOrderValue[8];
 
+// The highest history score: far below the int range even with the capture
+// and promotion bonuses of the ordering added to it.
+constexpr int kHistoryLimit = 1 << 28;
+
+// Rewards the move from-to that raised alpha with bonus (at most kMaxPly + 1).
+// A score that would pass kHistoryLimit first halves the whole table, so the
+// order between moves survives an analysis of any length without overflow.
+void raiseHistory(int from, int to, int bonus);
+
 // Scores the moves of level p's list for the current position with the
 // killers of the search's current ply. Captures of more valuable pieces come
 // first (by the cheaper attacker among equal victims), then the killers, queen

@@ -453,7 +453,7 @@ TEST_F(BookTest, CastlingRecordedAsKingTakesRookMatchesCastling) {
     const char* bothSidesBlack =
         "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R b KQkq - 0 1";
     const char* inCheck = "r3k2r/8/8/8/8/8/4q3/R3K2R w KQkq - 0 1";
-    const char* rookOnE1 = "4k3/8/8/8/8/8/8/K3R3 w - - 0 1";
+    const char* rookOnE1 = "3k4/8/8/8/8/8/8/K3R3 w - - 0 1";
     struct CastleCase {
         const char* fen;
         const char* recorded;

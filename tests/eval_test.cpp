@@ -25,8 +25,10 @@ class EvalTest : public ::testing::Test {
     static void SetUpTestSuite() { initEngineTables(); }
 };
 
+// Evaluation terms are looked at on their own, in records that need not be
+// reachable in a game (a king left in check by the side to move, say).
 void setUpPosition(const char* fen) {
-    ASSERT_TRUE(setPosition(fen)) << fen;
+    ASSERT_TRUE(setRecord(fen)) << fen;
 }
 
 std::string caseName(const char* name) {

@@ -29,6 +29,15 @@ inline bool setPosition(const char* fen) {
     return error == FenError::None;
 }
 
+// Like setPosition, but without the rules of chess (parseFenRecord): for
+// records no game can reach.
+inline bool setRecord(const char* fen) {
+    initEngineTables();
+    const FenError error = parseFenRecord(fen, pos);
+    if (error != FenError::None) std::fputs(fenErrorMessage(error), stdout);
+    return error == FenError::None;
+}
+
 // Built-in position n; false without output for n outside 0..43.
 inline bool setBuiltinPosition(int n) {
     return n >= 0 && n < kBuiltinPositionCount && setPosition(builtinPositions[n]);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "core/platform.h"
 #include "frontend/loop.h"
+#include "frontend/runbounds.h"
 #include "frontend/timecontrol.h"
 
 namespace {
@@ -31,18 +33,27 @@ TEST_P(LevelBudget, TimeGivesTheBudgetOfTheControl) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, LevelBudget,
     ::testing::Values(
-        LevelCase{"40", "5", "0", 1000, 731},      // a share of the period, whatever the clock
-        LevelCase{"40", "5", "0", 5, 731},
+        LevelCase{"40", "5", "0", 1000, 731},      // a share of the period,
+        LevelCase{"40", "5", "0", 5, 5},           // but never more than the clock holds
         LevelCase{"0", "2", "12", 900, 630},       // half the increment and a thirtieth
         LevelCase{"0", "5", "0", 800, 20},         // a fortieth without increment
         LevelCase{"0", "0:05", "0.05", 500, 18},   // what xboard sends for 5 s + 0.05 s
         LevelCase{"0", "1:30", "0", 9000, 225},
         LevelCase{"0", "2", "0.5", 3000, 125},     // 25 + 100
-        LevelCase{"30", "0:30", "0", 3000, 96}));  // 3000 / 31
+        LevelCase{"30", "0:30", "0", 3000, 96},    // 3000 / 31
+        LevelCase{"0", "2", "12", 300, 300},       // 600 + 10, held at the clock
+        // Huge values are held at their ranges instead of overflowing.
+        LevelCase{"40", "400000", "0", 100, 100},
+        LevelCase{"40", "400000", "0", 2000000000, 21073170},  // 100 days: 864,000,000 cs / 41
+        LevelCase{"0", "99999999999:99999999999", "86400", 500, 500},
+        LevelCase{"99999999999", "5", "0", 1000, 2},  // 10000 moves at most: 30000 / 10001
+        LevelCase{"0", "5", "0", -100, 0},         // a clock below zero holds nothing
+        LevelCase{"+40", "+5:+00", "+0", 1000, 731}));
 
 TEST(Level, UnreadableValuesChangeNothing) {
     const char* bad[][3] = {{"x", "5", "0"}, {"40", "five", "0"}, {"40", "5", "1s"},
-                            {"40", "5:", "0"}, {"-1", "5", "0"}, {"0", "5", "-2"}};
+                            {"40", "5:", "0"}, {"-1", "5", "0"}, {"0", "5", "-2"},
+                            {"0", "5", "nan"}, {"0", "5", "inf"}, {"0", "5", "86401"}};
     for (const auto& words : bad) {
         timeControl = TimeControl{};
         timeControl.kind = TimeControlKind::FixedBudget;
@@ -50,6 +61,31 @@ TEST(Level, UnreadableValuesChangeNothing) {
         EXPECT_FALSE(applyLevel(words[0], words[1], words[2])) << words[0] << " " << words[1];
         EXPECT_EQ(timeControl.kind, TimeControlKind::FixedBudget);
         EXPECT_EQ(timeControl.levelSeconds, 77);
+    }
+}
+
+// The budget arithmetic the time rules share: 64-bit, every argument held at
+// its range, and never more than the clock.
+TEST(PlanBudget, StaysWithinTheClockForAnyArguments) {
+    struct Case {
+        std::int64_t time, parts, increment, clock;
+        int expected;
+    };
+    const Case cases[] = {
+        {9000, 40, 0, 9000, 225},
+        {9000, 30, 1200, 9000, 900},
+        {9000, 30, 1200, 100000, 900},
+        {9000, 0, 0, 100000, 9000},   // no parts count as one
+        {9000, -5, 0, 100000, 9000},
+        {-9000, 30, -1200, 9000, 0},
+        {INT64_MAX, 1, INT64_MAX, INT64_MAX, int(kMaxClockCs)},
+        {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN, 0},
+        {INT64_MAX, 1, 0, 700, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.parts) + " " +
+                     std::to_string(c.increment) + " " + std::to_string(c.clock));
+        EXPECT_EQ(planBudget(c.time, c.parts, c.increment, c.clock), c.expected);
     }
 }
 
@@ -93,6 +129,20 @@ TEST(EngineRun, RunsAgainFromTheStartUpStateOnNewInput) {
     // The end of input ends the run as "quit" does.
     const std::string third = runWithInput("new\nforce\n", "xboard");
     EXPECT_EQ(third.find("Error"), std::string::npos) << third;
+}
+
+// The bounds a fuzz target puts on a run hold every search of it; without
+// them the run searches as the program does.
+TEST(EngineRun, BoundsHoldEverySearch) {
+    const std::string input = "new\nsd 6\ngo\nforce\nquit\n";
+    runBounds = RunBounds{1024, 2, 0};
+    const std::string bounded = runWithInput(input, "xboard");
+    runBounds = RunBounds{0, 0, 0};
+    EXPECT_NE(bounded.find("\n2 "), std::string::npos) << bounded;
+    EXPECT_EQ(bounded.find("\n3 "), std::string::npos) << bounded;
+    EXPECT_NE(bounded.find("move "), std::string::npos) << bounded;
+    const std::string unbounded = runWithInput(input, "xboard");
+    EXPECT_NE(unbounded.find("\n6 "), std::string::npos) << unbounded;
 }
 
 }  // namespace

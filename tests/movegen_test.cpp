@@ -101,6 +101,11 @@ void setUp(const char* fen) {
     ASSERT_TRUE(setPosition(fen)) << fen;
 }
 
+// A record no game can reach, such as a wall of pawns on the last rank.
+void setUpRecord(const char* fen) {
+    ASSERT_TRUE(setRecord(fen)) << fen;
+}
+
 int countSquares(Bitboard b) {
     return popCount(b);
 }
@@ -432,7 +437,7 @@ TEST_F(MoveGenerator, CastlingNeedsRightsEmptyAndUnattackedSquares) {
         {"4k3/8/8/8/8/8/3p4/R3K2R w KQ - 0 1", false, false},
         // An attacked square on the king's path.
         {"5rk1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true},
-        {"6rk/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true},
+        {"6rk/7p/8/8/8/8/8/R3K2R w KQ - 0 1", false, true},
         {"3r2k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, false},
         {"2r3k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, false},
         {"4k3/8/8/8/8/4n3/8/R3K2R w KQ - 0 1", false, false},
@@ -473,7 +478,7 @@ TEST_F(MoveGenerator, SideWithoutPseudoLegalMovesGetsAnEmptyList) {
     };
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
-        setUp(fen);
+        setUpRecord(fen);
         for (int p : {0, 5}) {
             plyStart[p] = 37 * p;
             EXPECT_EQ(0, generateMoves(p));
@@ -882,14 +887,15 @@ TEST_F(MakeMove, CastlingRightsClearedByCornerSquares) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2", 12},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8f8", 3},
         {"r3k2r/8/8/8/8/8/P7/R3K2R w KQkq - 0 1", "a2a3", 15},
-        // Anything arriving on a corner clears its right, even with the rook long gone.
+        // Anything arriving on a corner clears its right, even with the rook long
+        // gone (records only: set-up drops the rights of a rook that is not home).
         {"4k3/8/8/8/8/6N1/8/4K3 w KQkq - 0 1", "g3h1", 14},
         {"4k3/8/6N1/8/8/8/8/4K3 w KQkq - 0 1", "g6h8", 11},
         {"4k3/8/8/8/8/8/6N1/4K3 b KQkq - 0 1", "e8f7", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
-        setUp(c.fen);
+        setUpRecord(c.fen);
         ASSERT_TRUE(makeMove(entryFor(c.move).move));
         EXPECT_EQ(c.castling, pos.castling);
         expectConsistent();
@@ -1137,12 +1143,12 @@ TEST_F(MoveText, ParseUserMove) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", packMove(Pawn, 36, 43, EnPassantPawn)},
         {"8/8/8/K2pP2r/8/8/8/4k3 w - d6 0 1", "e5d6", 0},
         {"8/8/8/K2pP2r/8/8/8/4k3 w - d6 0 1", "e5e6", packMove(Pawn, 36, 44)},
-        // Without any pseudo-legal move nothing can be named.
+        // Without any pseudo-legal move nothing can be named (a record only).
         {"k5PP/6PP/6PP/6PP/6PP/6PP/6PP/6PK w - - 0 1", "h1g1", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " \"" + c.word + "\"");
-        setUp(c.fen);
+        setUpRecord(c.fen);
         Snapshot before;
         EXPECT_EQ(c.move, parseUserMove(c.word)) << textOf(parseUserMove(c.word));
         EXPECT_TRUE(before.unchanged());

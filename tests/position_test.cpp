@@ -123,6 +123,17 @@ TEST_F(FenImport, CountersAndTheirDefaults) {
         // An unreadable half-move clock hides the full-move number behind it.
         {"3k4/8/8/8/8/8/4P3/4K3 w - - x 30", 0, 1},
         {"3k4/8/8/8/8/8/4P3/4K3 b - - 12 40", 12, 40},
+        // The leading number of a field, with its sign.
+        {"3k4/8/8/8/8/8/4P3/4K3 b - - 12abc +40x", 12, 40},
+        // Beyond their ranges the counters are held at the ends, however many
+        // digits they have, so that moves can never make them overflow.
+        {"3k4/8/8/8/8/8/4P3/4K3 w - - 2147483647 2147483647", 100, 1000000},
+        {"3k4/8/8/8/8/8/4P3/4K3 w - - 99999999999 99999999999", 100, 1000000},
+        {"3k4/8/8/8/8/8/4P3/4K3 w - - 000000000000000000000000042 0000000000000000000000000007", 42, 7},
+        {"3k4/8/8/8/8/8/4P3/4K3 w - - 100 1000000", 100, 1000000},
+        {"3k4/8/8/8/8/8/4P3/4K3 w - - 101 1000001", 100, 1000000},
+        {"3k4/8/8/8/8/8/4P3/4K3 w - - -1 -5", 0, 1},
+        {"3k4/8/8/8/8/8/4P3/4K3 w - - -99999999999999999999 0", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -143,10 +154,7 @@ TEST_F(FenImport, SideToMoveAndCheckFlag) {
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", White, false},
         {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", Black, false},
         {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", White, true},
-        {"4k3/8/8/8/8/8/8/r3K3 b - - 0 1", Black, false},
         {"4k3/3P4/8/8/8/8/8/4K3 b - - 0 1", Black, true},
-        // The side not to move standing in check is accepted without comment.
-        {"4k3/3P4/8/8/8/8/8/4K3 w - - 0 1", White, false},
         {"4k3/8/8/8/8/8/5n2/4K3 w - - 0 1", White, false},
         {"4k3/8/8/8/8/5n2/8/4K3 w - - 0 1", White, true},
         {"4k3/8/8/8/1b6/8/3P4/4K3 w - - 0 1", White, false},
@@ -181,6 +189,102 @@ TEST_F(FenImport, CastlingField) {
     }
 }
 
+// A right is kept only while its king and its rook stand on their home squares.
+TEST_F(FenImport, CastlingRightsNeedKingAndRookAtHome) {
+    struct Case {
+        const char* fen;
+        int castling;
+    };
+    const Case cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 15},
+        {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", 0},
+        {"4k3/8/8/8/8/8/8/4K2R w KQkq - 0 1", 1},
+        {"4k3/8/8/8/8/8/8/R3K3 w KQkq - 0 1", 2},
+        {"4k2r/8/8/8/8/8/8/4K3 b KQkq - 0 1", 4},
+        {"r3k3/8/8/8/8/8/8/4K3 b KQkq - 0 1", 8},
+        // The king away from e1 or e8 takes both rights of its side.
+        {"r3k2r/8/8/8/8/8/8/R2K3R w KQkq - 0 1", 12},
+        {"r2k3r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 3},
+        // A rook of the wrong colour, or another piece, on the corner.
+        {"4k3/8/8/8/8/8/8/4K2r w K - 0 1", 0},
+        {"n3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", 7},
+        // Rights that are not claimed are not invented.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        bool ok = false;
+        EXPECT_EQ("", importOutput(c.fen, &ok));
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(c.castling, pos.castling);
+        expectConsistent(c.fen);
+    }
+}
+
+constexpr const char* kIllegalPosition = "Error al importar posicion: posicion ilegal.\n";
+
+// Positions no game can reach are refused, with the position left as it was.
+TEST_F(FenImport, PositionsThatAreNotChessAreRefused) {
+    const char* cases[] = {
+        // Kings: none, one missing, two of a colour.
+        "8/8/8/8/8/8/8/R7 w - - 0 1",
+        "8/8/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/8/8 b - - 0 1",
+        "4k3/8/8/8/8/8/8/K6K w - - 0 1",
+        "k6k/8/8/8/8/8/8/4K3 b - - 0 1",
+        // Pawns on the first or last rank, of either colour.
+        "3Pk3/8/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/8/p3K3 w - - 0 1",
+        "4k2p/8/8/8/8/8/8/4K3 b - - 0 1",
+        "4k3/8/8/8/8/8/8/4K2P b - - 0 1",
+        // The side not to move in check: its king could be taken.
+        "4k3/8/3N4/8/8/8/8/K7 w - - 0 1",
+        "4k3/3P4/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/8/r3K3 b - - 0 1",
+        "7k/8/5Q2/8/8/8/8/K7 w - - 0 1",
+        "4k3/8/8/8/8/8/8/3qK3 b - - 0 1",
+        // Kings side by side.
+        "8/8/8/8/8/8/8/kK6 w - - 0 1",
+    };
+    for (const char* fen : cases) {
+        SCOPED_TRACE(fen);
+        ASSERT_TRUE(setBuiltinPosition(1));
+        const Position before = pos;
+        bool ok = true;
+        EXPECT_EQ(kIllegalPosition, importOutput(fen, &ok));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos)) << "the position changed";
+    }
+}
+
+// Whatever chess allows is accepted, down to bare kings, and so is a field
+// error reported before the position is looked at as a whole.
+TEST_F(FenImport, LegalPositionsAreAccepted) {
+    const char* accepted[] = {
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 1",
+        "K7/8/8/8/8/8/8/7k b - - 0 1",
+        // The side to move in check, even double check, is an ordinary position.
+        "4k3/8/8/8/8/5n2/8/r3K3 w - - 0 1",
+        "4k3/8/8/8/8/8/8/3QK3 b - - 0 1",
+        // Pawns on the second and seventh ranks, promotions waiting.
+        "3k4/PP5P/8/8/8/8/pp5p/3K4 w - - 0 1",
+        // Kings side by side cannot be, but kings two files apart can.
+        "8/8/8/8/8/8/8/k1K5 w - - 0 1",
+    };
+    for (const char* fen : accepted) {
+        SCOPED_TRACE(fen);
+        bool ok = false;
+        EXPECT_EQ("", importOutput(fen, &ok));
+        EXPECT_TRUE(ok);
+        expectConsistent(fen);
+    }
+    // The field's own message comes first.
+    bool ok = true;
+    EXPECT_EQ("Error al importar posicion: mal definido el turno de juego.\n",
+              importOutput("8/8/8/8/8/8/8/8 x - - 0 1", &ok));
+    EXPECT_FALSE(ok);
+}
+
 // ---------------------------------------------------------------------------
 // Placement text.
 
@@ -197,7 +301,7 @@ TEST_F(FenImport, PlacementTextThatIsAccepted) {
         {"k1111111/11111111/11111111/11111111/11111111/11111111/11111111/1111111K w - - 0 1", 7, 56,
          0x0100000000000080ULL},
         // Digits and letters mixed inside one rank.
-        {"1k1p2p1/8/8/8/8/8/8/R1K4R w - - 0 1", 2, 57, 0x4A00000000000085ULL},
+        {"1k1n2b1/8/8/8/8/8/8/R1K4R w - - 0 1", 2, 57, 0x4A00000000000085ULL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -441,7 +545,15 @@ TEST_F(FenImport, EnPassantSquareIsKeptOnlyWhenACaptureIsPossible) {
         {"4k3/8/8/8/8/2p5/8/4K3 b - d2 0 1", 64},
         {"4k3/8/2p5/8/8/8/8/4K3 b - d7 0 1", 64},
         // Squares whose neighbouring rank is off the board.
-        {"4k3/8/8/8/8/8/8/P3K3 w - a1 0 1", 64},
+        {"4k3/8/8/8/8/8/8/4K3 w - a1 0 1", 64},
+        // No pawn stands in front of the square: no double step left it.
+        {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", 64},
+        {"4k3/8/8/8/4p3/8/8/4K3 b - d3 0 1", 64},
+        // The square, or the one the pawn came from, is not empty.
+        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", 64},
+        {"4k3/3b4/8/3pP3/8/8/8/4K3 w - d6 0 1", 64},
+        {"4k3/8/8/8/3Pp3/3N4/8/4K3 b - d3 0 1", 64},
+        {"4k3/8/8/8/3Pp3/8/3B4/4K3 b - d3 0 1", 64},
         {"4k3/8/8/8/8/8/8/4K3 b - h8 0 1", 64},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "search/state.h"
 #include "search/thinkoutput.h"
@@ -30,7 +31,7 @@ protected:
     static void SetUpTestSuite() { initEngineTables(); }
 
     void SetUp() override {
-        limits = SearchLimits{360000, 64, SearchKind::Move, ThinkingOutput::Protocol, false, 0};
+        limits = SearchLimits{360000, 64, SearchKind::Move, ThinkingOutput::Protocol, false, 0, 0};
         searchLimits = limits;  // for the tests that call alphaBeta without think
         std::memset(&search, 0, sizeof search);
     }
@@ -115,6 +116,49 @@ TEST_F(SearchTest, BareMinorPieceIsADrawAtOnce) {
             EXPECT_GT(score, 0) << c.fen;
         }
     }
+}
+
+// However long an analysis runs, history scores stay below kHistoryLimit: the
+// table is halved before one would pass it, keeping the order between moves,
+// and the ordering scores built on them cannot overflow.
+TEST_F(SearchTest, HistoryScoresAreHalvedBeforeTheyOverflow) {
+    search.historyScore[12][28] = kHistoryLimit - 10;  // e2e4
+    search.historyScore[6][21] = kHistoryLimit / 2;     // g1f3
+    search.historyScore[1][18] = 7;                     // b1c3
+    raiseHistory(12, 28, 10);
+    EXPECT_EQ(search.historyScore[12][28], kHistoryLimit);
+    EXPECT_EQ(search.historyScore[6][21], kHistoryLimit / 2);
+    raiseHistory(12, 28, 1);
+    EXPECT_EQ(search.historyScore[12][28], kHistoryLimit / 2 + 1);
+    EXPECT_EQ(search.historyScore[6][21], kHistoryLimit / 4);
+    EXPECT_EQ(search.historyScore[1][18], 3);
+    // A day of the deepest rewards on one move.
+    for (int i = 0; i < 20000000; ++i) raiseHistory(12, 28, kMaxPly + 1);
+    EXPECT_LE(search.historyScore[12][28], kHistoryLimit);
+    EXPECT_GT(search.historyScore[12][28], search.historyScore[6][21]);
+
+    load(builtinPositions[0]);
+    search.historyScore[12][28] = kHistoryLimit;
+    generateMoves(0);
+    scoreMoves(0);
+    int best = plyStart[0];
+    for (int i = plyStart[0]; i < plyStart[1]; ++i)
+        if (moveStack[i].score > moveStack[best].score) best = i;
+    EXPECT_EQ(moveStack[best].move, packMove(Pawn, 12, 28));
+    EXPECT_EQ(moveStack[best].score, kHistoryLimit);
+}
+
+// A node limit ends the search at the first periodic check past it, keeping
+// the move of the last finished iteration.
+TEST_F(SearchTest, NodeLimitEndsTheSearch) {
+    load(builtinPositions[1]);
+    limits.nodeLimit = 3000;
+    thinkQuietly();
+    EXPECT_GE(search.nodes, 3000u);
+    EXPECT_LT(search.nodes, 3000u + 1024u);
+    EXPECT_NE(search.bestMove, 0u);
+    EXPECT_GE(search.depthReached, 1);
+    EXPECT_LT(search.depthReached, 64);
 }
 
 TEST_F(SearchTest, NullMoveDepth) {

@@ -196,12 +196,12 @@ def case_special_moves_in_position(engine, workdir):
     # En passant takes the pawn that passed: f5 is empty, g7xf6 takes the pawn that arrived.
     engine.send("position startpos moves e2e4 d7d5 e4e5 f7f5 e5f6")
     assert bestmove(go(engine, "go depth 2 searchmoves f5f4 g7f6"))[1] == "g7f6"
-    # A queen promotion checks the king on d8, which takes it.
-    engine.send("position fen 3k4/4P3/8/8/8/8/8/K7 w - - 0 1 moves e7e8q")
-    assert bestmove(go(engine, "go depth 3"))[1] == "d8e8"
+    # A queen promotion checks the king on f7, which takes it.
+    engine.send("position fen 8/4Pk2/8/8/8/8/8/K7 w - - 0 1 moves e7e8q")
+    assert bestmove(go(engine, "go depth 3"))[1] == "f7e8"
     # An under-promotion to a knight gives no check: the king may walk away.
-    engine.send("position fen 3k4/4P3/8/8/8/8/8/K7 w - - 0 1 moves e7e8n")
-    assert bestmove(go(engine, "go depth 2 searchmoves d8d7"))[1] == "d8d7"
+    engine.send("position fen 8/4Pk2/8/8/8/8/8/K7 w - - 0 1 moves e7e8n")
+    assert bestmove(go(engine, "go depth 2 searchmoves f7g6"))[1] == "f7g6"
 
 
 def case_bad_input(engine, workdir):
