@@ -64,9 +64,8 @@ void glanceAtPosition(Glance& g) {
         loneBlockers(enemyKing, pos.pieces[Rook][s] | pos.pieces[Queen][s],
                      pos.pieces[Bishop][s] | pos.pieces[Queen][s], occ);
     g.needsMake = (pinned | uncovering) & pos.pieces[0][s];
-    // In a set-up position whose enemy king already stands attacked (and may
-    // even be taken) every move "gives check": make move judges all of them.
-    if (squareAttacked(pos, enemyKing, s, occ)) g.needsMake = ~Bitboard(0);
+    // The enemy king never stands attacked here: set-up refuses such positions
+    // and a legal move never leaves its own king attacked.
     const Bitboard diagonal = bishopTargets(enemyKing, occ);
     const Bitboard straight = rookTargets(enemyKing, occ);
     g.checkSquares[0] = 0;

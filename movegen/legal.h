@@ -24,9 +24,8 @@ Move firstLegalMove(const Move* allowed = nullptr, int count = 0);
 
 // What a glance at the position shows about the moves of the side to move:
 // the squares of its pieces that stand pinned to its own king or between the
-// enemy king and one of its sliders (every square when the enemy king is
-// already attacked), and per piece the squares from which it would attack the
-// enemy king.
+// enemy king and one of its sliders, and per piece the squares from which it
+// would attack the enemy king.
 struct Glance {
     Bitboard needsMake;
     Bitboard checkSquares[7];

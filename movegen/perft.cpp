@@ -111,13 +111,13 @@ void countPawnTargets(const Glance& g, Bitboard free, Bitboard held, int step, i
 // The others are legal and give no check, and are counted from their target
 // sets; a king move is tested against the enemy's attacks.
 void countLastPly(int p, PerftCounters& c) {
-    Glance g;
-    if (!pos.inCheck) glanceAtPosition(g);
-    if (pos.inCheck || g.needsMake == ~Bitboard(0)) {
+    if (pos.inCheck) {
         const int end = plyStart[p] + generateMoves(p);
         for (int i = plyStart[p]; i < end; ++i) countMade(moveStack[i].move, p, c);
         return;
     }
+    Glance g;
+    glanceAtPosition(g);
     plyStart[p + 1] = plyStart[p];  // this level keeps no list
     const int s = pos.side, e = s ^ 1;
     const Bitboard occ = occupancy(), empty = ~occ;

@@ -261,9 +261,6 @@ const ShortcutEdge kShortcutEdges[] = {
     {"BackRankMate", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"},
     {"SmotheredMate", "6rk/6pp/8/6N1/8/8/8/6K1 w - - 0 1"},
     {"DoubleCheckMate", "3qkb2/3p1p2/8/8/4N3/8/8/4R1K1 w - - 0 1"},
-    // Set-ups that no game reaches: the side not to move stands in check.
-    {"EnemyKingAlreadyAttacked", "4k3/8/8/8/8/8/8/4RK2 w - - 0 1"},
-    {"EnemyKingCapturable", "4k3/3P4/8/8/8/8/8/5K2 w - - 0 1"},
     {"Kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
     {"PromotionsEverywhere", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"},
 };
