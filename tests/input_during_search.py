@@ -7,74 +7,22 @@ book), e.g. `input_during_search.py build/torvo` or
 `input_during_search.py build-win64/torvo.exe wine`.
 """
 import os
-import queue
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-START_WAIT = 60.0    # the first start of a wrapped engine can be slow
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from engine_pipe import START_WAIT, EnginePipe  # noqa: E402
+
 REACTION = 5.0       # "a fraction of a second", generously bounded for slow emulation
 
 
-class Engine:
+class Engine(EnginePipe):
+    """The engine in xboard mode."""
+
     def __init__(self, command, workdir):
-        self.proc = subprocess.Popen(command + ["xboard"], cwd=workdir, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.lines = queue.Queue()
-        self.seen = []
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for raw in self.proc.stdout:
-            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
-        self.lines.put(None)
-
-    def send(self, text):
-        self.proc.stdin.write((text + "\n").encode())
-        self.proc.stdin.flush()
-
-    def wait_for(self, predicate, timeout, what):
-        """Returns the first line satisfying predicate; fails after timeout."""
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise AssertionError(f"timed out after {timeout}s waiting for {what}; last lines: {self.seen[-8:]}")
-            try:
-                line = self.lines.get(timeout=left)
-            except queue.Empty:
-                continue
-            if line is None:
-                raise AssertionError(f"engine ended while waiting for {what}; last lines: {self.seen[-8:]}")
-            self.seen.append(line)
-            if predicate(line):
-                return line
-
-    def drain(self, seconds):
-        """Collects the lines printed during the next few seconds."""
-        got = []
-        deadline = time.monotonic() + seconds
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return got
-            try:
-                line = self.lines.get(timeout=left)
-            except queue.Empty:
-                return got
-            if line is None:
-                return got
-            self.seen.append(line)
-            got.append(line)
-
-    def close(self):
-        try:
-            self.send("quit")
-            self.proc.wait(timeout=START_WAIT)
-        except Exception:
-            self.proc.kill()
+        super().__init__(command + ["xboard"], workdir)
 
 
 def is_thinking(line):
@@ -186,13 +134,18 @@ def a_finished_game_is_not_analysed_until_undo(engine):
     engine.send("exit")
 
 
-def question_mark_makes_the_engine_move(engine):
+def start_a_long_search(engine):
+    """The engine thinks on its own move with a minute to spend; returns when it is searching."""
     engine.send("new")
     engine.send("force")
     engine.send("st 60")
     engine.send("post")
     engine.send("go")
     engine.wait_for(lambda l: is_thinking(l) and int(l.split()[0]) >= 3, REACTION, "a few iterations")
+
+
+def question_mark_makes_the_engine_move(engine):
+    start_a_long_search(engine)
     # "." and the clocks are taken in passing; "?" brings the move at once.
     engine.send(".")
     engine.send("time 30000")
@@ -214,12 +167,7 @@ def question_mark_makes_the_engine_move(engine):
 
 
 def quit_ends_a_search(engine):
-    engine.send("new")
-    engine.send("force")
-    engine.send("st 60")
-    engine.send("post")
-    engine.send("go")
-    engine.wait_for(lambda l: is_thinking(l) and int(l.split()[0]) >= 3, REACTION, "a few iterations")
+    start_a_long_search(engine)
     sent = time.monotonic()
     engine.send("quit")
     try:

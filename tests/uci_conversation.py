@@ -8,14 +8,12 @@ The engine is started without arguments in an empty temporary directory (no book
 status is 1 when any case failed.
 """
 import os
-import queue
-import subprocess
 import sys
 import tempfile
-import threading
-import time
 
-START_WAIT = 60.0       # the first start of a wrapped engine can be slow
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from engine_pipe import START_WAIT, EnginePipe  # noqa: E402
+
 ANSWER_WAIT = 20.0      # a reply that needs a short search
 STOP_LATENCY = 0.1      # "stop" to "bestmove", seconds
 SLOW_FACTOR = float(os.environ.get("TORVO_SLOW_FACTOR", "1"))  # emulated builds react slower
@@ -25,81 +23,12 @@ START_KEY = bytes.fromhex("463b96181691fc9c")
 E2E4_RECORD = START_KEY + bytes([0x03, 0x1C, 0x00, 0x01, 0, 0, 0, 0])
 
 
-class Engine:
-    def __init__(self, command, workdir):
-        self.proc = subprocess.Popen(command, cwd=workdir, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.lines = queue.Queue()
-        self.seen = []
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for raw in self.proc.stdout:
-            self.lines.put((time.monotonic(), raw.decode("latin-1").rstrip("\r\n")))
-        self.lines.put((time.monotonic(), None))
-
-    def send(self, text):
-        self.proc.stdin.write((text + "\n").encode())
-        self.proc.stdin.flush()
-        return time.monotonic()
-
-    def wait_for(self, predicate, timeout, what):
-        """Returns (arrival time, line) of the first line satisfying predicate."""
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise AssertionError(f"timed out after {timeout}s waiting for {what}; "
-                                     f"last lines: {self.seen[-8:]}")
-            try:
-                arrived, line = self.lines.get(timeout=left)
-            except queue.Empty:
-                continue
-            if line is None:
-                raise AssertionError(f"engine ended while waiting for {what}; last lines: {self.seen[-8:]}")
-            self.seen.append(line)
-            if predicate(line):
-                return arrived, line
-
-    def collect_until(self, predicate, timeout, what):
-        """Every line up to and including the first one satisfying predicate."""
-        got = []
-
-        def keep(line):
-            got.append(line)
-            return predicate(line)
-
-        self.wait_for(keep, timeout, what)
-        return got
-
-    def quiet_for(self, seconds, forbidden):
-        """Fails when a line starting with `forbidden` arrives within the next seconds."""
-        deadline = time.monotonic() + seconds
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return
-            try:
-                _, line = self.lines.get(timeout=left)
-            except queue.Empty:
-                return
-            if line is None:
-                raise AssertionError("engine ended")
-            self.seen.append(line)
-            if line.startswith(forbidden):
-                raise AssertionError(f"unexpected line: {line}")
+class Engine(EnginePipe):
+    """The engine started without arguments, as UCI GUIs start it."""
 
     def ready(self):
         self.send("isready")
         self.wait_for(lambda l: l == "readyok", ANSWER_WAIT, "readyok")
-
-    def close(self):
-        try:
-            self.send("quit")
-            self.proc.wait(timeout=START_WAIT)
-        except Exception:
-            self.proc.kill()
-            self.proc.wait()
 
 
 def bestmove(lines):
@@ -131,12 +60,12 @@ def case_isready_during_search_and_stop_latency(engine, workdir):
     engine.send("go infinite")
     engine.wait_for(lambda l: l.startswith("info depth 4 "), ANSWER_WAIT, "an iteration of depth 4")
     sent = engine.send("isready")
-    arrived, _ = engine.wait_for(lambda l: l == "readyok" or l.startswith("bestmove"), ANSWER_WAIT, "readyok")
+    arrived, _ = engine.wait_timed(lambda l: l == "readyok" or l.startswith("bestmove"), ANSWER_WAIT, "readyok")
     assert engine.seen[-1] == "readyok", "a bestmove came before stop"
     assert arrived - sent < 1.0 * SLOW_FACTOR, f"readyok took {arrived - sent:.3f}s during the search"
     engine.quiet_for(0.3, "bestmove")  # an infinite search never ends by itself
     sent = engine.send("stop")
-    arrived, line = engine.wait_for(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove after stop")
+    arrived, line = engine.wait_timed(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove after stop")
     latency = arrived - sent
     assert latency < STOP_LATENCY * SLOW_FACTOR, f"stop took {latency * 1000:.0f} ms"
     assert len(line.split()) >= 2 and line.split()[1] != "0000", line
@@ -148,7 +77,7 @@ def case_ponder_and_ponderhit(engine, workdir):
     engine.send("go ponder wtime 20000 btime 20000 winc 0 binc 0")
     engine.quiet_for(0.5, "bestmove")
     sent = engine.send("ponderhit")
-    arrived, line = engine.wait_for(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove after ponderhit")
+    arrived, line = engine.wait_timed(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove after ponderhit")
     # A fortieth of 20 s, less the move overhead: about half a second after the hit.
     assert arrived - sent < 3.0 * SLOW_FACTOR, f"the budget after ponderhit was not kept: {arrived - sent:.2f}s"
     # A ponder search that the GUI stops (the opponent played another move) answers too.
@@ -254,11 +183,11 @@ def case_clock_is_never_overspent(engine, workdir):
     engine.send("setoption name Move Overhead value 0")
     engine.send("position startpos moves e2e4")
     sent = engine.send("go wtime 3000 btime 3000 movestogo 1")
-    arrived, _ = engine.wait_for(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove")
+    arrived, _ = engine.wait_timed(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove")
     # Moves to go 1: half the clock at most.
     assert arrived - sent < 2.0 * SLOW_FACTOR, f"{arrived - sent:.2f}s for a 3 s clock and one move to go"
     sent = engine.send("go wtime 50 btime 50")
-    arrived, line = engine.wait_for(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove")
+    arrived, line = engine.wait_timed(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove")
     assert line.split()[1] != "0000", line
     assert arrived - sent < 0.5 * SLOW_FACTOR, f"{arrived - sent:.2f}s with 50 ms on the clock"
 

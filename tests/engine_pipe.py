@@ -1,0 +1,96 @@
+"""The engine driven through pipes, as a GUI drives it: lines sent to its standard input, and
+its output read line by line on a thread of its own, each line with the time it arrived.
+Shared by the tests that hold a conversation with the engine while it searches."""
+import queue
+import subprocess
+import threading
+import time
+
+START_WAIT = 60.0  # the first start of a wrapped engine (qemu, wine) can be slow
+
+
+class EnginePipe:
+    def __init__(self, command, workdir):
+        self.proc = subprocess.Popen(command, cwd=workdir, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.lines = queue.Queue()
+        self.seen = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            self.lines.put((time.monotonic(), raw.decode("latin-1").rstrip("\r\n")))
+        self.lines.put((time.monotonic(), None))
+
+    def send(self, text):
+        """Sends one line; returns the time it was sent."""
+        self.proc.stdin.write((text + "\n").encode())
+        self.proc.stdin.flush()
+        return time.monotonic()
+
+    def _next(self, deadline):
+        """(arrival, line) of the next line before the deadline, (None, None) when there is none;
+        the line is None when the engine ended."""
+        left = deadline - time.monotonic()
+        if left <= 0:
+            return None, None
+        try:
+            return self.lines.get(timeout=left)
+        except queue.Empty:
+            return None, None
+
+    def wait_timed(self, predicate, timeout, what):
+        """(arrival time, line) of the first line satisfying predicate; fails after timeout."""
+        deadline = time.monotonic() + timeout
+        while True:
+            arrived, line = self._next(deadline)
+            if arrived is None:
+                if time.monotonic() >= deadline:
+                    raise AssertionError(f"timed out after {timeout}s waiting for {what}; "
+                                         f"last lines: {self.seen[-8:]}")
+                continue
+            if line is None:
+                raise AssertionError(f"engine ended while waiting for {what}; last lines: {self.seen[-8:]}")
+            self.seen.append(line)
+            if predicate(line):
+                return arrived, line
+
+    def wait_for(self, predicate, timeout, what):
+        """The first line satisfying predicate; fails after timeout."""
+        return self.wait_timed(predicate, timeout, what)[1]
+
+    def collect_until(self, predicate, timeout, what):
+        """Every line up to and including the first one satisfying predicate."""
+        got = []
+
+        def keep(line):
+            got.append(line)
+            return predicate(line)
+
+        self.wait_for(keep, timeout, what)
+        return got
+
+    def drain(self, seconds):
+        """The lines printed during the next few seconds."""
+        got = []
+        deadline = time.monotonic() + seconds
+        while True:
+            arrived, line = self._next(deadline)
+            if arrived is None or line is None:
+                return got
+            self.seen.append(line)
+            got.append(line)
+
+    def quiet_for(self, seconds, forbidden):
+        """Fails when a line starting with `forbidden` arrives within the next seconds."""
+        for line in self.drain(seconds):
+            if line.startswith(forbidden):
+                raise AssertionError(f"unexpected line: {line}")
+
+    def close(self, farewell="quit"):
+        try:
+            self.send(farewell)
+            self.proc.wait(timeout=START_WAIT)
+        except Exception:
+            self.proc.kill()
+            self.proc.wait()
