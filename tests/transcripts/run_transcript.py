@@ -12,6 +12,7 @@ A transcript is a set of files that share a name in this folder:
 
 The engine runs in a fresh empty working directory, so it finds no opening book. Its output must
 equal NAME.out exactly, except that Windows line ends (CR LF) count as plain line ends.
+Under wine, a run that wine's server ended with SIGKILL is run once more.
 
 Usage:
   run_transcript.py --engine PATH --case DIR/NAME.in [--wrapper PROGRAM] [--timeout SECONDS]
@@ -25,6 +26,7 @@ import argparse
 import difflib
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -49,6 +51,24 @@ def mask_match(m):
     return whole[:start] + b"~" + whole[end:]
 
 
+def run_engine(name, command, stdin_data, timeout):
+    """The finished run in a fresh empty working directory, or None after a timeout."""
+    with tempfile.TemporaryDirectory(prefix="torvo-transcript-") as workdir:
+        try:
+            return subprocess.run(command, input=stdin_data, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, cwd=workdir, timeout=timeout)
+        except subprocess.TimeoutExpired as e:
+            print(f"{name}: engine still running after {timeout} s", file=sys.stderr)
+            if e.stdout:
+                sys.stderr.writelines(show(e.stdout))
+            return None
+
+
+def killed_by_wine(wrapper, result):
+    return (wrapper is not None and "wine" in os.path.basename(wrapper)
+            and result.returncode == -signal.SIGKILL)
+
+
 def run_case(engine, case_in, wrapper, timeout):
     base = case_in[: -len(".in")]
     name = os.path.basename(base)
@@ -62,14 +82,16 @@ def run_case(engine, case_in, wrapper, timeout):
         expected_status = int(read_bytes(base + ".status").decode("ascii").strip())
 
     command = ([wrapper] if wrapper else []) + [os.path.abspath(engine)] + args
-    with tempfile.TemporaryDirectory(prefix="torvo-transcript-") as workdir:
-        try:
-            result = subprocess.run(command, input=stdin_data, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, cwd=workdir, timeout=timeout)
-        except subprocess.TimeoutExpired as e:
-            print(f"{name}: engine still running after {timeout} s", file=sys.stderr)
-            if e.stdout:
-                sys.stderr.writelines(show(e.stdout))
+    result = run_engine(name, command, stdin_data, timeout)
+    if result is None:
+        return 1
+    if killed_by_wine(wrapper, result):
+        # A Windows program cannot send itself SIGKILL: wine's server sends it to a process it
+        # takes for finished that has not yet left (seen on a loaded machine after a normal exit).
+        # Such a run says nothing about the engine; the case is run once more.
+        print(f"{name}: wine killed the process (exit status {result.returncode}); running again")
+        result = run_engine(name, command, stdin_data, timeout)
+        if result is None:
             return 1
 
     actual = result.stdout.replace(b"\r\n", b"\n")
