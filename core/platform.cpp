@@ -46,8 +46,19 @@ void compact() {
     if (bufferStart == bufferEnd) bufferStart = bufferEnd = 0;
 }
 
-// Reads whatever the system gives (at least one byte unless the input ended).
-bool fillBlocking();
+// Reads more of the system's input into the buffer, which has room: at least
+// one byte, or else the end of input (endOfInput set, false returned). Each
+// platform below has its own.
+bool readFromSystem();
+
+// Reads whatever the input gives (at least one byte unless the input ended):
+// the bytes given in memory when there are such, otherwise the system's.
+bool fillBlocking() {
+    compact();
+    if (endOfInput || bufferEnd == int(sizeof buffer)) return bufferStart < bufferEnd;
+    if (memoryInput) return fillFromMemory();
+    return readFromSystem();
+}
 
 // Drops leading whitespace; true when a non-blank byte is buffered.
 bool bufferedWord() {
@@ -133,10 +144,7 @@ void initInput() {
     }
 }
 
-bool fillBlocking() {
-    compact();
-    if (endOfInput || bufferEnd == int(sizeof buffer)) return bufferStart < bufferEnd;
-    if (memoryInput) return fillFromMemory();
+bool readFromSystem() {
     initInput();
     if (readerThread) {
         while (!takeQueued()) {
@@ -163,12 +171,10 @@ bool fillBlocking() {
 EM_JS(int, takeWebInput, (char* dest, int room, int wait),
       { return Module["takeInput"](dest, room, wait); });
 
-// Moves waiting bytes into the buffer, or the end of input; with wait set it
-// sleeps until there is one or the other. False when nothing was added.
-bool fillFromPage(bool wait) {
-    compact();
-    if (endOfInput || bufferEnd == int(sizeof buffer)) return false;
-    if (memoryInput) return fillFromMemory();
+// Moves waiting bytes into the buffer, which has room, or notes the end of
+// input; with wait set it sleeps until there is one or the other. False when
+// nothing was added.
+bool takeFromPage(bool wait) {
     const int got = takeWebInput(buffer + bufferEnd, int(sizeof buffer) - bufferEnd, wait ? 1 : 0);
     if (got < 0) endOfInput = true;
     if (got <= 0) return false;
@@ -176,15 +182,9 @@ bool fillFromPage(bool wait) {
     return true;
 }
 
-bool fillBlocking() {
-    fillFromPage(true);
-    return bufferStart < bufferEnd;
-}
+bool readFromSystem() { return takeFromPage(true); }
 #else
-bool fillBlocking() {
-    compact();
-    if (endOfInput || bufferEnd == int(sizeof buffer)) return bufferStart < bufferEnd;
-    if (memoryInput) return fillFromMemory();
+bool readFromSystem() {
     for (;;) {
         ssize_t got = read(0, buffer + bufferEnd, sizeof buffer - bufferEnd);
         if (got > 0) {
@@ -197,24 +197,11 @@ bool fillBlocking() {
     }
 }
 #endif
-}  // namespace
 
+// Whether the system holds input, looked at without blocking; bytes it has
+// already given are moved into the buffer. Each platform has its own.
 #ifdef _WIN32
-void platformInit() {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-}
-
-int clockCs() {
-    static const ULONGLONG start = GetTickCount64();
-    return int((GetTickCount64() - start) / 10);
-}
-
-bool inputWaiting() {
-    if (endOfInput || bufferedWord()) return true;
-    if (memoryInput) {
-        fillFromMemory();
-        return endOfInput || bufferedWord();
-    }
+bool systemInputWaiting() {
     initInput();
     if (readerThread) {
         compact();
@@ -233,30 +220,54 @@ bool inputWaiting() {
     return events > 1;
 }
 #elif defined(__EMSCRIPTEN__)
+bool systemInputWaiting() {
+    while (takeFromPage(false))
+        if (bufferedWord()) return true;
+    return endOfInput;
+}
+#else
+bool systemInputWaiting() {
+    for (;;) {
+        pollfd p{0, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return false;
+        if (!fillBlocking()) return true;  // readable but empty: input ended
+        if (bufferedWord()) return true;
+    }
+}
+#endif
+}  // namespace
+
 void platformInit() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+    // A GUI may send SIGINT to an engine that does not ask it not to; the
+    // engine notices input by itself, so the signal must not kill it.
+    signal(SIGINT, SIG_IGN);
+#endif
 }
 
+bool inputWaiting() {
+    if (endOfInput || bufferedWord()) return true;
+    if (memoryInput) {
+        // Input given in memory has all arrived: a word, or the end.
+        while (!endOfInput && !bufferedWord()) fillFromMemory();
+        return true;
+    }
+    return systemInputWaiting();
+}
+
+#ifdef _WIN32
+int clockCs() {
+    static const ULONGLONG start = GetTickCount64();
+    return int((GetTickCount64() - start) / 10);
+}
+#elif defined(__EMSCRIPTEN__)
 // The browser's monotonic clock (performance.now in the worker).
 int clockCs() {
     static const double start = emscripten_get_now();
     return int((emscripten_get_now() - start) / 10.0);
 }
-
-bool inputWaiting() {
-    for (;;) {
-        if (endOfInput || bufferedWord()) return true;
-        if (!fillFromPage(false)) return endOfInput;
-    }
-}
 #else
-void platformInit() {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    // A GUI may send SIGINT to an engine that does not ask it not to; the
-    // engine notices input by itself, so the signal must not kill it.
-    signal(SIGINT, SIG_IGN);
-}
-
 int clockCs() {
     static timespec start = [] {
         timespec t;
@@ -267,19 +278,6 @@ int clockCs() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     long long cs = (now.tv_sec - start.tv_sec) * 100LL + (now.tv_nsec - start.tv_nsec) / 10000000LL;
     return int(cs);
-}
-
-bool inputWaiting() {
-    for (;;) {
-        if (endOfInput || bufferedWord()) return true;
-        if (memoryInput) {
-            fillFromMemory();
-            continue;
-        }
-        pollfd p{0, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0) return false;
-        if (!fillBlocking()) return true;  // readable but empty: input ended
-    }
 }
 #endif
 
