@@ -101,6 +101,18 @@ inline Bitboard queenTargets(int sq, Bitboard occ) {
     return bishopTargets(sq, occ) | rookTargets(sq, occ);
 }
 
+// The squares a knight, bishop, rook, queen or king (Piece) on sq attacks when
+// the board holds occ.
+template <int Piece>
+inline Bitboard pieceTargets(int sq, Bitboard occ) {
+    static_assert(Piece >= Knight && Piece <= King, "a piece other than a pawn");
+    if constexpr (Piece == Knight) return knightAttacks[sq];
+    if constexpr (Piece == Bishop) return bishopTargets(sq, occ);
+    if constexpr (Piece == Rook) return rookTargets(sq, occ);
+    if constexpr (Piece == Queen) return queenTargets(sq, occ);
+    if constexpr (Piece == King) return kingAttacks[sq];
+}
+
 // Whether colour c attacks sq in position p when the board holds occ.
 inline bool squareAttacked(const Position& p, int sq, int c, Bitboard occ) {
     if (pawnAttacks[sq][c ^ 1] & p.pieces[Pawn][c]) return true;

@@ -8,6 +8,7 @@
 
 #include "core/attacks.h"
 #include "core/bits.h"
+#include "core/castling.h"
 #include "core/keys.h"
 
 const char* const builtinPositions[kBuiltinPositionCount] = {
@@ -154,10 +155,10 @@ FenError readCastling(const Field& f, Position& p) {
     }
     for (int i = 0; i < f.length; ++i) {
         switch (f.text[i]) {
-            case 'K': p.castling |= 1; break;
-            case 'Q': p.castling |= 2; break;
-            case 'k': p.castling |= 4; break;
-            case 'q': p.castling |= 8; break;
+            case 'K': p.castling |= WhiteKingSide; break;
+            case 'Q': p.castling |= WhiteQueenSide; break;
+            case 'k': p.castling |= BlackKingSide; break;
+            case 'q': p.castling |= BlackQueenSide; break;
             default: return FenError::Castling;
         }
     }
@@ -187,13 +188,10 @@ FenError readEnPassant(const Field& f, Position& p) {
 // A castling right is kept only while the king and that rook stand on their
 // home squares.
 void dropImpossibleCastling(Position& p) {
-    struct Home {
-        int right, colour, king, rook;
-    };
-    constexpr Home kHomes[4] = {{1, White, 4, 7}, {2, White, 4, 0}, {4, Black, 60, 63}, {8, Black, 60, 56}};
-    for (const Home& h : kHomes)
-        if (!(p.pieces[King][h.colour] & squareBit[h.king]) || !(p.pieces[Rook][h.colour] & squareBit[h.rook]))
-            p.castling &= ~h.right;
+    for (int c = White; c <= Black; ++c)
+        for (const CastlingRule& rule : kCastlingRules[c])
+            if (!(p.pieces[King][c] & squareBit[rule.kingFrom]) || !(p.pieces[Rook][c] & squareBit[rule.rookFrom]))
+                p.castling &= ~rule.right;
 }
 
 // A position that chess cannot reach in any game: other than one king per

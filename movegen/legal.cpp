@@ -3,7 +3,7 @@
 #include "core/attacks.h"
 #include "core/bits.h"
 #include "core/position.h"
-#include "movegen/castling.h"
+#include "core/castling.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 

@@ -3,7 +3,7 @@
 #include "core/attacks.h"
 #include "core/keys.h"
 #include "core/position.h"
-#include "movegen/castling.h"
+#include "core/castling.h"
 
 namespace {
 inline void toggle(int piece, int colour, Bitboard bits) {

@@ -3,7 +3,7 @@
 #include "core/attacks.h"
 #include "core/bits.h"
 #include "core/position.h"
-#include "movegen/castling.h"
+#include "core/castling.h"
 
 namespace {
 
@@ -28,15 +28,6 @@ struct Writer {
         }
     }
 };
-
-template <int Piece>
-inline Bitboard pieceTargets(int from, Bitboard occ) {
-    if constexpr (Piece == Knight) return knightAttacks[from];
-    if constexpr (Piece == Bishop) return bishopTargets(from, occ);
-    if constexpr (Piece == Rook) return rookTargets(from, occ);
-    if constexpr (Piece == Queen) return queenTargets(from, occ);
-    if constexpr (Piece == King) return kingAttacks[from];
-}
 
 // Every move of the side's pieces of one kind onto targetMask, by square.
 template <int Piece>
@@ -64,10 +55,7 @@ void addPieceMoves(Writer& w, Bitboard targetMask, Bitboard occ) {
 void addCastling(Writer& w, Bitboard occ) {
     if (pos.inCheck) return;
     for (const CastlingRule& rule : kCastlingRules[w.side])
-        if ((pos.castling & rule.right) && !(occ & rule.empty) &&
-            !squareAttacked(pos, rule.safe[0], w.enemy, occ) &&
-            !squareAttacked(pos, rule.safe[1], w.enemy, occ))
-            w.add(King, pos.kingSquare[w.side], rule.kingTo, 0);
+        if (castlingAllowed(rule, w.enemy, occ)) w.add(King, pos.kingSquare[w.side], rule.kingTo, 0);
 }
 
 // Pawn captures: first towards the h-file, then towards the a-file; the en

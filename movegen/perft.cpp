@@ -7,7 +7,7 @@
 #include "core/bits.h"
 #include "core/platform.h"
 #include "core/position.h"
-#include "movegen/castling.h"
+#include "core/castling.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
@@ -67,14 +67,6 @@ void countUnmade(Bitboard targets, Bitboard enemy, PerftCounters& c) {
     c.captures += std::uint64_t(popCount(targets & enemy));
 }
 
-template <int Piece>
-Bitboard targetsOf(int from, Bitboard occ) {
-    if constexpr (Piece == Knight) return knightAttacks[from];
-    if constexpr (Piece == Bishop) return bishopTargets(from, occ);
-    if constexpr (Piece == Rook) return rookTargets(from, occ);
-    if constexpr (Piece == Queen) return queenTargets(from, occ);
-}
-
 // Knight, bishop, rook or queen moves: the pieces a glance cannot judge and the
 // moves onto check squares are made, the others counted by their target sets.
 template <int Piece>
@@ -83,7 +75,7 @@ void countPieceMoves(const Glance& g, Bitboard occ, int p, PerftCounters& c) {
     const Bitboard own = pos.pieces[0][s], enemy = pos.pieces[0][s ^ 1];
     for (Bitboard b = pos.pieces[Piece][s]; b;) {
         const int from = popLowest(b);
-        const Bitboard targets = targetsOf<Piece>(from, occ) & ~own;
+        const Bitboard targets = pieceTargets<Piece>(from, occ) & ~own;
         if (g.needsMake & squareBit[from]) {
             countEachMade(Piece, from, targets, p, c);
         } else {
@@ -142,9 +134,7 @@ void countLastPly(int p, PerftCounters& c) {
         }
     }
     for (const CastlingRule& rule : kCastlingRules[s])
-        if ((pos.castling & rule.right) && !(occ & rule.empty) &&
-            !squareAttacked(pos, rule.safe[0], e, occ) && !squareAttacked(pos, rule.safe[1], e, occ))
-            countMade(packMove(King, king, rule.kingTo, 0), p, c);
+        if (castlingAllowed(rule, e, occ)) countMade(packMove(King, king, rule.kingTo, 0), p, c);
 
     const Bitboard pawns = pos.pieces[Pawn][s];
     const Bitboard free = pawns & ~g.needsMake, held = pawns & g.needsMake;

@@ -15,7 +15,7 @@
 #include "core/attacks.h"
 #include "core/fen.h"
 #include "core/position.h"
-#include "movegen/castling.h"
+#include "core/castling.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"

@@ -1,10 +1,14 @@
-// Castling: the four rights, the squares each castling needs empty and safe,
-// the rook's jump, and the rights a move loses when it leaves or enters a
-// corner square. Castling is an ordinary king move of two files from e1 or
-// e8; the generator offers it and make move moves the rook along.
-#ifndef TORVO_MOVEGEN_CASTLING_H
-#define TORVO_MOVEGEN_CASTLING_H
+// Castling: the four rights, the home squares of king and rook that each right
+// needs, the squares each castling needs empty and safe, the rook's jump, and
+// the rights a move loses when it leaves or enters a corner square. Castling
+// is an ordinary king move of two files from e1 or e8; position set-up keeps
+// only rights whose king and rook are at home, the generator offers castling
+// and make move moves the rook along.
+#ifndef TORVO_CORE_CASTLING_H
+#define TORVO_CORE_CASTLING_H
 
+#include "core/attacks.h"
+#include "core/position.h"
 #include "core/types.h"
 
 constexpr int WhiteKingSide = 1, WhiteQueenSide = 2, BlackKingSide = 4, BlackQueenSide = 8;
@@ -25,6 +29,15 @@ constexpr CastlingRule kCastlingRules[2][2] = {
     {{BlackKingSide, 60, 62, 0x60ULL << 56, {61, 62}, 63, 61},
      {BlackQueenSide, 60, 58, 0x0EULL << 56, {59, 58}, 56, 59}},
 };
+
+// Whether the castling of `rule` may be played by the side to move on the
+// board `occ`: the right is held, the squares between king and rook are empty,
+// and the king crosses and lands on no square the enemy attacks. (Castling out
+// of check is the caller's test.)
+inline bool castlingAllowed(const CastlingRule& rule, int enemy, Bitboard occ) {
+    return (pos.castling & rule.right) && !(occ & rule.empty) &&
+           !squareAttacked(pos, rule.safe[0], enemy, occ) && !squareAttacked(pos, rule.safe[1], enemy, occ);
+}
 
 // Whether a king move from `from` to `to` is a castling (recognised from the squares alone).
 constexpr bool isCastling(int from, int to) {
