@@ -20,17 +20,17 @@ namespace {
 constexpr int kResignScore = -900;
 constexpr int kPonderBudgetCs = 3600;
 constexpr int kMaxBookMisses = 4;
+}  // namespace
 
-// A move from the book while the game is young; a record that does not fit
-// the position (a damaged book, a key collision) is not played.
-Move bookMove() {
+Move bookMove(BookListing listing) {
     if (!bookAvailable() || game.bookMisses >= kMaxBookMisses) return 0;
-    const Move m = probeBook(consoleMode() ? BookListing::Console : BookListing::Protocol);
+    // A record that does not fit the position (a damaged book, a key
+    // collision) is not played.
+    const Move m = probeBook(listing);
     if (m && isLegal(m)) return m;
     ++game.bookMisses;
     return 0;
 }
-}  // namespace
 
 SearchLimits searchLimitsFor(SearchKind kind) {
     SearchLimits limits;
@@ -49,7 +49,7 @@ SearchLimits searchLimitsFor(SearchKind kind) {
 
 void playEngineMove() {
     int score = 0;
-    if (const Move m = bookMove()) {
+    if (const Move m = bookMove(consoleMode() ? BookListing::Console : BookListing::Protocol)) {
         search.bestMove = m;
     } else {
         score = think(searchLimitsFor(SearchKind::Move));

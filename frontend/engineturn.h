@@ -4,10 +4,16 @@
 #ifndef TORVO_FRONTEND_ENGINETURN_H
 #define TORVO_FRONTEND_ENGINETURN_H
 
+#include "book/book.h"
 #include "search/limits.h"
 
 // The limits of a search of this kind under the current time control and mode.
 SearchLimits searchLimitsFor(SearchKind kind);
+// A move from the book for the side to move while the game is young, its
+// listing printed as `listing` asks; 0 when there is no book, after four
+// misses in this game, or when the position is not in the book or its record
+// does not fit the position (both count as a miss).
+Move bookMove(BookListing listing);
 // The engine's move for the side to move: the book first, then a search;
 // plays and announces it, resigns, or says that there is no legal move.
 void playEngineMove();

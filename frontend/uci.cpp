@@ -14,6 +14,7 @@
 #include "core/movetext.h"
 #include "core/platform.h"
 #include "core/position.h"
+#include "frontend/engineturn.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/mode.h"
@@ -35,7 +36,6 @@ constexpr int kDefaultHashMiB = 96;
 constexpr int kMaxHashMiB = 4096;
 constexpr int kDefaultOverheadMs = 30;
 constexpr int kMaxOverheadMs = 5000;
-constexpr int kMaxBookMisses = 4;
 constexpr std::size_t kMaxWaitingLines = 64;
 constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -176,8 +176,7 @@ void setPosition(const char* line) {
     }
     if (i >= words.size() || words[i] != "moves") return;
     for (++i; i < words.size(); ++i) {
-        const Move m = parseUserMove(words[i].c_str());
-        if (m == 0 || pos.movesMade >= kMaxGamePlies || !makeMove(m)) {
+        if (!playUserMove(words[i].c_str())) {
             std::printf("info string illegal move %s: the position is the one before it\n",
                         words[i].c_str());
             return;
@@ -230,28 +229,44 @@ void sendSearchTotals() {
     std::fflush(stdout);
 }
 
+// One line that came while a "go" runs, or after its search has ended while
+// its best move waits: "stop", "ponderhit" and "quit" release the best move
+// (and end a running search, except "ponderhit", which gives a ponder search
+// its clock), "isready" is answered at once, and any other line waits for the
+// "go" to end. false at the end of input, which counts as "quit".
+bool answerDuringGo(const char* line) {
+    if (!line) {
+        quitting = true;
+        running.released = true;
+        if (running.active) requestStop();
+        return false;
+    }
+    const std::vector<std::string> words = splitWords(line);
+    if (words.empty()) return true;
+    if (words[0] == "stop" || words[0] == "quit") {
+        if (words[0] == "quit") quitting = true;
+        running.released = true;
+        if (running.active) requestStop();
+    } else if (words[0] == "ponderhit") {
+        if (running.active && running.pondering) {
+            running.pondering = false;
+            startClock(running.budgetAtPonderhit);
+        }
+        running.released = true;
+    } else if (words[0] == "isready") {
+        sendLine("readyok");
+    } else if (waitingLines.size() < kMaxWaitingLines) {
+        waitingLines.emplace_back(line);
+    }
+    return true;
+}
+
 // After a "go infinite" or "go ponder" search that ended by itself, the best
 // move waits for "stop" or "ponderhit"; "isready" is answered meanwhile.
 void waitForStop() {
     static char line[kLineSize];
-    while (!running.released) {
-        if (!readLine(line)) {
-            quitting = true;
-            break;
-        }
-        const std::vector<std::string> words = splitWords(line);
-        if (words.empty()) continue;
-        if (words[0] == "isready") {
-            sendLine("readyok");
-        } else if (words[0] == "stop" || words[0] == "ponderhit") {
-            running.released = true;
-        } else if (words[0] == "quit") {
-            quitting = true;
-            running.released = true;
-        } else if (waitingLines.size() < kMaxWaitingLines) {
-            waitingLines.emplace_back(line);
-        }
-    }
+    while (!running.released)
+        if (!answerDuringGo(readLine(line) ? line : nullptr)) return;
 }
 
 void go(const char* line) {
@@ -290,14 +305,11 @@ void go(const char* line) {
     }
 
     // The book first, for a move of the engine's own.
-    if (options.ownBook && bookAvailable() && !ponder && !infinite && searchMoves.empty() &&
-        game.bookMisses < kMaxBookMisses) {
-        const Move m = probeBook(BookListing::Uci);
-        if (m && isLegal(m)) {
+    if (options.ownBook && !ponder && !infinite && searchMoves.empty()) {
+        if (const Move m = bookMove(BookListing::Uci)) {
             sendBestMove(m, 0);
             return;
         }
-        ++game.bookMisses;
     }
 
     SearchLimits limits;
@@ -398,32 +410,6 @@ bool runUciCommand() {
 void listenUci() {
     if (!running.active) return;
     static char line[kLineSize];
-    while (inputWaiting()) {
-        if (!readLine(line)) {
-            quitting = true;
-            running.released = true;
-            requestStop();
-            return;
-        }
-        const std::vector<std::string> words = splitWords(line);
-        if (words.empty()) continue;
-        if (words[0] == "stop") {
-            running.released = true;
-            requestStop();
-        } else if (words[0] == "ponderhit") {
-            if (running.pondering) {
-                running.pondering = false;
-                startClock(running.budgetAtPonderhit);
-            }
-            running.released = true;
-        } else if (words[0] == "isready") {
-            sendLine("readyok");
-        } else if (words[0] == "quit") {
-            quitting = true;
-            running.released = true;
-            requestStop();
-        } else if (waitingLines.size() < kMaxWaitingLines) {
-            waitingLines.emplace_back(line);
-        }
-    }
+    while (inputWaiting())
+        if (!answerDuringGo(readLine(line) ? line : nullptr)) return;
 }
