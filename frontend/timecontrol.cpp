@@ -49,6 +49,12 @@ bool parseIncrement(const char* text, int& cs) {
     cs = int(seconds * 100 + 0.5);
     return true;
 }
+
+// A move's share of a clock that must last the whole game: half the increment
+// plus a thirtieth of the clock, or a fortieth of it without an increment.
+int clockShare(std::int64_t clockCs, std::int64_t incrementCs) {
+    return incrementCs > 0 ? planBudget(clockCs, 30, incrementCs, clockCs) : planBudget(clockCs, 40, 0, clockCs);
+}
 }  // namespace
 
 int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs) {
@@ -105,10 +111,7 @@ int budgetFromClock(int clockCs) {
         case TimeControlKind::MovesPerPeriod:
             // Every move of the period gets the same share of the base time.
             return planBudget(std::int64_t(t.levelSeconds) * 100, std::int64_t(t.levelMoves) + 1, 0, clockCs);
-        case TimeControlKind::WholeGame:
-            // Half the increment plus a thirtieth of the clock, or a fortieth without increment.
-            return t.levelIncrementCs != 0 ? planBudget(clockCs, 30, t.levelIncrementCs, clockCs)
-                                           : planBudget(clockCs, 40, 0, clockCs);
+        case TimeControlKind::WholeGame: return clockShare(clockCs, t.levelIncrementCs);
         case TimeControlKind::FixedBudget: break;
     }
     return t.timeBudget;
@@ -121,9 +124,7 @@ int budgetForClock(std::int64_t clockCs, std::int64_t incrementCs, std::int64_t 
     clockCs = clampTo(clockCs, 0, kMaxClockCs);
     overheadCs = clampTo(overheadCs, 0, kMaxClockCs);
     const std::int64_t parts = clampTo(movesToGo, 0, kMaxLevelMoves) + 1;
-    std::int64_t budget = movesToGo > 0    ? planBudget(clockCs, parts, 0, clockCs)
-                          : incrementCs > 0 ? planBudget(clockCs, 30, incrementCs, clockCs)
-                                            : planBudget(clockCs, 40, 0, clockCs);
+    std::int64_t budget = movesToGo > 0 ? planBudget(clockCs, parts, 0, clockCs) : clockShare(clockCs, incrementCs);
     budget -= overheadCs;
     const std::int64_t available = clockCs - overheadCs;
     if (budget > available) budget = available;
