@@ -13,9 +13,13 @@ void engineTakesSideToMove() {
     game.userPlays[pos.side ^ 1] = true;
 }
 
-void endGame(const char* resultLine) {
+void markGameOver() {
     game.ponderAllowed = false;
     bothToInput();
     game.gameOver = true;
+}
+
+void endGame(const char* resultLine) {
+    markGameOver();
     std::fputs(resultLine, stdout);
 }

@@ -23,6 +23,8 @@ extern GameControl game;
 void bothToInput();
 // The engine plays the side to move, at once, and waits for the other side ("go", "on").
 void engineTakesSideToMove();
+// The game is over: the engine plays neither side and nothing is pondered ("result").
+void markGameOver();
 // Ends the game with its result line: the engine plays neither side and nothing is pondered.
 void endGame(const char* resultLine);
 

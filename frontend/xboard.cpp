@@ -110,9 +110,7 @@ bool handleXboardCommand(const char* word) {
     if (is("result")) {
         char text[kRestOfLineSize];
         readRestOfLine(text);
-        game.ponderAllowed = false;
-        bothToInput();
-        game.gameOver = true;
+        markGameOver();
         return false;
     }
     if (is("sd")) {
