@@ -24,7 +24,7 @@ void removeBook() { std::remove(bookPath().c_str()); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    initFuzzTables();
+    initEngineTables();
     static const bool registered = (std::atexit(removeBook), true);
     (void)registered;
     if (size == 0) return 0;

@@ -34,7 +34,7 @@ void walk(int depth, int ply) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    initFuzzTables();
+    initEngineTables();
     const std::string text(reinterpret_cast<const char*>(data), size);
     Position parsed;
     if (parseFen(text.c_str(), parsed) != FenError::None) return 0;

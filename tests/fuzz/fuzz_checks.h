@@ -1,4 +1,5 @@
-// What the fuzz targets share: the engine's tables built once, a check that
+// What the fuzz targets share (besides the unit tests' fixtures, whose
+// initEngineTables builds the engine's tables once): a check that
 // stops the run with a message when a rule of the engine is broken, and the
 // rules every position in play must keep.
 #ifndef TORVO_TESTS_FUZZ_FUZZ_CHECKS_H
@@ -12,6 +13,7 @@
 #include "core/fen.h"
 #include "core/keys.h"
 #include "core/position.h"
+#include "tests/fixtures.h"
 
 #define FUZZ_REQUIRE(condition)                                                              \
     do {                                                                                     \
@@ -20,14 +22,6 @@
             std::abort();                                                                    \
         }                                                                                    \
     } while (0)
-
-inline void initFuzzTables() {
-    static bool done = false;
-    if (done) return;
-    initAttacks();
-    initKeys();
-    done = true;
-}
 
 // The rules of a position in play: one king per side where kingSquare says,
 // no pawn on the first or last rank, the side not to move out of check, the
