@@ -49,5 +49,4 @@ void runBenchmark(SearchLimits limits, bool (*setUp)(int builtinPosition)) {
     std::printf("# Average depth: %.2f\n", double(depthSum / kBenchPositions));
     const std::uint64_t nominalSeconds = std::uint64_t(limits.timeBudget) * kBenchPositions / 100;
     std::printf("# NPS: %" PRIu64 "\n", nodeSum / nominalSeconds);
-
 }
