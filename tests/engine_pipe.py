@@ -1,7 +1,9 @@
 """The engine driven through pipes, as a GUI drives it: lines sent to its standard input, and
 its output read line by line on a thread of its own, each line with the time it arrived.
 Shared by the tests that hold a conversation with the engine while it searches."""
+import os
 import queue
+import signal
 import subprocess
 import threading
 import time
@@ -11,6 +13,7 @@ START_WAIT = 60.0  # the first start of a wrapped engine (qemu, wine) can be slo
 
 class EnginePipe:
     def __init__(self, command, workdir):
+        self.command = command
         self.proc = subprocess.Popen(command, cwd=workdir, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.lines = queue.Queue()
@@ -50,7 +53,8 @@ class EnginePipe:
                                          f"last lines: {self.seen[-8:]}")
                 continue
             if line is None:
-                raise AssertionError(f"engine ended while waiting for {what}; last lines: {self.seen[-8:]}")
+                raise AssertionError(f"engine ended (exit status {self.exit_status()}) while waiting "
+                                     f"for {what}; last lines: {self.seen[-8:]}")
             self.seen.append(line)
             if predicate(line):
                 return arrived, line
@@ -86,6 +90,20 @@ class EnginePipe:
         for line in self.drain(seconds):
             if line.startswith(forbidden):
                 raise AssertionError(f"unexpected line: {line}")
+
+    def exit_status(self):
+        """The engine's exit status once it has ended (waiting a moment for it), else None."""
+        try:
+            return self.proc.wait(timeout=2.0)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def killed_by_wine(self):
+        """Whether the engine ran under wine and was ended by SIGKILL. A Windows program cannot
+        send itself that signal: wine's server sends it to a process it takes for finished (seen
+        on a loaded machine). Such an end says nothing about the engine."""
+        return ("wine" in os.path.basename(self.command[0])
+                and self.exit_status() == -signal.SIGKILL)
 
     def close(self, farewell="quit"):
         try:

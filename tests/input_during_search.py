@@ -188,18 +188,24 @@ def main():
     command = sys.argv[2:] + [sys.argv[1]]
     failures = 0
     for case in CASES:
-        with tempfile.TemporaryDirectory() as workdir:
-            engine = Engine(command, workdir)
-            try:
-                engine.send("protover 2")
-                engine.wait_for(lambda l: l.startswith("feature "), START_WAIT, "the feature line")
-                case(engine)
-                print(f"ok   {case.__name__}")
-            except AssertionError as e:
-                failures += 1
-                print(f"FAIL {case.__name__}: {e}")
-            finally:
-                engine.close()
+        for attempt in (1, 2):
+            with tempfile.TemporaryDirectory() as workdir:
+                engine = Engine(command, workdir)
+                try:
+                    engine.send("protover 2")
+                    engine.wait_for(lambda l: l.startswith("feature "), START_WAIT, "the feature line")
+                    case(engine)
+                    print(f"ok   {case.__name__}")
+                    break
+                except AssertionError as e:
+                    if attempt == 1 and engine.killed_by_wine():
+                        print(f"note {case.__name__}: wine killed the engine ({e}); running it again")
+                        continue
+                    failures += 1
+                    print(f"FAIL {case.__name__}: {e}")
+                    break
+                finally:
+                    engine.close()
     print(f"{len(CASES) - failures} passed, {failures} failed")
     return 1 if failures else 0
 

@@ -213,21 +213,35 @@ def main():
     command = sys.argv[2:] + [engine_path]
     failed = 0
     with tempfile.TemporaryDirectory() as workdir:
-        engine = Engine(command, workdir)
+
+        # GUIs start the engine without arguments and send "uci" first; the handshake case
+        # reads the answer, later cases get an engine that has given it.
+        def start(answer_read):
+            started = Engine(command, workdir)
+            started.send("uci")
+            if answer_read:
+                started.wait_for(lambda l: l == "uciok", START_WAIT, "uciok")
+            return started
+
+        engine = start(answer_read=False)
         try:
-            # GUIs start the engine without arguments and send "uci" first.
-            engine.send("uci")
             for case in CASES:
-                try:
-                    case(engine, workdir)
-                    print(f"ok   {case.__name__[5:]}")
-                except AssertionError as e:
-                    failed += 1
-                    print(f"FAILED {case.__name__[5:]}: {e}")
-                    engine.close()
-                    engine = Engine(command, workdir)
-                    engine.send("uci")
-                    engine.wait_for(lambda l: l == "uciok", START_WAIT, "uciok")
+                for attempt in (1, 2):
+                    try:
+                        case(engine, workdir)
+                        print(f"ok   {case.__name__[5:]}")
+                        break
+                    except AssertionError as e:
+                        again = attempt == 1 and engine.killed_by_wine()
+                        if again:
+                            print(f"note {case.__name__[5:]}: wine killed the engine ({e}); running it again")
+                        else:
+                            failed += 1
+                            print(f"FAILED {case.__name__[5:]}: {e}")
+                        engine.close()
+                        engine = start(answer_read=not (again and case is case_handshake))
+                        if not again:
+                            break
         finally:
             engine.close()
     print(f"{len(CASES) - failed} passed, {failed} failed")
