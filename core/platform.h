@@ -1,6 +1,9 @@
 // Everything that differs between operating systems: the clock, standard
 // input (blocking reads and the "is input waiting" test), signals, and the
-// memory of large tables.
+// memory of large tables. One file per system implements it
+// (platform_posix.cpp, platform_windows.cpp, platform_wasm.cpp; CMake picks
+// one); the input buffer in front of the system's input is shared by all
+// (platform_input.cpp).
 #ifndef TORVO_CORE_PLATFORM_H
 #define TORVO_CORE_PLATFORM_H
 
@@ -20,6 +23,9 @@ int peekInputByte();
 // True when a word (or the end of input) is waiting on standard input.
 // Never blocks. Whitespace already received is skipped.
 bool inputWaiting();
+// True when standard input has ended and nothing of it is left unread. Never
+// blocks.
+bool inputEnded();
 
 // The folder the running program was started from, without a trailing
 // separator, into out[size]; false when it cannot be told.
@@ -27,8 +33,10 @@ bool programDirectory(char* out, std::size_t size);
 
 // From now on input comes from these bytes instead of standard input (tests
 // and fuzzing); after the last of them the input ends. Forgets anything read
-// but not yet taken.
-void setInputFromMemory(const char* data, std::size_t size);
+// but not yet taken. With `more`, the end of the bytes is a pause instead:
+// a read there finds the end of input, but the waiting test finds nothing
+// waiting, and the next call gives the bytes that follow.
+void setInputFromMemory(const char* data, std::size_t size, bool more = false);
 
 // A zeroed block of `bytes` bytes for a large table, on large pages where the
 // system offers them (fewer page faults and translation misses); nullptr when

@@ -129,7 +129,7 @@ void printUsage() {
 }
 }  // namespace
 
-int runEngine(int argc, char** argv) {
+int startEngine(int argc, char** argv) {
     if (hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h")) {
         printUsage();
         return 0;
@@ -145,6 +145,12 @@ int runEngine(int argc, char** argv) {
         readInputByte();
         return 1;
     }
+    return kEngineRunning;
+}
+
+int runEngine(int argc, char** argv) {
+    const int status = startEngine(argc, argv);
+    if (status != kEngineRunning) return status;
 
     char word[kWordSize];
     for (;;) {

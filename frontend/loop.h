@@ -10,4 +10,11 @@
 // again with new input.
 int runEngine(int argc, char** argv);
 
+// Start-up alone: kEngineRunning when the engine is ready for its input,
+// otherwise the exit status (--help, --version, no start position). The web
+// page's engine without shared memory starts this way and then hands each
+// batch of UCI lines to the UCI handler.
+constexpr int kEngineRunning = -1;
+int startEngine(int argc, char** argv);
+
 #endif

@@ -407,6 +407,8 @@ bool runUciCommand() {
     return !quitting;
 }
 
+bool uciQuitRequested() { return quitting; }
+
 void listenUci() {
     if (!running.active) return;
     static char line[kLineSize];

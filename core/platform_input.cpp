@@ -1,0 +1,117 @@
+// Standard input as the engine reads it, alike on every system: our own
+// buffer in front of the system's input (so the "is input waiting" test also
+// sees bytes already taken from it), and input given in memory (tests,
+// fuzzing) in place of it.
+#include <cstring>
+
+#include "core/platform.h"
+#include "core/platform_system.h"
+
+namespace {
+char buffer[4096];
+int bufferStart = 0, bufferEnd = 0;
+bool endOfInput = false;
+
+// Input given in memory (tests, fuzzing, the web page's engine without shared
+// memory) instead of standard input. With memoryMore the end of these bytes is
+// only a pause: reads find the end there, but nothing is waiting.
+const char* memoryInput = nullptr;
+std::size_t memoryLeft = 0;
+bool memoryMore = false;
+
+int room() { return int(sizeof buffer) - bufferEnd; }
+
+// Moves the next bytes of memory input into the buffer; the input ends after them.
+bool fillFromMemory() {
+    const std::size_t free = std::size_t(room());
+    const std::size_t n = memoryLeft < free ? memoryLeft : free;
+    std::memcpy(buffer + bufferEnd, memoryInput, n);
+    memoryInput += n;
+    memoryLeft -= n;
+    bufferEnd += int(n);
+    if (n == 0 && !memoryMore) endOfInput = true;
+    return n > 0;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+void compact() {
+    if (bufferStart == bufferEnd) bufferStart = bufferEnd = 0;
+}
+
+// Reads whatever the input gives (at least one byte unless the input ended):
+// the bytes given in memory when there are such, otherwise the system's.
+bool fillBlocking() {
+    compact();
+    if (endOfInput || room() == 0) return bufferStart < bufferEnd;
+    if (memoryInput) return fillFromMemory();
+    const int got = systemRead(buffer + bufferEnd, room());
+    if (got <= 0) {
+        endOfInput = true;
+        return false;
+    }
+    bufferEnd += got;
+    return true;
+}
+
+// Drops leading whitespace; true when a non-blank byte is buffered.
+bool bufferedWord() {
+    while (bufferStart < bufferEnd && isSpace(buffer[bufferStart])) ++bufferStart;
+    compact();
+    return bufferStart < bufferEnd;
+}
+
+// Whether the system holds a word or the end of input, looked at without
+// blocking; what it holds is moved into the buffer.
+bool systemInputWaiting() {
+    for (;;) {
+        compact();
+        if (room() == 0) return true;
+        const int got = systemTryRead(buffer + bufferEnd, room());
+        if (got == kSystemInputSignalled) return true;
+        if (got == kSystemInputEnded) {
+            endOfInput = true;
+            return true;
+        }
+        if (got == 0) return false;
+        bufferEnd += got;
+        if (bufferedWord()) return true;
+    }
+}
+}  // namespace
+
+bool inputWaiting() {
+    if (endOfInput || bufferedWord()) return true;
+    if (memoryInput) {
+        // Input given in memory has all arrived: a word, or the end (or, when
+        // more may come, nothing).
+        while (!bufferedWord())
+            if (!fillFromMemory()) return endOfInput;
+        return true;
+    }
+    return systemInputWaiting();
+}
+
+bool inputEnded() {
+    if (bufferedWord()) return false;
+    if (!endOfInput) inputWaiting();
+    return endOfInput && bufferStart == bufferEnd;
+}
+
+int readInputByte() {
+    if (bufferStart == bufferEnd && !fillBlocking()) return -1;
+    return static_cast<unsigned char>(buffer[bufferStart++]);
+}
+
+int peekInputByte() {
+    if (bufferStart == bufferEnd && !fillBlocking()) return -1;
+    return static_cast<unsigned char>(buffer[bufferStart]);
+}
+
+void setInputFromMemory(const char* data, std::size_t size, bool more) {
+    memoryInput = data ? data : "";
+    memoryLeft = data ? size : 0;
+    memoryMore = more;
+    bufferStart = bufferEnd = 0;
+    endOfInput = false;
+}

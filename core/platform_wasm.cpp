@@ -1,0 +1,48 @@
+// The platform calls in a web browser (WebAssembly in a Web Worker).
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/platform.h"
+#include "core/platform_system.h"
+
+namespace {
+// The engine's standard input is a ring of bytes in a SharedArrayBuffer that
+// the page writes command lines into. The worker's takeInput copies up to
+// room bytes from the ring to dest and returns their number; with wait set it
+// sleeps (Atomics.wait) until a byte arrives. It returns 0 when nothing is
+// there and -1 when the input ended (web/src/engine-worker.js gives
+// takeInput, web/src/ring.js the ring).
+EM_JS(int, takeWebInput, (char* dest, int room, int wait),
+      { return Module["takeInput"](dest, room, wait); });
+}  // namespace
+
+void platformInit() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
+// The browser's monotonic clock (performance.now in the worker).
+int clockCs() {
+    static const double start = emscripten_get_now();
+    return int((emscripten_get_now() - start) / 10.0);
+}
+
+int systemRead(char* dest, int room) {
+    for (;;) {
+        const int got = takeWebInput(dest, room, 1);
+        if (got != 0) return got < 0 ? kSystemInputEnded : got;
+    }
+}
+
+int systemTryRead(char* dest, int room) {
+    const int got = takeWebInput(dest, room, 0);
+    return got < 0 ? kSystemInputEnded : got;
+}
+
+// A program in a web page has no folder of its own: its book comes from the
+// working folder, where the page's worker puts it.
+bool programDirectory(char*, std::size_t) { return false; }
+
+// A web page's memory has no pages to ask for: the heap, zeroed.
+void* allocateTableMemory(std::size_t bytes) { return std::calloc(bytes, 1); }
+
+void releaseTableMemory(void* block, std::size_t) { std::free(block); }
