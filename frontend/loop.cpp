@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "book/book.h"
 #include "core/attacks.h"
 #include "core/keys.h"
 #include "core/platform.h"
 #include "core/position.h"
+#include "frontend/bookpath.h"
 #include "frontend/console.h"
 #include "frontend/engineturn.h"
 #include "frontend/game.h"
@@ -17,6 +19,7 @@
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
 #include "frontend/setup.h"
+#include "frontend/table.h"
 #include "frontend/timecontrol.h"
 #include "frontend/uci.h"
 #include "frontend/version.h"
@@ -52,27 +55,6 @@ int farewell() {
     return 0;
 }
 
-// The book is looked for in the working directory, then beside the program,
-// then in the data folder of an installation: share/torvo next to the bin
-// folder the program is in, or the folder the build was configured to
-// install into.
-bool openBookWhereItIs() {
-    if (openBook()) return true;
-    char dir[4096];
-    char path[4200];
-    if (programDirectory(dir, sizeof dir)) {
-        std::snprintf(path, sizeof path, "%s/%s", dir, kBookFileName);
-        if (openBookFile(path)) return true;
-        std::snprintf(path, sizeof path, "%s/../share/torvo/%s", dir, kBookFileName);
-        if (openBookFile(path)) return true;
-    }
-#ifdef TORVO_BOOK_DIR
-    std::snprintf(path, sizeof path, "%s/%s", TORVO_BOOK_DIR, kBookFileName);
-    if (openBookFile(path)) return true;
-#endif
-    return false;
-}
-
 bool hasArgument(int argc, char** argv, const char* word) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], word) == 0) return true;
@@ -84,17 +66,17 @@ void startUp(int argc, char** argv) {
     initAttacks();
     initKeys();
     plyStart[0] = 0;
-    hashBuckets = runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets;
     resetTimeControl();
     const bool uci = hasArgument(argc, argv, "uci");
     // A UCI engine says nothing before the GUI's "uci".
-    if (!openBookWhereItIs() && !uci)
+    if (!openBookByName(kBookFileName) && !uci)
         std::fputs("# ERROR: libro de aperturas TorvoBook.bin no encontrado.\n", stdout);
     game = GameControl{};
     inputMode = InputMode::Console;
     analysisCurrent = false;
     resetListening();
     setInputHook(listenDuringSearch);
+    sizeTable(runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets);
     if (uci) {
         enterUciMode(false);
     } else {
@@ -111,8 +93,8 @@ void startUp(int argc, char** argv) {
     bothToInput();
 }
 
-void printUsage() {
-    std::printf(
+void printUsage(std::FILE* out) {
+    std::fprintf(out,
         "Usage: torvo [xboard | uci | --help | --version]\n"
         "\n"
         "%s %s, a chess engine.\n"
@@ -127,11 +109,24 @@ void printUsage() {
         "program, then in the installed data folder.\n",
         kEngineName, kEngineVersion, kBookFileName);
 }
+
+// The arguments the program knows; any other is a mistake of its caller.
+bool knownArgument(const char* word) {
+    for (const char* known : {"xboard", "uci", "--help", "-h", "--version"})
+        if (std::strcmp(word, known) == 0) return true;
+    return false;
+}
 }  // namespace
 
 int startEngine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (!knownArgument(argv[i])) {
+            std::fprintf(stderr, "torvo: unknown argument %s\n", argv[i]);
+            printUsage(stderr);
+            return kUsageError;
+        }
     if (hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h")) {
-        printUsage();
+        printUsage(stdout);
         return 0;
     }
     if (hasArgument(argc, argv, "--version")) {

@@ -5,15 +5,15 @@
 #include "core/position.h"
 #include "frontend/game.h"
 #include "frontend/mode.h"
-#include "search/tt.h"
+#include "frontend/table.h"
 
-FenError installPosition(const char* fen, bool renewTable) {
+FenError installPosition(const char* fen, bool renew) {
     Position parsed;
     const FenError error = parseFen(fen, parsed);
     if (error != FenError::None) return error;
     pos = parsed;
     game.gameOver = false;
-    if (renewTable) allocateHashTable();
+    if (renew) renewTable();
     return FenError::None;
 }
 

@@ -14,12 +14,14 @@
 #include "core/movetext.h"
 #include "core/platform.h"
 #include "core/position.h"
+#include "frontend/bookpath.h"
 #include "frontend/engineturn.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
 #include "frontend/setup.h"
+#include "frontend/table.h"
 #include "frontend/timecontrol.h"
 #include "frontend/usermove.h"
 #include "frontend/version.h"
@@ -110,13 +112,10 @@ void sendIdAndOptions() {
     sendLine("uciok");
 }
 
-// A table of the largest power of two of buckets that fits in mib MiB.
-void resizeHash(int mib) {
-    const std::uint64_t fitting = (std::uint64_t(mib) << 20) / sizeof(HashBucket);
-    std::uint64_t buckets = 1;
-    while (buckets * 2 <= fitting && buckets * 2 <= (std::uint64_t(1) << 31)) buckets *= 2;
-    hashBuckets = std::uint32_t(buckets);
-    allocateHashTable();
+// A move as GUIs write it: the promotion letter in either case (a7a8N).
+std::string moveWord(std::string word) {
+    if (word.size() == 5) word[4] = char(std::tolower(static_cast<unsigned char>(word[4])));
+    return word;
 }
 
 // "setoption name NAME [value VALUE]": names are matched without regard to case.
@@ -138,10 +137,10 @@ void setOption(const char* line) {
     if (sameName(name, "Hash")) {
         if (parseNumber(value, 1, kMaxHashMiB, number)) {
             options.hashMiB = int(number);
-            resizeHash(options.hashMiB);
+            sizeTableMiB(options.hashMiB);
         }
     } else if (sameName(name, "Clear Hash")) {
-        allocateHashTable();
+        renewTable();
     } else if (sameName(name, "Ponder")) {
         if (value == "true" || value == "false") options.ponder = value == "true";
     } else if (sameName(name, "OwnBook")) {
@@ -149,7 +148,7 @@ void setOption(const char* line) {
     } else if (sameName(name, "BookFile")) {
         if (value.empty()) return;
         options.bookFile = value;
-        if (!openBookFile(value.c_str())) std::printf("info string book file %s not found\n", value.c_str());
+        if (!openBookByName(value.c_str())) std::printf("info string book file %s not found\n", value.c_str());
     } else if (sameName(name, "Move Overhead")) {
         if (parseNumber(value, 0, kMaxOverheadMs, number)) options.moveOverheadMs = int(number);
     }
@@ -176,7 +175,7 @@ void setPosition(const char* line) {
     }
     if (i >= words.size() || words[i] != "moves") return;
     for (++i; i < words.size(); ++i) {
-        if (!playUserMove(words[i].c_str())) {
+        if (!playUserMove(moveWord(words[i]).c_str())) {
             std::printf("info string illegal move %s: the position is the one before it\n",
                         words[i].c_str());
             return;
@@ -300,7 +299,7 @@ void go(const char* line) {
             // Moves up to the next word that is no move; one that is not legal here is left out.
             MoveText text;
             for (; i + 1 < words.size() && parseMoveText(words[i + 1].c_str(), text); ++i)
-                if (const Move m = parseUserMove(words[i + 1].c_str())) searchMoves.push_back(m);
+                if (const Move m = parseUserMove(moveWord(words[i + 1]).c_str())) searchMoves.push_back(m);
         }
     }
 
@@ -363,7 +362,7 @@ void handleCommand(const char* line) {
     } else if (command == "setoption") {
         setOption(line);
     } else if (command == "ucinewgame") {
-        allocateHashTable();
+        renewTable();
         game.bookMisses = 0;
         installPosition(kStartFen, false);
     } else if (command == "position") {

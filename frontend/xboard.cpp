@@ -10,6 +10,7 @@
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/setup.h"
+#include "frontend/table.h"
 #include "frontend/timecontrol.h"
 #include "frontend/usermove.h"
 #include "frontend/version.h"
@@ -103,7 +104,7 @@ bool handleXboardCommand(const char* word) {
             takeBack();
             takeBack();
             game.ponderAllowed = false;
-            allocateHashTable();
+            renewTable();
         }
         return false;
     }

@@ -41,6 +41,7 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
     }
     const int ply = s.ply;
     s.pvLength[ply] = ply;
+    if (ply > s.selDepth) s.selDepth = ply;
 
     if (ply != 0 && repetitions(1)) return 0;
     if (bareMaterial()) return 0;
@@ -59,7 +60,7 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
         if (probe.result == Cutoff) return probe.value;
     }
 
-    if (ply >= kMaxPly - 1 || pos.movesMade >= kMaxGamePlies) return evaluate(0);
+    if (ply >= kMaxPly - 1) return evaluate(0);
 
     // The static score serves only the null move and futility pruning below:
     // it is left uncomputed where neither can apply.

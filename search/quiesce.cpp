@@ -28,7 +28,8 @@ int quiesce(int alpha, int beta) {
     if ((s.nodes & 1023) == 0 && timeUp()) return alpha;
     const int ply = s.ply;
     s.pvLength[ply] = ply;
-    if (ply >= kMaxPly - 1 || pos.movesMade >= kMaxGamePlies) return evaluate(0);
+    if (ply > s.selDepth) s.selDepth = ply;
+    if (ply >= kMaxPly - 1) return evaluate(0);
 
     const int standPat = evaluate(0);
     if (standPat >= beta) return beta;

@@ -14,6 +14,7 @@ struct SearchState {
     int ply;
     std::uint64_t nodes;  // 64 bits: long analyses pass 2^32 nodes
     int depthReached;
+    int selDepth;  // the deepest ply any node of the search reached
     std::uint64_t nodesPrev;
     std::uint64_t nodesPrev2;
     float branchingFactor;

@@ -26,14 +26,14 @@ void printConsoleColumns(int depth, int score) {
 void printUciInfo(int depth, int score, bool lowerBound) {
     const std::uint64_t ms = std::uint64_t(clockCs() - searchStart) * 10;
     const std::uint64_t nps = search.nodes * 1000 / (ms < 10 ? 10 : ms);
-    std::printf("info depth %d score ", depth);
+    std::printf("info depth %d seldepth %d score ", depth, search.selDepth);
     if (score > kMateBound)
         std::printf("mate %d", (kMateScore - score + 1) / 2);
     else if (score < -kMateBound)
         std::printf("mate %d", -((kMateScore + score) / 2));
     else
         std::printf("cp %d", score);
-    std::printf("%s nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d pv",
+    std::printf("%s nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d",
                 lowerBound ? " lowerbound" : "", search.nodes, nps, ms, hashFull());
 }
 
@@ -80,6 +80,8 @@ void printIteration(int depth, int score) {
     const SearchState& s = search;
     if (searchLimits.output == ThinkingOutput::Uci) {
         printUciInfo(depth, score, false);
+        // A mated side to move has no line: no empty "pv" field then.
+        if (s.pvLength[0] > 0) std::fputs(" pv", stdout);
         for (int j = 0; j < s.pvLength[0]; ++j) {
             std::fputs(" ", stdout);
             printMove(s.pv[0][j]);
@@ -119,7 +121,7 @@ void printFailHigh(int depth, int score, bool repeated) {
     const SearchState& s = search;
     if (searchLimits.output == ThinkingOutput::Uci) {
         printUciInfo(depth, score, true);
-        std::fputs(" ", stdout);
+        std::fputs(" pv ", stdout);
         printMove(s.rootCutoffMove);
         std::fputs("\n", stdout);
         std::fflush(stdout);

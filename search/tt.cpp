@@ -10,35 +10,36 @@
 #include "search/state.h"
 
 HashBucket* hashTable = nullptr;
-std::uint32_t hashBuckets = kDefaultHashBuckets;
+std::uint32_t hashBuckets = 0;
 
 namespace {
 std::uint32_t allocatedBuckets = 0;  // the size of hashTable's block, in buckets
 }  // namespace
 
-void allocateHashTable() {
+void clearHashTable() {
+    // Every byte is written, so a fresh block's pages are all mapped now.
+    if (hashTable) std::memset(static_cast<void*>(hashTable), 0, std::size_t(hashBuckets) * sizeof(HashBucket));
+}
+
+std::uint32_t resizeHashTable(std::uint32_t buckets) {
+    if (buckets < kMinHashBuckets) buckets = kMinHashBuckets;
     // The same size again: the block is kept and cleared in place, so its
     // pages stay mapped from one position to the next.
-    if (hashTable && allocatedBuckets == hashBuckets) {
-        std::memset(static_cast<void*>(hashTable), 0, std::size_t(hashBuckets) * sizeof(HashBucket));
-        return;
-    }
-    releaseTableMemory(hashTable, std::size_t(allocatedBuckets) * sizeof(HashBucket));
-    hashTable = nullptr;
-    allocatedBuckets = 0;
-    while (!hashTable) {
-        hashTable = static_cast<HashBucket*>(
-            allocateTableMemory(std::size_t(hashBuckets) * sizeof(HashBucket)));
-        if (hashTable) break;
-        if (hashBuckets <= 1024) {
-            std::fputs("# No hay memoria para la tabla de transposicion.\n", stdout);
-            std::exit(1);
+    if (!hashTable || allocatedBuckets != buckets) {
+        // The old table goes first, so that its memory can serve the new one.
+        releaseTableMemory(hashTable, std::size_t(allocatedBuckets) * sizeof(HashBucket));
+        hashTable = nullptr;
+        allocatedBuckets = hashBuckets = 0;
+        while (!hashTable) {
+            hashTable = static_cast<HashBucket*>(allocateTableMemory(std::size_t(buckets) * sizeof(HashBucket)));
+            if (hashTable) break;
+            if (buckets == kMinHashBuckets) return 0;
+            buckets /= 2;
         }
-        hashBuckets /= 2;
-        std::printf("# Memoria insuficiente: tabla de transposicion reducida a %u entradas.\n",
-                    unsigned(hashBuckets) * 3);
+        allocatedBuckets = hashBuckets = buckets;
     }
-    allocatedBuckets = hashBuckets;
+    clearHashTable();
+    return hashBuckets;
 }
 
 HashEntry* findEntry(HashKey key) {

@@ -430,12 +430,11 @@ class PositionSetUp : public PositionFixture {
   protected:
     void SetUp() override {
         savedBuckets_ = hashBuckets;
-        hashBuckets = 1024;
+        resizeHashTable(1024);
     }
     void TearDown() override {
         inputMode = InputMode::Console;
-        hashBuckets = savedBuckets_;
-        allocateHashTable();
+        resizeHashTable(savedBuckets_);
     }
 
     static std::string setUpOutput(const char* fen, bool* ok = nullptr) {

@@ -39,7 +39,7 @@ protected:
     // A position with a fresh transposition table.
     static void load(const char* fen) {
         ASSERT_TRUE(setPosition(fen));
-        allocateHashTable();
+        resizeHashTable(kDefaultHashBuckets);
     }
 
     int thinkQuietly() {
