@@ -35,9 +35,9 @@ Move bookMove(BookListing listing) {
 SearchLimits searchLimitsFor(SearchKind kind) {
     SearchLimits limits;
     // An analysis has no time limit: only input, a mate or the depth ends it.
-    limits.timeBudget = kind == SearchKind::Ponder     ? kPonderBudgetCs
-                        : kind == SearchKind::Analysis ? kNoTimeLimit
-                                                       : timeControl.timeBudget;
+    limits.timeBudgetMs = kind == SearchKind::Ponder     ? budgetMs(kPonderBudgetCs)
+                          : kind == SearchKind::Analysis ? kNoTimeLimit
+                                                         : budgetMs(timeControl.timeBudget);
     limits.maxDepth = timeControl.maxDepth;
     limits.kind = kind;
     limits.output = consoleMode() ? ThinkingOutput::Console : ThinkingOutput::Protocol;

@@ -36,7 +36,7 @@ namespace {
 
 constexpr int kDefaultHashMiB = 96;
 constexpr int kMaxHashMiB = 4096;
-constexpr int kDefaultOverheadMs = 30;
+constexpr int kDefaultOverheadMs = kDefaultReserveMs;
 constexpr int kMaxOverheadMs = 5000;
 constexpr std::size_t kMaxWaitingLines = 64;
 constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -59,7 +59,7 @@ struct RunningGo {
     bool active = false;
     bool pondering = false;  // "go ponder" that no "ponderhit" has turned into the engine's own search
     bool released = false;   // "stop", "ponderhit" or "quit" came: the best move may go out
-    int budgetAtPonderhit = kNoTimeLimit;
+    std::int64_t budgetAtPonderhit = kNoTimeLimit;
 };
 RunningGo running;
 
@@ -312,7 +312,7 @@ void go(const char* line) {
     }
 
     SearchLimits limits;
-    limits.timeBudget = kNoTimeLimit;
+    limits.timeBudgetMs = kNoTimeLimit;
     limits.maxDepth = kMaxPly;
     limits.kind = infinite ? SearchKind::Analysis : ponder ? SearchKind::Ponder : SearchKind::Move;
     limits.output = ThinkingOutput::Uci;
@@ -325,14 +325,13 @@ void go(const char* line) {
     }
     if (depth) limits.maxDepth = int(depth);
     if (mate) limits.maxDepth = int(2 * mate - 1 < kMaxPly ? 2 * mate - 1 : kMaxPly);
-    int budget = kNoTimeLimit;
+    std::int64_t budget = kNoTimeLimit;
     if (moveTime >= 0) {
-        budget = moveTime / 10 > kOneHourCs ? kOneHourCs : int(moveTime / 10);
+        budget = moveTime > kOneHourCs * 10 ? kOneHourCs * 10 : moveTime;
     } else if (clock[pos.side] >= 0) {
-        budget = budgetForClock(clock[pos.side] / 10, increment[pos.side] / 10, movesToGo,
-                                options.moveOverheadMs / 10);
+        budget = budgetForClock(clock[pos.side], increment[pos.side], movesToGo, options.moveOverheadMs);
     }
-    if (!infinite && !ponder) limits.timeBudget = budget;
+    if (!infinite && !ponder) limits.timeBudgetMs = budget;
     applyRunBounds(limits);
 
     running = RunningGo{};

@@ -22,10 +22,13 @@ enum class ThinkingOutput : std::uint8_t {
     Uci,       // UCI "info" lines, flushed one by one
 };
 
-constexpr int kNoTimeLimit = -1;
+// A time budget that no search reaches.
+constexpr std::int64_t kNoTimeLimit = INT64_MAX;
 
 struct SearchLimits {
-    int timeBudget;  // centiseconds, or kNoTimeLimit
+    // Milliseconds from the start after which the search ends (once its first
+    // iteration is complete), or kNoTimeLimit.
+    std::int64_t timeBudgetMs;
     int maxDepth;    // deepest iteration, 1..kMaxPly
     SearchKind kind;
     ThinkingOutput output;

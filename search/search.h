@@ -22,10 +22,14 @@ int quiesce(int alpha, int beta);
 // The periodic check, every 1024 nodes: the clock, then the input hook. True
 // when the search must end.
 bool timeUp();
-// Ends the running search: it unwinds and think returns what it has.
+// Ends the running search as soon as it has a searched move (its first
+// iteration complete): think returns what it has.
 void requestStop();
-// A ponder search becomes the engine's own: from now on it has budgetCs.
-void startClock(int budgetCs);
+// Ends the running search at once, whatever it has: its result is not wanted
+// (the program ends, the game is left, a ponder search's input came).
+void abortSearch();
+// A ponder search becomes the engine's own: from now on it has budgetMs.
+void startClock(std::int64_t budgetMs);
 // Called by every periodic check that the clock did not stop: the front end
 // looks at waiting input there and may call requestStop. nullptr for none.
 using InputHook = void (*)();

@@ -23,7 +23,9 @@ struct SearchState {
     int pvLength[kMaxPly];
     int historyScore[64][64];
     Move killers[kMaxPly][2];
-    std::uint8_t stopSearch;
+    std::uint8_t stopSearch;     // the search unwinds now
+    std::uint8_t stopRequested;  // the search ends as soon as its first iteration is complete
+    std::uint8_t firstIterationDone;
     std::uint8_t followPv;
     Move bestMove;
     Move rootCutoffMove;
@@ -34,9 +36,12 @@ struct SearchState {
 
 extern SearchState search;
 extern SearchLimits searchLimits;  // the limits of the running (or last) search
-extern int searchStart;  // clockCs at the start of the search; survives the zeroing
-extern int budgetStart;  // clockCs from which the time budget counts (the start, or a ponder hit)
-extern int searchTime;   // length of the last search in cs, at least 1
+extern std::int64_t searchStartMs;  // clockMs at the start of the search; survives the zeroing
+extern std::int64_t budgetStartMs;  // clockMs from which the time budget counts (the start, or a ponder hit)
+extern int searchTime;              // length of the last search in cs, at least 1
+
+// Centiseconds since the search started.
+int searchElapsedCs();
 
 // Row ply of the principal-variation table becomes m followed by row ply + 1.
 inline void updatePv(int ply, Move m) {

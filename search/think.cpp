@@ -11,8 +11,8 @@
 
 SearchState search;
 SearchLimits searchLimits;
-int searchStart;
-int budgetStart;
+std::int64_t searchStartMs;
+std::int64_t budgetStartMs;
 int searchTime = 1;
 
 namespace {
@@ -38,8 +38,8 @@ int think(const SearchLimits& limits) {
     SearchState& s = search;
     searchLimits = limits;
     const SearchLimits& l = searchLimits;  // the front end may start the clock while we search
-    searchStart = clockCs();
-    budgetStart = searchStart;
+    searchStartMs = clockMs();
+    budgetStartMs = searchStartMs;
     std::memset(&s, 0, sizeof s);
     s.nodeLimit = l.nodeLimit;
     s.hashAge = pos.movesMade & 7;
@@ -92,9 +92,12 @@ int think(const SearchLimits& limits) {
         s.nodesPrev = s.nodes;
         printIteration(depth, score);
         if (s.stopSearch || score > kMateBound || score < -kMateBound) break;
+        // A stop that came during the first iteration takes effect now.
+        s.firstIterationDone = 1;
+        if (s.stopRequested) break;
     }
 
-    searchTime = clockCs() - searchStart;
+    searchTime = searchElapsedCs();
     if (searchTime <= 0) searchTime = 1;
     if (s.branchingSum != 0) s.branchingSum /= float(s.depthReached - 2);
     if (l.output == ThinkingOutput::Console && l.statistics) printStatistics();

@@ -17,14 +17,14 @@ bool isMate(int score) { return score > kMateBound || score < -kMateBound; }
 void printConsoleColumns(int depth, int score) {
     char nodes[32], time[32];
     formatNodes(search.nodes, nodes);
-    formatTime(clockCs() - searchStart, time);
+    formatTime(searchElapsedCs(), time);
     std::printf("%3d%7d%s%s", depth, score, nodes, time);
 }
 
 // "info depth D score cp S|mate M [lowerbound] nodes N nps N time MS hashfull H": the
 // mate distance in moves, positive when the side to move mates.
 void printUciInfo(int depth, int score, bool lowerBound) {
-    const std::uint64_t ms = std::uint64_t(clockCs() - searchStart) * 10;
+    const std::uint64_t ms = std::uint64_t(clockMs() - searchStartMs);
     const std::uint64_t nps = search.nodes * 1000 / (ms < 10 ? 10 : ms);
     std::printf("info depth %d seldepth %d score ", depth, search.selDepth);
     if (score > kMateBound)
@@ -91,7 +91,7 @@ void printIteration(int depth, int score) {
         return;
     }
     if (searchLimits.output == ThinkingOutput::Protocol) {
-        std::printf("%d %d %d %" PRIu64, depth, score, clockCs() - searchStart, s.nodes);
+        std::printf("%d %d %d %" PRIu64, depth, score, searchElapsedCs(), s.nodes);
         printPonderMove(" (", ")");
         for (int j = 0; j < s.pvLength[0]; ++j) {
             std::fputs(" ", stdout);
@@ -128,7 +128,7 @@ void printFailHigh(int depth, int score, bool repeated) {
         return;
     }
     if (searchLimits.output == ThinkingOutput::Protocol) {
-        std::printf("%d %d %d %" PRIu64 " ", depth, score, clockCs() - searchStart, s.nodes);
+        std::printf("%d %d %d %" PRIu64 " ", depth, score, searchElapsedCs(), s.nodes);
         printPonderMove("(", ") ");
     } else {
         printConsoleColumns(depth, score);

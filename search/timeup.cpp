@@ -10,24 +10,29 @@ InputHook inputHook = nullptr;
 
 void setInputHook(InputHook hook) { inputHook = hook; }
 
-void requestStop() { search.stopSearch = 1; }
-
-void startClock(int budgetCs) {
-    searchLimits.timeBudget = budgetCs;
-    searchLimits.kind = SearchKind::Move;
-    budgetStart = clockCs();
+void requestStop() {
+    if (search.firstIterationDone)
+        search.stopSearch = 1;
+    else
+        search.stopRequested = 1;
 }
+
+void abortSearch() { search.stopSearch = 1; }
+
+void startClock(std::int64_t budgetMs) {
+    searchLimits.timeBudgetMs = budgetMs;
+    searchLimits.kind = SearchKind::Move;
+    budgetStartMs = clockMs();
+}
+
+int searchElapsedCs() { return int((clockMs() - searchStartMs) / 10); }
 
 bool timeUp() {
     if (search.stopSearch) return true;
-    // The search stops one centisecond before its budget is used up, so a
-    // budget of 0 or 1 stops it at the first check. Without a time limit only
-    // input, a mate or the depth ends it.
-    if (searchLimits.timeBudget != kNoTimeLimit &&
-        clockCs() - budgetStart >= searchLimits.timeBudget - 1) {
-        search.stopSearch = 1;
-        return true;
-    }
+    // Every search has a move it searched: the budget and a stop only end it
+    // once its first iteration is complete. Without a time limit only input,
+    // a mate or the depth ends it.
+    if (clockMs() - budgetStartMs >= searchLimits.timeBudgetMs) requestStop();
     if (inputHook) inputHook();
     return search.stopSearch != 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -34,18 +35,19 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, LevelBudget,
     ::testing::Values(
         LevelCase{"40", "5", "0", 1000, 731},      // a share of the period,
-        LevelCase{"40", "5", "0", 5, 5},           // but never more than the clock holds
+        LevelCase{"40", "5", "0", 5, 1},           // but never more than 3/4 of the clock after 30 ms
         LevelCase{"0", "2", "12", 900, 630},       // half the increment and a thirtieth
         LevelCase{"0", "5", "0", 800, 20},         // a fortieth without increment
         LevelCase{"0", "0:05", "0.05", 500, 18},   // what xboard sends for 5 s + 0.05 s
         LevelCase{"0", "1:30", "0", 9000, 225},
         LevelCase{"0", "2", "0.5", 3000, 125},     // 25 + 100
         LevelCase{"30", "0:30", "0", 3000, 96},    // 3000 / 31
-        LevelCase{"0", "2", "12", 300, 300},       // 600 + 10, held at the clock
+        LevelCase{"0", "2", "12", 300, 222},       // 600 + 10, held at (3000 - 30) * 3 / 4 ms
         // Huge values are held at their ranges instead of overflowing.
-        LevelCase{"40", "400000", "0", 100, 100},
+        LevelCase{"40", "400000", "0", 100, 72},
         LevelCase{"40", "400000", "0", 2000000000, 21073170},  // 100 days: 864,000,000 cs / 41
-        LevelCase{"0", "99999999999:99999999999", "86400", 500, 500},
+        LevelCase{"0", "99999999999:99999999999", "86400", 500, 372},
+        LevelCase{"0", "1", "2147483647", 300, 222},  // an increment held at a day
         LevelCase{"99999999999", "5", "0", 1000, 2},  // 10000 moves at most: 30000 / 10001
         LevelCase{"0", "5", "0", -100, 0},         // a clock below zero holds nothing
         LevelCase{"+40", "+5:+00", "+0", 1000, 731}));
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Level, UnreadableValuesChangeNothing) {
     const char* bad[][3] = {{"x", "5", "0"}, {"40", "five", "0"}, {"40", "5", "1s"},
                             {"40", "5:", "0"}, {"-1", "5", "0"}, {"0", "5", "-2"},
-                            {"0", "5", "nan"}, {"0", "5", "inf"}, {"0", "5", "86401"}};
+                            {"0", "5", "nan"}, {"0", "5", "inf"}};
     for (const auto& words : bad) {
         timeControl = TimeControl{};
         timeControl.kind = TimeControlKind::FixedBudget;
@@ -65,8 +67,8 @@ TEST(Level, UnreadableValuesChangeNothing) {
 }
 
 // The budget arithmetic the time rules share: 64-bit, every argument held at
-// its range, and never more than the clock.
-TEST(PlanBudget, StaysWithinTheClockForAnyArguments) {
+// its range, and never more than three quarters of the clock after the reserve.
+TEST(PlanBudget, StaysWithinTheClockCapForAnyArguments) {
     struct Case {
         std::int64_t time, parts, increment, clock;
         int expected;
@@ -78,14 +80,42 @@ TEST(PlanBudget, StaysWithinTheClockForAnyArguments) {
         {9000, 0, 0, 100000, 9000},   // no parts count as one
         {9000, -5, 0, 100000, 9000},
         {-9000, 30, -1200, 9000, 0},
-        {INT64_MAX, 1, INT64_MAX, INT64_MAX, int(kMaxClockCs)},
+        {INT64_MAX, 1, INT64_MAX, INT64_MAX, int((kMaxClockCs * 10 - 30) * 3 / 4 / 10)},
         {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN, 0},
-        {INT64_MAX, 1, 0, 700, 700},
+        {INT64_MAX, 1, 0, 700, 522},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.parts) + " " +
                      std::to_string(c.increment) + " " + std::to_string(c.clock));
         EXPECT_EQ(planBudget(c.time, c.parts, c.increment, c.clock), c.expected);
+    }
+}
+
+// UCI's budget in milliseconds: the share of the clock less Move Overhead,
+// never more than three quarters of what the clock holds after it, and no
+// value (clock, increment, moves to go) can lift that cap.
+TEST(UciBudget, ShareOfTheClockLessTheOverheadWithinTheCap) {
+    struct Case {
+        std::int64_t clock, increment, movesToGo, overhead, expected;
+    };
+    const Case cases[] = {
+        {1000, 0, 0, 30, 0},            // 25 - 30: nothing planned (the first iteration still runs)
+        {60000, 0, 0, 30, 1470},        // a fortieth
+        {60000, 1000, 0, 30, 2470},     // half the increment and a thirtieth
+        {500, 0, 1, 30, 220},           // the clock over the moves + 1
+        {500, 0, 0, 0, 12},
+        {3000, 2147483647, 0, 30, 2227},          // a huge increment meets the cap
+        {3000, 0, INT64_MAX, 30, 0},    // moves to go held at 10000: 3000 / 10001 less the overhead
+        {INT64_MAX, INT64_MAX, 0, 30, 3600000},   // an hour at most
+        {-5, -5, -5, -5, 0},
+        {100, 0, 0, 5000, 0},           // an overhead above the clock
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clock) + " " + std::to_string(c.increment) + " " +
+                     std::to_string(c.movesToGo) + " " + std::to_string(c.overhead));
+        EXPECT_EQ(budgetForClock(c.clock, c.increment, c.movesToGo, c.overhead), c.expected);
+        EXPECT_LE(budgetForClock(c.clock, c.increment, c.movesToGo, c.overhead),
+                  std::max<std::int64_t>(0, c.clock));
     }
 }
 

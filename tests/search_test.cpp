@@ -31,7 +31,7 @@ protected:
     static void SetUpTestSuite() { initEngineTables(); }
 
     void SetUp() override {
-        limits = SearchLimits{360000, 64, SearchKind::Move, ThinkingOutput::Protocol, false, 0, 0};
+        limits = SearchLimits{3600000, 64, SearchKind::Move, ThinkingOutput::Protocol, false, 0, 0};
         searchLimits = limits;  // for the tests that call alphaBeta without think
         std::memset(&search, 0, sizeof search);
     }
@@ -167,14 +167,32 @@ TEST_F(SearchTest, NullMoveDepth) {
     EXPECT_EQ(nullMoveDepth(11), 6);
 }
 
-TEST_F(SearchTest, TinyBudgetStopsAtTheFirstNode) {
-    for (int budget : {0, 1}) {
-        load(builtinPositions[0]);
-        limits.timeBudget = budget;
-        EXPECT_EQ(thinkQuietly(), 0) << budget;
-        EXPECT_EQ(search.bestMove, 0u) << budget;
-        EXPECT_EQ(search.depthReached, 0) << budget;
+// However small the budget, and even with a stop asked for before the first
+// node, the first iteration is completed: the move played was searched. A
+// mate in one is found that way.
+TEST_F(SearchTest, TinyBudgetStillCompletesTheFirstIteration) {
+    for (std::int64_t budget : {std::int64_t(-10), std::int64_t(0), std::int64_t(1)}) {
+        load("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
+        limits.timeBudgetMs = budget;
+        EXPECT_EQ(thinkQuietly(), 9999) << budget;
+        EXPECT_EQ(search.bestMove, packMove(Rook, 0, 56)) << budget;
+        EXPECT_EQ(search.depthReached, 1) << budget;
     }
+    load(builtinPositions[0]);
+    limits.timeBudgetMs = 0;
+    thinkQuietly();
+    EXPECT_EQ(search.depthReached, 1);
+    EXPECT_NE(search.bestMove, 0u);
+}
+
+// An abort (the result is not wanted) ends the search at once.
+TEST_F(SearchTest, AbortEndsTheSearchAtOnce) {
+    load(builtinPositions[0]);
+    setInputHook([] { abortSearch(); });
+    thinkQuietly();
+    setInputHook(nullptr);
+    EXPECT_EQ(search.depthReached, 0);
+    EXPECT_EQ(search.bestMove, 0u);
 }
 
 TEST_F(SearchTest, AspirationWindowArithmetic) {

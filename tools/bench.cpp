@@ -22,7 +22,7 @@ struct BenchRow {
 
 void runBenchmark(SearchLimits limits, bool (*setUp)(int builtinPosition)) {
     limits.maxDepth = kMaxPly;
-    limits.timeBudget = kBenchBudgetCs;
+    limits.timeBudgetMs = std::int64_t(kBenchBudgetCs) * 10 - 10;  // one centisecond early
 
     BenchRow rows[kBenchPositions];
     std::uint64_t nodeSum = 0;
@@ -47,6 +47,6 @@ void runBenchmark(SearchLimits limits, bool (*setUp)(int builtinPosition)) {
     }
     std::printf("# Average branching factor: %.2f\n", double(branchingSum / kBenchPositions));
     std::printf("# Average depth: %.2f\n", double(depthSum / kBenchPositions));
-    const std::uint64_t nominalSeconds = std::uint64_t(limits.timeBudget) * kBenchPositions / 100;
+    const std::uint64_t nominalSeconds = std::uint64_t(kBenchBudgetCs) * kBenchPositions / 100;
     std::printf("# NPS: %" PRIu64 "\n", nodeSum / nominalSeconds);
 }
