@@ -7,6 +7,7 @@
 #include "core/position.h"
 #include "frontend/game.h"
 #include "frontend/gameend.h"
+#include "frontend/input.h"
 #include "frontend/listen.h"
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
@@ -28,7 +29,7 @@ Move bookMove(BookListing listing) {
     // collision) is not played.
     const Move m = probeBook(listing);
     if (m && isLegal(m)) return m;
-    ++game.bookMisses;
+    countBookMiss();
     return 0;
 }
 
@@ -40,52 +41,57 @@ SearchLimits searchLimitsFor(SearchKind kind) {
                                                          : budgetMs(timeControl.timeBudget);
     limits.maxDepth = timeControl.maxDepth;
     limits.kind = kind;
-    limits.output = consoleMode() ? ThinkingOutput::Console : ThinkingOutput::Protocol;
+    limits.output = consoleMode()       ? ThinkingOutput::Console
+                    : game.postThinking ? ThinkingOutput::Protocol
+                                        : ThinkingOutput::Silent;
     limits.statistics = true;
     limits.ponderMove = game.ponderMove;
     applyRunBounds(limits);
     return limits;
 }
 
-void playEngineMove() {
+void takeEngineTurn() {
     int score = 0;
-    if (const Move m = bookMove(consoleMode() ? BookListing::Console : BookListing::Protocol)) {
-        search.bestMove = m;
-    } else {
-        score = think(searchLimitsFor(SearchKind::Move));
-        if (quitRequested()) return;  // "quit" came during the search
+    Move best = bookMove(consoleMode() ? BookListing::Console : BookListing::Protocol);
+    if (!best) {
+        score = runSearch(searchLimitsFor(SearchKind::Move), SearchActivity::Thinking);
+        if (searchAborted()) return;  // the game was left, or the program ends
+        best = search.bestMove;
     }
     if (score < kResignScore) {
         endGame(pos.side == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
         return;
     }
-    // A search that ended before its first iteration (no time, "?" at once) or
-    // that met a dead draw at the root found no move; a legal one is still played.
-    if (!search.bestMove) search.bestMove = firstLegalMove();
-    if (search.bestMove) {
-        makeMove(search.bestMove);
+    // A search that met a dead draw at the root found no move; a legal one is still played.
+    if (!best) best = firstLegalMove();
+    if (best) {
+        playEngineMove(best);
         std::fputs("move ", stdout);
-        printMove(search.bestMove);
+        printMove(best);
         std::fputs(score == 9999 ? "#\n" : "\n", stdout);
         checkGameEnd();
         return;
     }
     std::fputs("# No hay movimientos legales.\n", stdout);
-    game.userPlays[pos.side] = true;
+    engineStopsPlaying();
 }
 
 void ponder() {
     const Move expected = search.pv[0][1];
-    game.ponderMove = expected && isLegalHere(expected) ? expected : 0;
+    setPonderMove(expected && isLegalHere(expected) ? expected : 0);
     // A word that came during the last search is answered first.
-    if (!game.ponderOn || !game.ponderAllowed || wordPending()) return;
-    game.pondering = true;
+    if (!game.ponderOn || !game.ponderAllowed || deferredWordWaiting()) return;
+    setPondering(true);
     if (game.ponderMove && makeMove(game.ponderMove)) {
-        think(searchLimitsFor(SearchKind::Ponder));
+        runSearch(searchLimitsFor(SearchKind::Ponder), SearchActivity::Pondering);
         takeBack();
     } else {
-        game.ponderMove = 0;
-        think(searchLimitsFor(SearchKind::Ponder));
+        setPonderMove(0);
+        runSearch(searchLimitsFor(SearchKind::Ponder), SearchActivity::Pondering);
     }
-    game.pondering = false;
+    setPondering(false);
 }
+
+void analyse() { runSearch(searchLimitsFor(SearchKind::Analysis), SearchActivity::Analysing); }
+
+void testSearch() { runSearch(searchLimitsFor(SearchKind::Move), SearchActivity::Thinking); }

@@ -5,7 +5,7 @@
 #include "movegen/legal.h"
 
 void checkGameEnd() {
-    game.ponderAllowed = true;
+    allowPondering();
     // The third occurrence of a position since the last capture or pawn move.
     if (repetitions(2) >= 2) return endGame("1/2-1/2 {Draw by repetition}\n");
     if (countLegalMoves(0) > 0) {

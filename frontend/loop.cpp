@@ -18,13 +18,11 @@
 #include "frontend/listen.h"
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
-#include "frontend/setup.h"
 #include "frontend/table.h"
 #include "frontend/timecontrol.h"
 #include "frontend/uci.h"
 #include "frontend/version.h"
 #include "frontend/xboard.h"
-#include "movegen/movelist.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -35,9 +33,9 @@ bool analysisCurrent = false;
 HashKey analysedKey = 0;
 int analysedMoves = -1;
 
-void analyse() {
-    think(searchLimitsFor(SearchKind::Analysis));
-    analysisCurrent = !wordPending();
+void analyseOnce() {
+    analyse();
+    analysisCurrent = !deferredWordWaiting();
     analysedKey = pos.key;
     analysedMoves = pos.movesMade;
 }
@@ -65,16 +63,16 @@ void startUp(int argc, char** argv) {
     platformInit();
     initAttacks();
     initKeys();
-    plyStart[0] = 0;
     resetTimeControl();
     const bool uci = hasArgument(argc, argv, "uci");
     // A UCI engine says nothing before the GUI's "uci".
     if (!openBookByName(kBookFileName) && !uci)
         std::fputs("# ERROR: libro de aperturas TorvoBook.bin no encontrado.\n", stdout);
-    game = GameControl{};
+    resetGame();
     inputMode = InputMode::Console;
     analysisCurrent = false;
-    resetListening();
+    resetQuit();
+    clearDeferredInput();
     setInputHook(listenDuringSearch);
     sizeTable(runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets);
     if (uci) {
@@ -90,7 +88,6 @@ void startUp(int argc, char** argv) {
                    stdout);
         std::fputs("# Teclee ayuda para ver la lista de comandos.\n", stdout);
     }
-    bothToInput();
 }
 
 void printUsage(std::FILE* out) {
@@ -134,7 +131,7 @@ int startEngine(int argc, char** argv) {
         return 0;
     }
     startUp(argc, argv);
-    if (!setUpBuiltinPosition(0)) {
+    if (!setUpBuiltinGame(0)) {
         std::fputs("No se ha podido importar la posicion inicial.\n", stdout);
         std::fputs("Pulse ENTER para salir...", stdout);
         readInputByte();
@@ -153,24 +150,27 @@ int runEngine(int argc, char** argv) {
             if (!runUciCommand()) return 0;
             continue;
         }
+        // The engine's turns, or the analysis; a word that came during a
+        // search is answered first.
         for (;;) {
-            if (wordPending() || quitRequested()) break;
+            if (deferredWordWaiting() || quitRequested()) break;
             if (game.analyzing) {
                 // A finished game is not analysed; "undo" brings the analysis back.
                 if (!analysisStale() || game.gameOver) break;
-                analyse();
+                analyseOnce();
                 continue;
             }
             if (game.userPlays[pos.side]) break;
-            playEngineMove();
+            takeEngineTurn();
         }
-        if (quitRequested()) return 0;
+        if (quitRequested()) return farewell();
         if (!consoleMode() && !game.analyzing) ponder();
+        if (quitRequested()) return farewell();
         if (consoleMode()) std::printf("# %s: ", kEngineName);
-        if (!nextWord(word)) return farewell();
-        if (std::strcmp(word, "adios") == 0 || std::strcmp(word, "quit") == 0) return farewell();
+        if (!readWord(word)) return farewell();
         if (std::strcmp(word, "analyze") == 0) analysisCurrent = false;
         const bool moved = consoleMode() ? handleConsoleCommand(word) : handleXboardCommand(word);
         if (moved) checkGameEnd();
+        if (quitRequested()) return farewell();
     }
 }

@@ -18,9 +18,9 @@
 #include "frontend/engineturn.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
+#include "frontend/listen.h"
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
-#include "frontend/setup.h"
 #include "frontend/table.h"
 #include "frontend/timecontrol.h"
 #include "frontend/usermove.h"
@@ -52,7 +52,6 @@ Options options;
 
 // Lines that arrived while a search ran and wait for its end, in order.
 std::deque<std::string> waitingLines;
-bool quitting = false;
 
 // The running "go".
 struct RunningGo {
@@ -169,7 +168,7 @@ void setPosition(const char* line) {
     } else {
         return;
     }
-    if (installPosition(fen.c_str(), false) != FenError::None) {
+    if (!installGame(fen.c_str())) {
         std::printf("info string not a legal position: %s\n", fen.c_str());
         return;
     }
@@ -235,7 +234,7 @@ void sendSearchTotals() {
 // "go" to end. false at the end of input, which counts as "quit".
 bool answerDuringGo(const char* line) {
     if (!line) {
-        quitting = true;
+        requestQuit();
         running.released = true;
         if (running.active) requestStop();
         return false;
@@ -243,7 +242,7 @@ bool answerDuringGo(const char* line) {
     const std::vector<std::string> words = splitWords(line);
     if (words.empty()) return true;
     if (words[0] == "stop" || words[0] == "quit") {
-        if (words[0] == "quit") quitting = true;
+        if (words[0] == "quit") requestQuit();
         running.released = true;
         if (running.active) requestStop();
     } else if (words[0] == "ponderhit") {
@@ -338,10 +337,10 @@ void go(const char* line) {
     running.active = true;
     running.pondering = ponder;
     running.budgetAtPonderhit = infinite ? kNoTimeLimit : budget;
-    think(limits);
+    runSearch(limits, SearchActivity::Thinking);
     running.active = false;
     sendSearchTotals();
-    if ((infinite || ponder) && !running.released && !quitting) waitForStop();
+    if ((infinite || ponder) && !running.released && !quitRequested()) waitForStop();
 
     Move best = search.bestMove;
     // A search stopped before its first iteration ended still plays a legal move.
@@ -361,15 +360,13 @@ void handleCommand(const char* line) {
     } else if (command == "setoption") {
         setOption(line);
     } else if (command == "ucinewgame") {
-        renewTable();
-        game.bookMisses = 0;
-        installPosition(kStartFen, false);
+        newGame();
     } else if (command == "position") {
         setPosition(line);
     } else if (command == "go") {
         go(line);
     } else if (command == "quit") {
-        quitting = true;
+        requestQuit();
     } else if (command == "book") {
         listBookMoves();
     }
@@ -384,7 +381,6 @@ void enterUciMode(bool answerUci) {
     options = Options{};
     options.ownBook = bookAvailable();
     waitingLines.clear();
-    quitting = false;
     bothToInput();
     if (answerUci) {
         std::fputs("\n", stdout);
@@ -397,15 +393,13 @@ bool runUciCommand() {
         const std::string line = waitingLines.front();
         waitingLines.pop_front();
         handleCommand(line.c_str());
-        return !quitting;
+        return !quitRequested();
     }
     static char line[kLineSize];
     if (!readLine(line)) return false;
     handleCommand(line);
-    return !quitting;
+    return !quitRequested();
 }
-
-bool uciQuitRequested() { return quitting; }
 
 void listenUci() {
     if (!running.active) return;

@@ -7,9 +7,6 @@
 
 // The legal move the word names, or 0; the position is unchanged.
 Move parseUserMove(const char* word);
-// Makes the move the word names when it is legal, the game is running and
-// the history has room; false otherwise.
-bool playUserMove(const char* word);
 // "Hint: " and the expected reply, when there is one.
 void showHint();
 

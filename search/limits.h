@@ -20,6 +20,7 @@ enum class ThinkingOutput : std::uint8_t {
     Console,   // the thinking table, and the statistics block when asked for
     Protocol,  // xboard thinking lines, flushed one by one
     Uci,       // UCI "info" lines, flushed one by one
+    Silent,    // nothing (xboard's "nopost")
 };
 
 // A time budget that no search reaches.

@@ -28,6 +28,10 @@ void requestStop();
 // Ends the running search at once, whatever it has: its result is not wanted
 // (the program ends, the game is left, a ponder search's input came).
 void abortSearch();
+// Whether the last search ended by abortSearch.
+bool searchAborted();
+// The first move of the running search's principal variation (0 when none yet).
+Move searchBestSoFar();
 // A ponder search becomes the engine's own: from now on it has budgetMs.
 void startClock(std::int64_t budgetMs);
 // Called by every periodic check that the clock did not stop: the front end

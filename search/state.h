@@ -24,6 +24,7 @@ struct SearchState {
     int historyScore[64][64];
     Move killers[kMaxPly][2];
     std::uint8_t stopSearch;     // the search unwinds now
+    std::uint8_t aborted;        // ... and its result is not wanted
     std::uint8_t stopRequested;  // the search ends as soon as its first iteration is complete
     std::uint8_t firstIterationDone;
     std::uint8_t followPv;

@@ -78,6 +78,7 @@ void printThinkingHeader() {
 
 void printIteration(int depth, int score) {
     const SearchState& s = search;
+    if (searchLimits.output == ThinkingOutput::Silent) return;
     if (searchLimits.output == ThinkingOutput::Uci) {
         printUciInfo(depth, score, false);
         // A mated side to move has no line: no empty "pv" field then.
@@ -119,6 +120,7 @@ void printIteration(int depth, int score) {
 
 void printFailHigh(int depth, int score, bool repeated) {
     const SearchState& s = search;
+    if (searchLimits.output == ThinkingOutput::Silent) return;
     if (searchLimits.output == ThinkingOutput::Uci) {
         printUciInfo(depth, score, true);
         std::fputs(" pv ", stdout);

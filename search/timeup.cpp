@@ -17,7 +17,14 @@ void requestStop() {
         search.stopRequested = 1;
 }
 
-void abortSearch() { search.stopSearch = 1; }
+void abortSearch() {
+    search.stopSearch = 1;
+    search.aborted = 1;
+}
+
+bool searchAborted() { return search.aborted != 0; }
+
+Move searchBestSoFar() { return search.pv[0][0]; }
 
 void startClock(std::int64_t budgetMs) {
     searchLimits.timeBudgetMs = budgetMs;

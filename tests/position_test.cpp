@@ -12,12 +12,8 @@
 #include "core/keys.h"
 #include "core/movetext.h"
 #include "core/position.h"
-#include "frontend/game.h"
-#include "frontend/mode.h"
-#include "frontend/setup.h"
 #include "frontend/usermove.h"
 #include "movegen/makemove.h"
-#include "search/tt.h"
 #include "tests/fixtures.h"
 
 namespace {
@@ -422,91 +418,6 @@ TEST_F(FenImport, ErrorsLeaveThePositionAsItWas) {
         EXPECT_FALSE(importOutput(fen).empty());
         EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos));
     }
-}
-
-// Setting up a position for play: the console echo, the game history emptied,
-// the game running again. A small table keeps the renewals quick.
-class PositionSetUp : public PositionFixture {
-  protected:
-    void SetUp() override {
-        savedBuckets_ = hashBuckets;
-        resizeHashTable(1024);
-    }
-    void TearDown() override {
-        inputMode = InputMode::Console;
-        resizeHashTable(savedBuckets_);
-    }
-
-    static std::string setUpOutput(const char* fen, bool* ok = nullptr) {
-        testing::internal::CaptureStdout();
-        bool result = setUpPosition(fen);
-        std::string out = testing::internal::GetCapturedStdout();
-        if (ok) *ok = result;
-        return out;
-    }
-
-  private:
-    std::uint32_t savedBuckets_ = 0;
-};
-
-TEST_F(PositionSetUp, ConsoleModeEchoesTheTextFirst) {
-    inputMode = InputMode::Console;
-    struct Case {
-        const char* fen;
-        const char* output;
-    };
-    const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "# FEN 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
-        // Text after a command word keeps its leading blank.
-        {" 4k3/8/8/8/8/8/8/4K3 b - -", "# FEN  4k3/8/8/8/8/8/8/4K3 b - -\n"},
-        {"4k3/8/8/8/8/8/8/4K3 x - - 0 1",
-         "# FEN 4k3/8/8/8/8/8/8/4K3 x - - 0 1\n"
-         "Error al importar posicion: mal definido el turno de juego.\n"},
-        {"hola",
-         "# FEN hola\nError al importar posicion: caracter no valido en posicion de piezas.\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
-        EXPECT_EQ(c.output, setUpOutput(c.fen));
-    }
-    inputMode = InputMode::Xboard;
-    EXPECT_EQ("", setUpOutput("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
-}
-
-TEST_F(PositionSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
-    inputMode = InputMode::Xboard;
-    ASSERT_TRUE(setUpBuiltinPosition(0));
-    for (const char* word : {"e2e4", "e7e5", "g1f3"}) {
-        Move m = parseUserMove(word);
-        ASSERT_NE(0u, m) << word;
-        ASSERT_TRUE(makeMove(m)) << word;
-    }
-    ASSERT_EQ(3, pos.movesMade);
-    game.gameOver = true;
-    ASSERT_TRUE(setUpPosition("3k4/8/8/8/8/8/4P3/4K3 w - -"));
-    EXPECT_EQ(0, pos.movesMade);
-    EXPECT_FALSE(game.gameOver);
-    EXPECT_FALSE(takeBack());
-}
-
-TEST_F(PositionSetUp, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
-    inputMode = InputMode::Xboard;
-    ASSERT_TRUE(setUpBuiltinPosition(5));
-    ASSERT_TRUE(makeMove(parseUserMove("a8b8")));
-    Position before;
-    std::memcpy(&before, &pos, sizeof pos);
-    for (int n : {44, 45, -1, 1000}) {
-        SCOPED_TRACE(n);
-        for (InputMode mode : {InputMode::Console, InputMode::Xboard}) {
-            inputMode = mode;
-            testing::internal::CaptureStdout();
-            bool ok = setUpBuiltinPosition(n);
-            EXPECT_EQ("", testing::internal::GetCapturedStdout());
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos));
-        }
-    }
-    EXPECT_EQ(1, pos.movesMade);
 }
 
 // ---------------------------------------------------------------------------
