@@ -1,15 +1,18 @@
 // The Spanish console: one row per command word a person can type, and moves.
 #include "frontend/console.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "book/book.h"
 #include "core/movetext.h"
 #include "eval/eval.h"
 #include "frontend/board.h"
+#include "frontend/booklist.h"
 #include "frontend/engineturn.h"
 #include "frontend/game.h"
 #include "frontend/mode.h"
+#include "frontend/thinking.h"
 #include "frontend/timecontrol.h"
 #include "frontend/uci.h"
 #include "movegen/perft.h"
@@ -23,16 +26,36 @@ bool gameRunning() { return !game.gameOver; }
 
 bool help(const CommandArgs&);
 
+const Board& setUpBenchPosition(int n) {
+    setUpBuiltinGame(n);
+    return gameBoard();
+}
+
+// The benchmark's searches print their thinking, then one row per position
+// (depth, branching factor, move) and the averages. The last position stays
+// on the board, nobody to move it.
 bool bench(const CommandArgs&) {
-    // The benchmark leaves its last position on the board, nobody to move it.
-    runBenchmark(searchLimitsFor(SearchKind::Move), setUpBuiltinGame);
+    const BenchReport report = runBenchmark(searchLimitsFor(SearchKind::Move), setUpBenchPosition);
     bothToInput();
+    useFixedFloats();
+    std::fputs("pos  depth   b.f.  move\n", stdout);
+    for (int i = 0; i < kBenchPositions; ++i) {
+        const BenchRow& row = report.rows[i];
+        char text[8];
+        moveText(row.move, text);
+        // The column is five wide for the move's first character; "..." is one piece.
+        std::printf("%3d%7d%7.2f", i + 1, row.depth, double(row.branching));
+        std::printf(row.move ? "    %s\n" : "%5s\n", text);
+    }
+    std::printf("# Average branching factor: %.2f\n", double(report.branchingSum / kBenchPositions));
+    std::printf("# Average depth: %.2f\n", double(report.depthSum / kBenchPositions));
+    std::printf("# NPS: %" PRIu64 "\n", report.nodes / report.nominalSeconds);
     return false;
 }
 
 bool book(const CommandArgs&) {
     if (bookAvailable()) {
-        const Move m = probeBook(BookListing::Console);
+        const Move m = listBookMoves(gamePosition(), BookListing::Console);
         if (m) {
             std::fputs("Bookmove: ", stdout);
             printMove(m);
@@ -61,7 +84,7 @@ bool start(const CommandArgs&) {
 }
 
 bool eval(const CommandArgs&) {
-    printEvaluation();
+    printEvaluation(gamePosition());
     return false;
 }
 
@@ -90,7 +113,7 @@ bool on(const CommandArgs&) {
 }
 
 bool perft(const CommandArgs&) {
-    perftTable();
+    perftTable(gamePosition());
     return false;
 }
 

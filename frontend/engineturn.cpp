@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "book/book.h"
+#include "frontend/booklist.h"
 #include "core/movetext.h"
 #include "core/position.h"
 #include "frontend/game.h"
@@ -13,9 +14,7 @@
 #include "frontend/runbounds.h"
 #include "frontend/timecontrol.h"
 #include "movegen/legal.h"
-#include "movegen/makemove.h"
 #include "search/search.h"
-#include "search/state.h"
 
 namespace {
 constexpr int kResignScore = -900;
@@ -27,8 +26,8 @@ Move bookMove(BookListing listing) {
     if (!bookAvailable() || game.bookMisses >= kMaxBookMisses) return 0;
     // A record that does not fit the position (a damaged book, a key
     // collision) is not played.
-    const Move m = probeBook(listing);
-    if (m && isLegal(m)) return m;
+    const Move m = listBookMoves(gamePosition(), listing);
+    if (m && isLegal(gamePosition(), m)) return m;
     countBookMiss();
     return 0;
 }
@@ -41,11 +40,7 @@ SearchLimits searchLimitsFor(SearchKind kind) {
                                                          : budgetMs(timeControl.timeBudget);
     limits.maxDepth = timeControl.maxDepth;
     limits.kind = kind;
-    limits.output = consoleMode()       ? ThinkingOutput::Console
-                    : game.postThinking ? ThinkingOutput::Protocol
-                                        : ThinkingOutput::Silent;
-    limits.statistics = true;
-    limits.ponderMove = game.ponderMove;
+    limits.ponderMove = kind == SearchKind::Ponder ? game.ponderMove : 0;
     applyRunBounds(limits);
     return limits;
 }
@@ -54,16 +49,17 @@ void takeEngineTurn() {
     int score = 0;
     Move best = bookMove(consoleMode() ? BookListing::Console : BookListing::Protocol);
     if (!best) {
-        score = runSearch(searchLimitsFor(SearchKind::Move), SearchActivity::Thinking);
-        if (searchAborted()) return;  // the game was left, or the program ends
-        best = search.bestMove;
+        const SearchResult& result = runSearch(searchLimitsFor(SearchKind::Move), SearchActivity::Thinking);
+        if (result.aborted) return;  // the game was left, or the program ends
+        score = result.score;
+        best = result.bestMove;
     }
     if (score < kResignScore) {
-        endGame(pos.side == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
+        endGame(gamePosition().side == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
         return;
     }
     // A search that met a dead draw at the root found no move; a legal one is still played.
-    if (!best) best = firstLegalMove();
+    if (!best) best = firstLegalMove(gamePosition());
     if (best) {
         playEngineMove(best);
         std::fputs("move ", stdout);
@@ -77,18 +73,14 @@ void takeEngineTurn() {
 }
 
 void ponder() {
-    const Move expected = search.pv[0][1];
-    setPonderMove(expected && isLegalHere(expected) ? expected : 0);
+    // The reply the last search expected (its line's second move).
+    const Move expected = lastSearchResult().pv[1];
+    setPonderMove(expected && isLegalHere(gamePosition(), expected) ? expected : 0);
     // A word that came during the last search is answered first.
     if (!game.ponderOn || !game.ponderAllowed || deferredWordWaiting()) return;
+    // The search thinks on the position after the expected reply, when there is one.
     setPondering(true);
-    if (game.ponderMove && makeMove(game.ponderMove)) {
-        runSearch(searchLimitsFor(SearchKind::Ponder), SearchActivity::Pondering);
-        takeBack();
-    } else {
-        setPonderMove(0);
-        runSearch(searchLimitsFor(SearchKind::Ponder), SearchActivity::Pondering);
-    }
+    runSearch(searchLimitsFor(SearchKind::Ponder), SearchActivity::Pondering);
     setPondering(false);
 }
 

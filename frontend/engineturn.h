@@ -5,7 +5,7 @@
 #ifndef TORVO_FRONTEND_ENGINETURN_H
 #define TORVO_FRONTEND_ENGINETURN_H
 
-#include "book/book.h"
+#include "frontend/booklist.h"
 #include "search/limits.h"
 
 // The limits of a search of this kind under the current time control and mode.

@@ -13,6 +13,12 @@ namespace {
 constexpr int kMaxBookMisses = 4;
 
 GameControl record;
+Position records[kHistoryCapacity];
+Board board = [] {
+    Board b;
+    startBoard(b, Position{}, records, kHistoryCapacity);
+    return b;
+}();
 
 // The position of the FEN text replaces the game (its history empty): the
 // game runs; the table is renewed when renew is set.
@@ -20,7 +26,7 @@ FenError install(const char* fen, bool renew) {
     Position parsed;
     const FenError error = parseFen(fen, parsed);
     if (error != FenError::None) return error;
-    pos = parsed;
+    startBoard(board, parsed, records, kHistoryCapacity);
     record.gameOver = false;
     if (renew) renewTable();
     return FenError::None;
@@ -36,6 +42,8 @@ bool setUp(const char* fen) {
 }  // namespace
 
 const GameControl& game = record;
+
+const Board& gameBoard() { return board; }
 
 void resetGame() {
     record = GameControl{};
@@ -73,34 +81,34 @@ bool playUserMove(const char* word) {
     const Move m = parseUserMove(word);
     if (m == 0 || record.gameOver) return false;
     // A game longer than the history can hold is refused move by move.
-    if (pos.movesMade >= kMaxGamePlies) return false;
-    return makeMove(m);
+    if (recordCount(board) >= kMaxGamePlies) return false;
+    return makeMove(board, m);
 }
 
-void playEngineMove(Move m) { makeMove(m); }
+void playEngineMove(Move m) { makeMove(board, m); }
 
 bool takeBackMove() {
     record.ponderAllowed = false;
-    return takeBack();
+    return takeBack(board);
 }
 
 void takeBackTwoMoves() {
-    takeBack();
-    takeBack();
+    takeBack(board);
+    takeBack(board);
     record.ponderAllowed = false;
     renewTable();
 }
 
 void bothToInput() { record.userPlays[White] = record.userPlays[Black] = true; }
 
-void engineTakesSideToMove() { engineTakesColour(pos.side); }
+void engineTakesSideToMove() { engineTakesColour(board.pos.side); }
 
 void engineTakesColour(int c) {
     record.userPlays[c] = false;
     record.userPlays[c ^ 1] = true;
 }
 
-void engineStopsPlaying() { record.userPlays[pos.side] = true; }
+void engineStopsPlaying() { record.userPlays[board.pos.side] = true; }
 
 void markGameOver() {
     record.ponderAllowed = false;

@@ -5,7 +5,7 @@
 #ifndef TORVO_FRONTEND_GAME_H
 #define TORVO_FRONTEND_GAME_H
 
-#include "core/types.h"
+#include "core/position.h"
 
 struct GameControl {
     bool userPlays[2];   // [colour]: true when its moves come from input, false when the engine plays it
@@ -21,6 +21,11 @@ struct GameControl {
 
 // Read by everyone, written only by the verbs below.
 extern const GameControl& game;
+
+// The game's position with the records of every move made since it was set
+// up (what take-back and repetitions use); written only by the verbs below.
+const Board& gameBoard();
+inline const Position& gamePosition() { return gameBoard().pos; }
 
 // Start-up: nobody plays, nothing pondered, thinking lines sent.
 void resetGame();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/platform.h"
+#include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/mode.h"
 #include "frontend/uci.h"
@@ -12,11 +13,18 @@
 namespace {
 bool searching = false;
 SearchActivity activity = SearchActivity::Thinking;
+SearchResult lastResult{};
 
 // The deferred lines are held to this size; beyond it lines stay unread
 // until the search has ended.
 constexpr std::size_t kMaxDeferredLines = 256;
 std::size_t deferredThisSearch = 0;
+bool ended = false;  // the listener ended the search: nothing more is read during it
+
+void endSearch() {
+    abortSearch();
+    ended = true;
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -53,9 +61,9 @@ void handleXboardLine(const char* line) {
                 continue;
             case During::Quit:
                 requestQuit();
-                abortSearch();
+                endSearch();
                 return;
-            case During::Abort: abortSearch(); [[fallthrough]];
+            case During::Abort: endSearch(); [[fallthrough]];
             case During::Wait:
                 deferLine(p);
                 ++deferredThisSearch;
@@ -66,10 +74,10 @@ void handleXboardLine(const char* line) {
 
 void listenXboard() {
     static char line[kLineSize];
-    while (!quitRequested() && !searchAborted() && deferredThisSearch < kMaxDeferredLines && inputWaiting()) {
+    while (!ended && deferredThisSearch < kMaxDeferredLines && inputWaiting()) {
         if (!readNewLine(line)) {
             requestQuit();
-            abortSearch();
+            endSearch();
             return;
         }
         handleXboardLine(line);
@@ -77,14 +85,17 @@ void listenXboard() {
 }
 }  // namespace
 
-int runSearch(const SearchLimits& limits, SearchActivity kind) {
+const SearchResult& runSearch(const SearchLimits& limits, SearchActivity kind) {
     searching = true;
     activity = kind;
     deferredThisSearch = 0;
-    const int score = think(limits);
+    ended = false;
+    lastResult = think(gameBoard(), limits);
     searching = false;
-    return score;
+    return lastResult;
 }
+
+const SearchResult& lastSearchResult() { return lastResult; }
 
 bool analysisRunning() { return searching && activity == SearchActivity::Analysing; }
 
@@ -98,7 +109,7 @@ void listenDuringSearch() {
             // A person at the console waits for the answer; only the end of input is noticed.
             if (inputEnded()) {
                 requestQuit();
-                abortSearch();
+                endSearch();
             }
             break;
     }

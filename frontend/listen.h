@@ -10,10 +10,12 @@
 #define TORVO_FRONTEND_LISTEN_H
 
 #include "frontend/commands.h"
-#include "search/limits.h"
+#include "search/search.h"
 
-// think(limits) with the listener set for activity; returns its score.
-int runSearch(const SearchLimits& limits, SearchActivity activity);
+// A search of the game's position with the listener set for activity; its
+// result stays readable until the next search.
+const SearchResult& runSearch(const SearchLimits& limits, SearchActivity activity);
+const SearchResult& lastSearchResult();
 // Whether an analysis search is running now, and its best move so far.
 bool analysisRunning();
 Move analysisBestMove();

@@ -19,6 +19,7 @@
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
 #include "frontend/table.h"
+#include "frontend/thinking.h"
 #include "frontend/timecontrol.h"
 #include "frontend/uci.h"
 #include "frontend/version.h"
@@ -36,12 +37,12 @@ int analysedMoves = -1;
 void analyseOnce() {
     analyse();
     analysisCurrent = !deferredWordWaiting();
-    analysedKey = pos.key;
-    analysedMoves = pos.movesMade;
+    analysedKey = gamePosition().key;
+    analysedMoves = gamePosition().movesMade;
 }
 
 bool analysisStale() {
-    return !analysisCurrent || analysedKey != pos.key || analysedMoves != pos.movesMade;
+    return !analysisCurrent || analysedKey != gamePosition().key || analysedMoves != gamePosition().movesMade;
 }
 
 // "adios", "quit" or the end of input: the console says goodbye and waits for a key.
@@ -74,6 +75,7 @@ void startUp(int argc, char** argv) {
     resetQuit();
     clearDeferredInput();
     setInputHook(listenDuringSearch);
+    setSearchReporter(&thinkingReporter());
     sizeTable(runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets);
     if (uci) {
         enterUciMode(false);
@@ -160,7 +162,7 @@ int runEngine(int argc, char** argv) {
                 analyseOnce();
                 continue;
             }
-            if (game.userPlays[pos.side]) break;
+            if (game.userPlays[gamePosition().side]) break;
             takeEngineTurn();
         }
         if (quitRequested()) return farewell();

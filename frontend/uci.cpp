@@ -14,6 +14,7 @@
 #include "core/movetext.h"
 #include "core/platform.h"
 #include "core/position.h"
+#include "frontend/booklist.h"
 #include "frontend/bookpath.h"
 #include "frontend/engineturn.h"
 #include "frontend/game.h"
@@ -29,7 +30,6 @@
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
-#include "search/state.h"
 #include "search/tt.h"
 
 namespace {
@@ -182,29 +182,14 @@ void setPosition(const char* line) {
     }
 }
 
-// "book": the book moves of the position with their shares, for the web page.
-void listBookMoves() {
-    static BookCandidate candidates[kMaxBookCandidates];
-    const int count = bookAvailable() ? findBookMoves(candidates) : 0;
-    const long long total = count > 0 ? candidates[count - 1].runningTotal : 0;
-    if (total == 0) {
-        sendLine("info string book none");
-        return;
-    }
-    std::fputs("info string book", stdout);
-    char text[8];
-    for (int i = 0; i < count; ++i)
-        std::printf(" %s %lld", moveText(candidates[i].move, text), candidates[i].weight * 100LL / total);
-    sendLine("");
-}
-
 // The reply the search expects after best, when it is legal.
-Move expectedReply(Move best) {
-    if (search.pvLength[0] < 2 || search.pv[0][0] != best || !makeMove(best)) return 0;
-    const Move reply = search.pv[0][1];
-    const bool legal = reply && isLegalHere(reply);
-    takeBack();
-    return legal ? reply : 0;
+Move expectedReply(const SearchResult& result, Move best) {
+    const Move reply = result.expectedReply();
+    if (!reply || result.bestMove != best) return 0;
+    Position record;
+    Board after;
+    startBoard(after, gamePosition(), &record, 1);
+    return makeMove(after, best) && isLegalHere(after.pos, reply) ? reply : 0;
 }
 
 void sendBestMove(Move best, Move ponder) {
@@ -220,10 +205,10 @@ void sendBestMove(Move best, Move ponder) {
 
 // The search's final count: every node it searched (exactly a "go nodes" limit
 // when the tree was larger), with the time it took.
-void sendSearchTotals() {
-    const std::uint64_t ms = std::uint64_t(searchTime) * 10;
-    std::printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d\n", search.nodes,
-                search.nodes * 1000 / (ms < 10 ? 10 : ms), ms, hashFull());
+void sendSearchTotals(const SearchResult& r) {
+    const std::uint64_t ms = std::uint64_t(r.timeCs) * 10;
+    std::printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d\n", r.nodes,
+                r.nodes * 1000 / (ms < 10 ? 10 : ms), ms, r.hashFull);
     std::fflush(stdout);
 }
 
@@ -314,9 +299,6 @@ void go(const char* line) {
     limits.timeBudgetMs = kNoTimeLimit;
     limits.maxDepth = kMaxPly;
     limits.kind = infinite ? SearchKind::Analysis : ponder ? SearchKind::Ponder : SearchKind::Move;
-    limits.output = ThinkingOutput::Uci;
-    limits.statistics = false;
-    limits.ponderMove = 0;
     limits.nodeLimit = std::uint64_t(nodes);
     if (!searchMoves.empty()) {
         limits.rootMoves = searchMoves.data();
@@ -327,8 +309,9 @@ void go(const char* line) {
     std::int64_t budget = kNoTimeLimit;
     if (moveTime >= 0) {
         budget = moveTime > kOneHourCs * 10 ? kOneHourCs * 10 : moveTime;
-    } else if (clock[pos.side] >= 0) {
-        budget = budgetForClock(clock[pos.side], increment[pos.side], movesToGo, options.moveOverheadMs);
+    } else if (clock[gamePosition().side] >= 0) {
+        const int side = gamePosition().side;
+        budget = budgetForClock(clock[side], increment[side], movesToGo, options.moveOverheadMs);
     }
     if (!infinite && !ponder) limits.timeBudgetMs = budget;
     applyRunBounds(limits);
@@ -337,16 +320,17 @@ void go(const char* line) {
     running.active = true;
     running.pondering = ponder;
     running.budgetAtPonderhit = infinite ? kNoTimeLimit : budget;
-    runSearch(limits, SearchActivity::Thinking);
+    const SearchResult& result = runSearch(limits, SearchActivity::Thinking);
     running.active = false;
-    sendSearchTotals();
+    sendSearchTotals(result);
     if ((infinite || ponder) && !running.released && !quitRequested()) waitForStop();
 
-    Move best = search.bestMove;
-    // A search stopped before its first iteration ended still plays a legal move.
-    if (best == 0) best = firstLegalMove(searchMoves.empty() ? nullptr : searchMoves.data(),
-                                         int(searchMoves.size()));
-    sendBestMove(best, best ? expectedReply(best) : 0);
+    Move best = result.bestMove;
+    // A search that met a dead draw at the root still plays a legal move.
+    if (best == 0)
+        best = firstLegalMove(gamePosition(), searchMoves.empty() ? nullptr : searchMoves.data(),
+                              int(searchMoves.size()));
+    sendBestMove(best, best ? expectedReply(result, best) : 0);
 }
 
 void handleCommand(const char* line) {
@@ -368,7 +352,7 @@ void handleCommand(const char* line) {
     } else if (command == "quit") {
         requestQuit();
     } else if (command == "book") {
-        listBookMoves();
+        sendUciBookMoves(gamePosition());
     }
     // Anything else ("stop" or "ponderhit" without a search, "debug",
     // "register", unknown words) is ignored.

@@ -9,7 +9,7 @@
 Move parseUserMove(const char* word) {
     MoveText text;
     if (!parseMoveText(word, text)) return 0;
-    return findLegalMove(text.from, text.to, text.promotion);
+    return findLegalMove(gamePosition(), text.from, text.to, text.promotion);
 }
 
 void showHint() {

@@ -5,7 +5,7 @@
 
 #include "core/types.h"
 
-// The legal move the word names, or 0; the position is unchanged.
+// The legal move the word names in the game's position, or 0.
 Move parseUserMove(const char* word);
 // "Hint: " and the expected reply, when there is one.
 void showHint();

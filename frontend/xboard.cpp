@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "book/book.h"
+#include "frontend/booklist.h"
 #include "core/movetext.h"
 #include "core/position.h"
 #include "frontend/game.h"
@@ -21,11 +21,11 @@ void errorReply(const char* word) { std::printf("Error (unknown command or illeg
 bool nothing(const CommandArgs&) { return false; }
 
 bool gameRunning() { return !game.gameOver; }
-bool twoMovesMade() { return pos.movesMade >= 2; }
+bool twoMovesMade() { return gamePosition().movesMade >= 2; }
 
 bool bk(const CommandArgs&) {
     std::fputs(" ", stdout);
-    probeBook(BookListing::Console);
+    listBookMoves(gamePosition(), BookListing::Console);
     std::fputs("\n", stdout);
     return false;
 }

@@ -1,45 +1,48 @@
 // The periodic check of the search: the clock, then whatever the front end
-// wants to look at (waiting input) through its hook.
+// wants to look at (waiting input) through its hook; and the requests the
+// front end makes of the running search from there.
 #include "core/platform.h"
 #include "search/search.h"
 #include "search/state.h"
 
 namespace {
 InputHook inputHook = nullptr;
+SearchWorker* running = nullptr;
 }  // namespace
 
 void setInputHook(InputHook hook) { inputHook = hook; }
 
+void setRunningSearch(SearchWorker* w) { running = w; }
+
 void requestStop() {
-    if (search.firstIterationDone)
-        search.stopSearch = 1;
+    if (!running) return;
+    if (running->s.firstIterationDone)
+        running->s.stopSearch = 1;
     else
-        search.stopRequested = 1;
+        running->s.stopRequested = 1;
 }
 
 void abortSearch() {
-    search.stopSearch = 1;
-    search.aborted = 1;
+    if (!running) return;
+    running->s.stopSearch = 1;
+    running->s.aborted = 1;
 }
-
-bool searchAborted() { return search.aborted != 0; }
-
-Move searchBestSoFar() { return search.pv[0][0]; }
 
 void startClock(std::int64_t budgetMs) {
-    searchLimits.timeBudgetMs = budgetMs;
-    searchLimits.kind = SearchKind::Move;
-    budgetStartMs = clockMs();
+    if (!running) return;
+    running->limits.timeBudgetMs = budgetMs;
+    running->limits.kind = SearchKind::Move;
+    running->budgetStartMs = clockMs();
 }
 
-int searchElapsedCs() { return int((clockMs() - searchStartMs) / 10); }
+Move searchBestSoFar() { return running ? running->s.pv[0][0] : 0; }
 
-bool timeUp() {
-    if (search.stopSearch) return true;
+bool timeUp(SearchWorker& w) {
+    if (w.s.stopSearch) return true;
     // Every search has a move it searched: the budget and a stop only end it
     // once its first iteration is complete. Without a time limit only input,
     // a mate or the depth ends it.
-    if (clockMs() - budgetStartMs >= searchLimits.timeBudgetMs) requestStop();
+    if (clockMs() - w.budgetStartMs >= w.limits.timeBudgetMs) requestStop();
     if (inputHook) inputHook();
-    return search.stopSearch != 0;
+    return w.s.stopSearch != 0;
 }

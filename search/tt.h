@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/types.h"
+#include "core/position.h"
 
 enum Bound : int { EmptySlot = 0, UpperBound = 1, LowerBound = 2, ExactScore = 3 };
 
@@ -56,6 +56,7 @@ enum ProbeResult { NoCutoff, Cutoff };
 
 struct ProbeOutcome {
     ProbeResult result;
+    bool exact;       // the cutoff came from an exact entry
     int value;        // the node's return value when result is Cutoff
     Move hashMove;    // 0 when none
     bool hasHint;     // a too-shallow entry that is not a lower bound
@@ -63,12 +64,15 @@ struct ProbeOutcome {
     int hintDepth;
 };
 
-// The probe at a node of remaining depth w (w > 0) or at a leaf (w <= 0).
-ProbeOutcome probeHash(int w, int alpha, int beta);
-void storeHash(int depth, int score, int bound, Move move);
-// Lengthens the principal variation of ply p by walking stored moves.
-void pvFromHash(int p);
-// Per mille of a sample of slots that hold entries of the current search.
-int hashFull();
+// The probe for the position of key at a node of remaining depth w (w > 0) or
+// at a leaf (w <= 0). exact is set on a cutoff by an exact entry.
+ProbeOutcome probeHash(HashKey key, int w, int alpha, int beta);
+void storeHash(HashKey key, int age, int depth, int score, int bound, Move move);
+// Lengthens the principal variation row (from index p on, row holding
+// `length` moves up to p) by walking stored moves on b; returns the new length.
+// The board is left as it was.
+int walkStoredMoves(Board& b, Move* row, int p, int length);
+// Per mille of a sample of slots that hold entries of the search of age `age`.
+int hashFull(int age);
 
 #endif

@@ -8,6 +8,7 @@
 
 #include "book/book.h"
 #include "core/fen.h"
+#include "core/movetext.h"
 #include "core/platform.h"
 #include "core/position.h"
 #include "frontend/engineturn.h"
@@ -15,8 +16,10 @@
 #include "frontend/loop.h"
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
+#include "frontend/thinking.h"
 #include "frontend/timecontrol.h"
 #include "frontend/usermove.h"
+#include "search/search.h"
 #include "search/tt.h"
 #include "tests/fixtures.h"
 
@@ -294,10 +297,10 @@ TEST_F(GameSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
     for (const char* word : {"e2e4", "e7e5", "g1f3"}) {
         ASSERT_TRUE(playUserMove(word)) << word;
     }
-    ASSERT_EQ(3, pos.movesMade);
+    ASSERT_EQ(3, gamePosition().movesMade);
     markGameOver();
     ASSERT_TRUE(setUpGame("3k4/8/8/8/8/8/4P3/4K3 w - -"));
-    EXPECT_EQ(0, pos.movesMade);
+    EXPECT_EQ(0, gamePosition().movesMade);
     EXPECT_FALSE(game.gameOver);
     EXPECT_FALSE(takeBackMove());
 }
@@ -307,7 +310,7 @@ TEST_F(GameSetUp, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
     ASSERT_TRUE(setUpBuiltinGame(5));
     ASSERT_TRUE(playUserMove("a8b8"));
     Position before;
-    std::memcpy(&before, &pos, sizeof pos);
+    std::memcpy(&before, &gamePosition(), sizeof before);
     for (int n : {44, 45, -1, 1000}) {
         SCOPED_TRACE(n);
         for (InputMode mode : {InputMode::Console, InputMode::Xboard}) {
@@ -316,10 +319,10 @@ TEST_F(GameSetUp, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
             bool ok = setUpBuiltinGame(n);
             EXPECT_EQ("", testing::internal::GetCapturedStdout());
             EXPECT_FALSE(ok);
-            EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos));
+            EXPECT_EQ(0, std::memcmp(&before, &gamePosition(), sizeof before));
         }
     }
-    EXPECT_EQ(1, pos.movesMade);
+    EXPECT_EQ(1, gamePosition().movesMade);
 }
 
 }  // namespace
@@ -407,6 +410,62 @@ TEST_F(BookMissTest, ABookMoveThatLeavesTheKingInCheckIsNotPlayed) {
     EXPECT_NE(played, "");
     EXPECT_NE(played, "d1e2");
     EXPECT_EQ(game.bookMisses, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThinkingOutput, ConsoleColumnWidths) {
+    struct {
+        std::uint64_t nodes;
+        const char* text;
+    } nodeCases[] = {
+        {21, "       21"},          {999999, "   999999"},   {1000000, "    1000K"},
+        {9999999, "    9999K"},     {10000000, "      10M"}, {1234567890, "    1234M"},
+    };
+    char buf[32];
+    for (const auto& c : nodeCases) {
+        formatNodes(c.nodes, buf);
+        EXPECT_STREQ(buf, c.text);
+    }
+    struct {
+        int cs;
+        const char* text;
+    } timeCases[] = {
+        {0, "     0cs"}, {734, "   734cs"}, {999, "   999cs"}, {1000, "     10s"},
+        {2345, "     23s"}, {5999, "     59s"}, {6005, "   1m00s"}, {7000, "   1m10s"},
+    };
+    for (const auto& c : timeCases) {
+        formatTime(c.cs, buf);
+        EXPECT_STREQ(buf, c.text);
+    }
+}
+
+// xboard's thinking lines: depth, score, time, nodes, the line and the mate
+// mark; "nopost" silences them.
+TEST(ThinkingOutput, XboardLinesFollowPost) {
+    ASSERT_TRUE(setPosition("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1"));
+    resizeHashTable(kMinHashBuckets);
+    inputMode = InputMode::Xboard;
+    resetGame();
+    setSearchReporter(&thinkingReporter());
+    SearchLimits limits;
+    limits.maxDepth = 3;
+    testing::internal::CaptureStdout();
+    const SearchResult r = think(testBoard, limits);
+    std::string out = testing::internal::GetCapturedStdout();
+    char move[8];
+    const std::string expectedEnd = std::string(" ") + moveText(r.bestMove, move) + "#\n";
+    EXPECT_EQ(out.rfind("1 9999 ", 0), 0u) << out;
+    EXPECT_EQ(out.substr(out.size() - expectedEnd.size()), expectedEnd) << out;
+
+    setPostThinking(false);
+    testing::internal::CaptureStdout();
+    think(testBoard, limits);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    setSearchReporter(nullptr);
+    inputMode = InputMode::Console;
 }
 
 }  // namespace

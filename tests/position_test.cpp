@@ -61,7 +61,7 @@ void expectConsistent(const char* what) {
         EXPECT_EQ(squareBit[p.kingSquare[c]], p.pieces[King][c]) << "king square of colour " << c;
     }
     EXPECT_EQ(computeKey(p), p.key);
-    EXPECT_EQ(squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occupancy()), bool(p.inCheck));
+    EXPECT_EQ(squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occupancy(pos)), bool(p.inCheck));
 }
 
 // ---------------------------------------------------------------------------
@@ -306,7 +306,7 @@ TEST_F(FenImport, PlacementTextThatIsAccepted) {
         ASSERT_TRUE(ok);
         EXPECT_EQ(c.whiteKing, pos.kingSquare[White]);
         EXPECT_EQ(c.blackKing, pos.kingSquare[Black]);
-        EXPECT_EQ(c.occupied, occupancy());
+        EXPECT_EQ(c.occupied, occupancy(pos));
         expectConsistent(c.fen);
     }
 }
@@ -555,7 +555,7 @@ TEST_F(BuiltinPositions, EveryEntryImportsSilentlyAndConsistently) {
 TEST_F(BuiltinPositions, EntryTwentyFiveHasASixtyTwoCharacterPlacement) {
     EXPECT_EQ(62, int(std::strchr(kBuiltinTexts[25], ' ') - kBuiltinTexts[25]));
     ASSERT_TRUE(setBuiltinPosition(25));
-    EXPECT_EQ(32, countSquares(occupancy()));
+    EXPECT_EQ(32, countSquares(occupancy(pos)));
     EXPECT_EQ(6, pos.kingSquare[White]);
     EXPECT_EQ(62, pos.kingSquare[Black]);
     expectConsistent("entry 25");
@@ -632,9 +632,9 @@ TEST_F(PolyglotKeys, PublishedKeysAfterMakingTheMoves) {
         SCOPED_TRACE(std::string("moves: ") + c.moves);
         ASSERT_TRUE(setBuiltinPosition(0));
         for (const std::string& w : splitWords(c.moves)) {
-            Move m = parseUserMove(w.c_str());
+            Move m = legalMove(w.c_str());
             ASSERT_NE(0u, m) << w;
-            ASSERT_TRUE(makeMove(m)) << w;
+            ASSERT_TRUE(play(m)) << w;
         }
         EXPECT_EQ(c.key, pos.key) << std::hex << pos.key;
         EXPECT_EQ(c.epSquare, pos.epSquare);
@@ -694,9 +694,9 @@ TEST_F(PolyglotKeys, QuietMoveChangesTheKeyByPieceSideAndCastlingKeys) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
         ASSERT_TRUE(setPosition(c.fen));
         HashKey before = pos.key;
-        Move m = parseUserMove(c.move);
+        Move m = legalMove(c.move);
         ASSERT_NE(0u, m);
-        ASSERT_TRUE(makeMove(m));
+        ASSERT_TRUE(play(m));
         EXPECT_EQ(c.rightsAfter, pos.castling);
         HashKey expected = pieceKey[c.piece][c.colour][c.from] ^ pieceKey[c.piece][c.colour][c.to] ^
                            castleKey[c.rightsBefore] ^ castleKey[c.rightsAfter] ^ sideKey;
