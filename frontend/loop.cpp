@@ -76,6 +76,7 @@ void startUp(int argc, char** argv) {
     clearDeferredInput();
     setInputHook(listenDuringSearch);
     setSearchReporter(&thinkingReporter());
+    prepareSearch();
     sizeTable(runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets);
     if (uci) {
         enterUciMode(false);

@@ -43,6 +43,8 @@ IterationReport reportOf(const SearchWorker& w, int depth, int score) {
 
 void setSearchReporter(SearchReporter* r) { reporter = r; }
 
+void prepareSearch() { engineWorker(); }
+
 AspirationWindow windowAround(int score) { return {score - kWindow, score + kWindow, false, false}; }
 
 void widenAfterFailLow(AspirationWindow& w) {
