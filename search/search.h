@@ -31,9 +31,10 @@ struct SearchResult {
     Move expectedReply() const { return pvLength >= 2 && pv[0] == bestMove ? pv[1] : 0; }
 };
 
-// Makes the search's working state (several MiB) ready, so that the first
-// search does not pay for it; think does it when it was not done.
-void prepareSearch();
+// Makes the working state (several MiB each) of that many search threads
+// ready, so that the first search does not pay for it; think makes what it
+// needs when it was not done.
+void prepareSearch(int threads);
 
 // One search of root's position (and, for repetitions, its history) within
 // the limits. A search that has a legal move completes its first iteration
