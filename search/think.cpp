@@ -272,7 +272,9 @@ SearchResult think(const Board& root, const SearchLimits& given) {
     if (plan.limited && lineCount > 1 && s.depthReached > 0) {
         int scores[kMaxMultiPv];
         for (int i = 0; i < lineCount; ++i) scores[i] = lines[i].score;
-        const int chosen = chooseLine(plan, scores, lineCount, std::uint64_t(clockMs()) ^ s.nodes);
+        // Every draw gets a seed of its own: the clock alone repeats within a millisecond.
+        static std::uint64_t draws = 0;
+        const int chosen = chooseLine(plan, scores, lineCount, (std::uint64_t(clockMs()) << 20) ^ ++draws);
         r.bestMove = lines[chosen].pv[0];
         r.score = lines[chosen].score;
         std::memcpy(s.pv[0], lines[chosen].pv, sizeof(Move) * std::size_t(lines[chosen].length));

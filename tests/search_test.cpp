@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/fen.h"
 #include "core/position.h"
@@ -273,6 +275,154 @@ TEST_F(SearchTest, FixedDepthSearchIsRepeatable) {
     EXPECT_EQ(nodes[0], nodes[1]);
     EXPECT_EQ(scores[0], scores[1]);
     EXPECT_EQ(moves[0], moves[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// Several threads, several lines and a limited strength.
+class SearchFeatures : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { initEngineTables(); }
+    void SetUp() override {
+        resizeHashTable(1u << 16);
+        setInputHook(nullptr);
+        setSearchReporter(&recorder);
+        recorder.reports.clear();
+        limits = SearchLimits{};
+    }
+    void TearDown() override { setSearchReporter(nullptr); }
+
+    // Every line of every iteration, as the search tells them.
+    struct Report {
+        int depth, line, score;
+        Move first;
+    };
+    struct Recorder : SearchReporter {
+        std::vector<Report> reports;
+        void iteration(const IterationReport& r) override {
+            reports.push_back({r.depth, r.line, r.score, r.pvLength ? r.pv[0] : 0});
+        }
+    };
+    static inline Recorder recorder;
+    SearchLimits limits;
+};
+
+// The lines of one depth come best first, each a different move; a mate in
+// one comes first, and two mates share the top.
+TEST_F(SearchFeatures, SeveralLinesBestFirst) {
+    struct Case {
+        const char* fen;
+        std::vector<const char*> best;  // the first lines' moves, in any order among equals
+        int mates;                      // how many lines are mates in one
+    };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", {"a1a8"}, 1},
+        {"6k1/5ppp/8/8/8/8/5PPP/R3R1K1 w - - 0 1", {"a1a8", "e1e8"}, 2},
+        {"4k3/8/8/8/8/8/7q/4K2R w K - 0 1", {"h1h2"}, 0},  // the rook takes the queen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        ASSERT_TRUE(setPosition(c.fen));
+        recorder.reports.clear();
+        limits.multiPv = 4;
+        limits.maxDepth = 3;
+        const SearchResult r = think(testBoard, limits);
+        ASSERT_FALSE(recorder.reports.empty());
+        const int lastDepth = recorder.reports.back().depth;
+        std::vector<Report> last;
+        for (const Report& rep : recorder.reports)
+            if (rep.depth == lastDepth) last.push_back(rep);
+        ASSERT_EQ(last.size(), 4u);
+        for (std::size_t i = 0; i < last.size(); ++i) {
+            EXPECT_EQ(last[i].line, int(i) + 1);
+            if (i > 0) {
+                EXPECT_LE(last[i].score, last[i - 1].score) << "line " << i + 1;
+            }
+            for (std::size_t j = 0; j < i; ++j) EXPECT_NE(last[i].first, last[j].first);
+        }
+        for (std::size_t i = 0; i < c.best.size(); ++i) {
+            bool found = false;
+            for (std::size_t j = 0; j < c.best.size(); ++j) found |= last[j].first == legalMove(c.best[i]);
+            EXPECT_TRUE(found) << c.best[i];
+        }
+        int mates = 0;
+        for (const Report& rep : last) mates += rep.score == 9999;
+        EXPECT_EQ(mates, c.mates);
+        EXPECT_EQ(r.bestMove, last[0].first);  // the move played is line 1's
+    }
+}
+
+// Two threads: a few hundred short searches of many positions, each with a
+// legal move, the position left as it was.
+TEST_F(SearchFeatures, TwoThreadsPlayLegalMoves) {
+    setSearchReporter(nullptr);
+    limits.threads = 2;
+    int searches = 0;
+    for (int round = 0; round < 8; ++round)
+        for (int n = 0; n < kBuiltinPositionCount; ++n) {
+            ASSERT_TRUE(setBuiltinPosition(n));
+            // Every round a few moves further into the position, so the table holds other entries.
+            for (int k = 0; k < round; ++k) {
+                const Move m = firstLegalMove(pos);
+                if (!m || !play(m)) break;
+            }
+            const Position before = pos;
+            limits.nodeLimit = 2000 + 1000 * ((n + round) % 8);
+            const SearchResult r = think(testBoard, limits);
+            ++searches;
+            EXPECT_EQ(std::memcmp(&before, &pos, sizeof pos), 0);
+            if (countLegalMoves(pos) == 0) {
+                EXPECT_EQ(r.bestMove, 0u);
+                continue;
+            }
+            ASSERT_NE(r.bestMove, 0u) << n << " " << round;
+            EXPECT_TRUE(isLegalHere(pos, r.bestMove)) << n << " " << round;
+        }
+    EXPECT_GE(searches, 300);
+}
+
+// A limited strength weighs the better lines and draws one of them, more
+// often a weaker one the lower the rating, but never one that gives away
+// material a piece's worth: a free queen is always taken.
+TEST_F(SearchFeatures, LimitedStrengthVariesButNeverGivesAPieceAway) {
+    setSearchReporter(nullptr);
+    limits.elo = kMinElo;
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(setPosition("rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1"));
+        EXPECT_EQ(think(testBoard, limits).bestMove, legalMove("f3h4"));
+    }
+    auto distinctMoves = [&](int elo) {
+        limits.elo = elo;
+        std::set<Move> moves;
+        for (int i = 0; i < 40; ++i) {
+            EXPECT_TRUE(setBuiltinPosition(0));
+            moves.insert(think(testBoard, limits).bestMove);
+        }
+        return moves.size();
+    };
+    limits.maxDepth = 4;
+    EXPECT_GE(distinctMoves(kMinElo), 3u);
+    EXPECT_EQ(distinctMoves(0), 1u);  // full strength: one search, one move
+}
+
+// A slot read while another thread writes it shows the two halves of two
+// different entries: its key then matches neither entry's position.
+TEST(TableSlot, ATornEntryMatchesNoPosition) {
+    HashSlot slot;
+    const HashEntry a{0x1234567890ABCDEFULL, packInfo(25, ExactScore, 7, 3), packMove(Knight, 6, 21)};
+    const HashEntry b{0x0FEDCBA987654321ULL, packInfo(-40, LowerBound, 2, 3), packMove(Pawn, 12, 28)};
+    slot.store(a);
+    const HashEntry whole = slot.load();
+    EXPECT_EQ(whole.key, a.key);
+    EXPECT_EQ(whole.info, a.info);
+    EXPECT_EQ(whole.move, a.move);
+    // b's data written, a's check still there.
+    slot.data.store(std::uint64_t(b.info) | (std::uint64_t(b.move) << 32));
+    const HashEntry torn = slot.load();
+    EXPECT_NE(torn.key, a.key);
+    EXPECT_NE(torn.key, b.key);
 }
 
 }  // namespace
