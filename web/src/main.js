@@ -219,7 +219,7 @@ function wantedJob() {
     const elo = settings.strength > 0 ? levels[settings.strength - 1] || null : null;
     return {
       kind: 'move', key: `move:${node.id}`, position: positionCommand(node), fen: node.fen, go: moveGo(), multiPv: 1,
-      elo, onInfo: (info) => showInfo(node, info, 1),
+      elo, ownBook: true, onInfo: (info) => showInfo(node, info, 1),
       onDone: (best) => {
         if (tree.current !== node || !engineToMove()) return;
         if (best && !makeMove(best, 'replace')) $('engine-note').textContent = `The engine's move ${best} is not legal here.`;
@@ -251,7 +251,9 @@ function showInfo(node, info, multiPv) {
     return;
   }
   const old = shown.lines.get(info.multipv);
-  if (!old || info.depth >= old.depth) {
+  // A bound (a fail high or low) shows only its first move: it stands in for a full line of the
+  // same depth only when there is none.
+  if (!old || info.depth > old.depth || (info.depth === old.depth && !info.score.bound)) {
     shown.lines.set(info.multipv, {
       multipv: info.multipv, depth: info.depth, seldepth: info.seldepth, score: whiteScore(info.score, turnOf(node)),
       nodes: info.nodes, nps: info.nps, pv: info.pv,
@@ -849,13 +851,13 @@ async function isolate() {
   if (self.crossOriginIsolated || !('serviceWorker' in navigator)) return false;
   const tried = sessionStorage.getItem('torvo-isolation-reload');
   try {
-    await navigator.serviceWorker.register('sw.js');
-    if (!navigator.serviceWorker.controller) {
-      await Promise.race([
-        new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true })),
-        new Promise((resolve) => setTimeout(resolve, 5000)),
-      ]);
-    }
+    // The worker installs (it keeps every file of the page) and takes the page over; a host or
+    // browser that refuses it leaves the page as it is after a few seconds at most.
+    const controlled = new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+    await Promise.race([
+      navigator.serviceWorker.register('sw.js').then(() => (navigator.serviceWorker.controller ? null : controlled)),
+      new Promise((resolve) => setTimeout(resolve, 4000)),
+    ]);
     if (navigator.serviceWorker.controller && !tried) {
       sessionStorage.setItem('torvo-isolation-reload', '1');
       location.reload();

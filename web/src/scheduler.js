@@ -11,7 +11,7 @@ import { parseBestMove, parseBook, parseIdName, parseInfo, parseInfoString, pars
  * @typedef {import('./uci.js').Option} Option
  * @typedef {import('./uci.js').BookMove} BookMove
  * @typedef {{ kind: 'move' | 'analysis' | 'review', key: string, position: string, fen: string,
- *   go?: string, multiPv?: number, elo?: number | null,
+ *   go?: string, multiPv?: number, elo?: number | null, ownBook?: boolean,
  *   onInfo?: (info: Info, job: Job) => void, onDone?: (best: string, job: Job) => void,
  *   discard?: boolean, stopped?: boolean, slices?: number }} Job
  */
@@ -178,6 +178,8 @@ export class Scheduler {
       return;
     }
     if (this.option('MultiPV')) this.setOption('MultiPV', String(job.multiPv || 1));
+    // Only the engine's own moves come from its book: an analysis or a review searches.
+    if (this.option('OwnBook')) this.setOption('OwnBook', job.ownBook ? 'true' : 'false');
     if (this.option('UCI_LimitStrength') && this.option('UCI_Elo')) {
       this.setOption('UCI_LimitStrength', job.elo ? 'true' : 'false');
       if (job.elo) this.setOption('UCI_Elo', String(job.elo));
