@@ -69,7 +69,9 @@ export class BoardView {
         if (move) parts.onMove({ ...move, promotion: /** @type {HTMLElement} */ (button).dataset.piece });
       });
     }
-    window.addEventListener('resize', () => this.ground.redrawAll());
+    window.addEventListener('resize', () => {
+      if (this.element.offsetWidth > 0) this.ground.redrawAll();
+    });
   }
 
   /** @param {string} from @param {string} to */
@@ -105,7 +107,10 @@ export class BoardView {
       lastMove: /** @type {any} */ (view.lastMove),
       movable: { color: view.movable, dests: /** @type {any} */ (view.dests) },
     });
-    this.ground.setAutoShapes(/** @type {any} */ (view.arrows));
+    const square = /^[a-h][1-8]$/;
+    const arrows = view.arrows.filter((a) => square.test(a.orig) && square.test(a.dest) && a.orig !== a.dest);
+    // A board not laid out (no size yet) cannot place arrows: they come with the next drawing.
+    this.ground.setAutoShapes(/** @type {any} */ (this.element.offsetWidth > 0 ? arrows : []));
     const label = `Chess board, seen from ${view.orientation}. ${describePieces(view.fen)} ${turn === 'white' ? 'White' : 'Black'} to move.`;
     this.element.setAttribute('aria-label', label);
     this.parts.described.textContent = label;

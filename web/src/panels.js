@@ -86,7 +86,8 @@ export function drawLines(box, lines, fen) {
     const moves = element('span', 'line-moves');
     const played = [];
     for (const m of sanMoves(fen, line.pv)) {
-      if (m.number) moves.appendChild(element('span', 'move-number', m.number));
+      if (played.length > 0) moves.appendChild(document.createTextNode(' '));
+      if (m.number) moves.append(element('span', 'move-number', m.number), ' ');
       played.push(m.uci);
       const button = element('button', 'line-move', m.san);
       button.type = 'button';
