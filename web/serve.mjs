@@ -4,7 +4,8 @@
 // browser keeps its copy and asks again with If-None-Match ("no-cache"), and an unchanged file is
 // answered 304 without a body.
 //   node serve.mjs [PORT]     (default 8080; 0 picks a free port)
-// As a module: startServer(port) resolves with { server, url }.
+// As a module: startServer(port, onAnswer) resolves with { server, url }; onAnswer(path, status,
+// bytes), when given, hears of every answer and the bytes of its body (as sent, compressed).
 import { createServer } from 'node:http';
 import { createHash } from 'node:crypto';
 import { readFile, stat } from 'node:fs/promises';
@@ -47,7 +48,8 @@ function encodings(request) {
   return list;
 }
 
-async function answer(request, response) {
+async function answer(request, response, onAnswer) {
+  const told = (status, bytes) => onAnswer && onAnswer(request.url, status, bytes);
   const headers = {
     'Cross-Origin-Opener-Policy': 'same-origin',
     'Cross-Origin-Embedder-Policy': 'require-corp',
@@ -60,6 +62,7 @@ async function answer(request, response) {
   const file = normalize(join(root, path));
   if (!file.startsWith(root + sep) || (request.method !== 'GET' && request.method !== 'HEAD') || /\.(gz|br)$/.test(file)) {
     response.writeHead(404, headers).end();
+    told(404, 0);
     return;
   }
   for (const [encoding, suffix] of encodings(request)) {
@@ -75,20 +78,23 @@ async function answer(request, response) {
     const asked = String(request.headers['if-none-match'] || '').split(/\s*,\s*/);
     if (asked.includes(headers.ETag) || asked.includes('*')) {
       response.writeHead(304, headers).end();
+      told(304, 0);
       return;
     }
     headers['Content-Length'] = String(entry.body.length);
     response.writeHead(200, headers);
     response.end(request.method === 'HEAD' ? undefined : entry.body);
+    told(200, request.method === 'HEAD' ? 0 : entry.body.length);
     return;
   }
   response.writeHead(404, headers).end();
+  told(404, 0);
 }
 
-export function startServer(port = 0) {
+export function startServer(port = 0, onAnswer = null) {
   return new Promise((resolve, reject) => {
     const server = createServer((request, response) => {
-      answer(request, response).catch(() => response.destroy());
+      answer(request, response, onAnswer).catch(() => response.destroy());
     });
     server.on('error', reject);
     server.listen(port, '127.0.0.1', () => {
