@@ -69,9 +69,14 @@ export class BoardView {
         if (move) parts.onMove({ ...move, promotion: /** @type {HTMLElement} */ (button).dataset.piece });
       });
     }
-    window.addEventListener('resize', () => {
-      if (this.element.offsetWidth > 0) this.ground.redrawAll();
-    });
+    // The board follows its box's size (a turned phone, a narrower window).
+    let width = element.offsetWidth;
+    new ResizeObserver(() => {
+      if (element.offsetWidth > 0 && element.offsetWidth !== width) {
+        width = element.offsetWidth;
+        this.ground.redrawAll();
+      }
+    }).observe(element);
   }
 
   /** @param {string} from @param {string} to */

@@ -359,7 +359,8 @@ function statusText() {
 function drawReview() {
   const graph = $('graph');
   const evaluated = tree.mainline().some((n) => n.eval) || (reviewRun !== null);
-  graph.hidden = !evaluated;
+  // An <svg> has no hidden property: the attribute itself.
+  graph.toggleAttribute('hidden', !evaluated);
   if (evaluated) {
     drawGraph(graph, tree, (node) => {
       tree.goTo(node);

@@ -359,6 +359,11 @@ async function playing(page) {
 // The analysis board: engine lines (several when the engine offers MultiPV), the evaluation bar,
 // the best move's arrow, lines played by a click, navigation by keys and clicks, variations.
 async function analysisBoard(page) {
+  await page.selectOption('#side', 'white');
+  await page.click('#analyse');
+  check('Analyse leaves the side played as it was', (await page.inputValue('#side')) === 'white' &&
+    (await page.getAttribute('#analyse', 'aria-pressed')) === 'true');
+  await page.click('#analyse');
   await page.selectOption('#side', 'both');
   await importText(page, MIDDLE_GAME);
   const multi = await page.$$eval('#multipv option', (options) => options.length);
@@ -431,7 +436,9 @@ async function review(page) {
   const done = await waitUntil(page, () => document.getElementById('review-progress').hidden &&
     document.querySelectorAll('#review-summary p').length >= 2, null, 90000);
   const columns = await page.$$eval('#graph .graph-column', (c) => c.length);
-  check('the review finishes with a graph of every position', done && columns === 81, `${columns} columns`);
+  const graphBox = await page.locator('#graph').boundingBox();
+  check('the review finishes with a graph of every position', done && columns === 81 && graphBox !== null &&
+    graphBox.width > 200 && graphBox.height > 50, `${columns} columns, box ${JSON.stringify(graphBox)}`);
   const marks = await page.$$eval('#moves .move.inaccuracy, #moves .move.mistake, #moves .move.blunder', (m) => m.length);
   check('the review marks inaccuracies, mistakes or blunders in the move list', marks > 0, `${marks} marks`);
   const summary = await page.$$eval('#review-summary p', (p) => p.map((e) => e.textContent));
@@ -450,8 +457,10 @@ async function review(page) {
 
 async function severalGames(page) {
   const two = `${FORTY_MOVES}\n[Event "Second"]\n[White "A"]\n[Black "B"]\n[Result "0-1"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n`;
+  check('the game chooser is not shown for a single game', !(await page.isVisible('#game-choice')));
   await page.setInputFiles('#import-file', { name: 'two.pgn', mimeType: 'text/plain', buffer: Buffer.from(two) });
-  const offered = await waitUntil(page, () => !document.getElementById('game-choice-label').hidden, null, 5000);
+  const offered = await waitUntil(page, () => !document.getElementById('game-choice-label').hidden, null, 5000) &&
+    (await page.isVisible('#game-choice'));
   const options = await page.$$eval('#game-choice option', (o) => o.map((e) => e.textContent));
   check('a PGN file of two games offers both', offered && options.length === 2 && options[1].includes('A – B, 0-1'), options.join(' | '));
   await page.selectOption('#game-choice', '1');
@@ -520,6 +529,8 @@ async function reloadKeeps(page) {
 async function phone(page) {
   await page.setViewportSize({ width: 390, height: 844 });
   await page.waitForTimeout(300);
+  await page.selectOption('#side', 'white');
+  await page.selectOption('#time-control', 'move-100');
   await page.click('#new-game');
   const fit = await page.evaluate(() => ({
     board: document.querySelector('cg-board').getBoundingClientRect().width,
