@@ -137,6 +137,11 @@ async function poll(page, predicate, arg, timeout = 10000) {
 // ---- acting on the page
 
 async function squareCentre(page, square) {
+  // On a small screen the page may have scrolled the board away: a person would scroll back.
+  await page.locator('cg-board').evaluate((board) => {
+    const box = board.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > window.innerHeight) board.scrollIntoView({ block: 'center' });
+  });
   const box = await page.locator('cg-board').boundingBox();
   const white = await page.locator('.cg-wrap').evaluate((el) => el.classList.contains('orientation-white'));
   const file = square.charCodeAt(0) - 97;
@@ -542,7 +547,8 @@ async function phone(page) {
     fit.board > 300 && fit.board <= fit.window && fit.page <= fit.window, JSON.stringify(fit));
   check('on a phone-sized screen the coordinates are at least 11 px', fit.coords >= 11, `${fit.coords} px`);
   await clickMove(page, 'd2', 'd4');
-  check('a move on the phone-sized board is played and answered', (await waitForMoves(page, START_FEN, 2)) !== null);
+  check('a move on the phone-sized board is played and answered', (await waitForMoves(page, START_FEN, 2)) !== null,
+    `${JSON.stringify(await listedMoves(page))} ${await text(page, '#game-status')}`);
   await page.waitForTimeout(300);
   await page.screenshot({ path: join(outputDir, 'phone.png'), fullPage: true });
   await page.setViewportSize({ width: 1280, height: 900 });
