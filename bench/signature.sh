@@ -32,17 +32,24 @@ work="$(mktemp -d /tmp/torvo-signature.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run"
 
-# The forty benchmark positions, built-in positions 3 to 42 of the engine.
+# The forty benchmark positions, built-in positions 3 to 42 of the engine. As a GUI does, the
+# commands for the next position are sent only once the engine has answered (a word that
+# arrives during a search may end it).
 positions="$root/bench/positions.txt"
-{
-    while IFS= read -r fen; do
-        printf 'force\nsetboard %s\nsd %s\ngo\n' "$fen" "$depth"
-    done <"$positions"
-    printf 'force\nquit\n'  # words after a search wait for its end; "quit" alone would end it
-} >"$work/commands.txt"
 
 started=$(date +%s%N)
-(cd "$work/run" && "${engine[@]}" xboard <"$work/commands.txt") >"$work/out.txt" 2>/dev/null
+coproc ENGINE { cd "$work/run" && exec "${engine[@]}" xboard 2>/dev/null; }
+exec {to_engine}>&"${ENGINE[1]}" {from_engine}<&"${ENGINE[0]}"
+while IFS= read -r fen; do
+    printf 'force\nsetboard %s\nsd %s\ngo\n' "$fen" "$depth" >&"$to_engine"
+    while IFS= read -r line <&"$from_engine"; do
+        printf '%s\n' "$line"
+        case "$line" in move\ *|*resigns}*) break ;; esac
+    done
+done <"$positions" >"$work/out.txt"
+printf 'quit\n' >&"$to_engine"
+exec {to_engine}>&-
+wait "$ENGINE_PID"
 status=$?
 ended=$(date +%s%N)
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/movetext.h"
 #include "core/position.h"
 #include "movegen/movegen.h"
 
@@ -27,7 +26,7 @@ std::uint64_t readBigEndian(const unsigned char* bytes, int count) {
 // Polyglot books write castling as the king taking its own rook (e1h1).
 // Returns the king's destination in the engine's form (e1g1) when the record
 // names such a move for the side to move, or -1.
-int castlingTarget(int from, int to) {
+int castlingTarget(const Position& pos, int from, int to) {
     const int kingStart = pos.side == White ? 4 : 60;
     if (from != kingStart || pos.kingSquare[pos.side] != kingStart) return -1;
     if (to == kingStart + 3) return kingStart + 2;
@@ -56,15 +55,11 @@ bool openBookFile(const char* path) {
     return bookFile != nullptr;
 }
 
-bool openBook() {
-    return openBookFile(kBookFileName);
-}
-
 bool bookAvailable() { return bookFile != nullptr; }
 
-int findBookMoves(BookCandidate* list) {
-    const int generated = generateMoves(0);
-    const MoveEntry* moves = moveStack + plyStart[0];
+int findBookMoves(const Position& pos, BookCandidate* list) {
+    MoveEntry moves[kMaxMovesPerPly];
+    const int generated = generateMoves(pos, moves);
     if (!bookFile) return 0;
 
     std::clearerr(bookFile);
@@ -84,7 +79,7 @@ int findBookMoves(BookCandidate* list) {
         const int weight = static_cast<int>(readBigEndian(record + 10, 2));
         const int to = (bookMove & 7) + 8 * ((bookMove >> 3) & 7);
         const int from = ((bookMove >> 6) & 7) + 8 * ((bookMove >> 9) & 7);
-        const int castleTo = castlingTarget(from, to);
+        const int castleTo = castlingTarget(pos, from, to);
 
         for (int i = 0; i < generated && count < kMaxBookCandidates; ++i) {
             const Move m = moves[i].move;
@@ -105,28 +100,9 @@ Move pickBookMove(const BookCandidate* list, int count, long long r) {
     return 0;
 }
 
-Move probeBook(BookListing listing) {
-    static BookCandidate candidates[kMaxBookCandidates];
+Move drawBookMove(const BookCandidate* list, int count) {
+    const long long total = bookTotal(list, count);
+    if (total == 0) return 0;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    const int count = findBookMoves(candidates);
-    const long long total = count > 0 ? candidates[count - 1].runningTotal : 0;
-
-    // Without weight no share can be given and nothing can be drawn: such a
-    // position counts as not in the book.
-    if (total == 0) {
-        if (listing == BookListing::Console) std::printf("Position not found in %s.\n", kBookFileName);
-        return 0;
-    }
-
-    static const char* const kPrefix[3] = {"Bookmoves: ", "1 0 0 0 Bookmoves: ",
-                                           "info string Bookmoves: "};
-    std::fputs(kPrefix[int(listing)], stdout);
-    for (int i = 0; i < count; ++i) {
-        printMove(candidates[i].move);
-        std::printf("(%lld%%) ", candidates[i].weight * 100LL / total);
-    }
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
-
-    return pickBookMove(candidates, count, drawBelow(total) + 1);
+    return pickBookMove(list, count, drawBelow(total) + 1);
 }

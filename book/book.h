@@ -1,13 +1,13 @@
 // The opening book: a Polyglot book file, opened once and kept open, whose
-// records for the current position are listed with their shares and drawn
-// from by weight. It reads the position and the generated moves and owns
-// nothing else than the open file.
+// records for a position are found with their weights and shares and drawn
+// from by weight. It reads the position and the generated moves, owns nothing
+// else than the open file, and prints nothing (the front end lists the moves).
 #ifndef TORVO_BOOK_BOOK_H
 #define TORVO_BOOK_BOOK_H
 
 #include <cstdint>
 
-#include "core/types.h"
+#include "core/position.h"
 
 constexpr const char* kBookFileName = "TorvoBook.bin";
 
@@ -22,29 +22,27 @@ struct BookCandidate {
 // Room for every move a position can generate; records beyond it are ignored.
 constexpr int kMaxBookCandidates = kMaxMovesPerPly;
 
-// How a listing of book moves is printed: for a person ("Bookmoves: ...", and a
-// line when the position is not in the book), as an xboard thinking line
-// ("1 0 0 0 Bookmoves: ...", nothing when it is not) or as a UCI information
-// line ("info string Bookmoves: ...", nothing when it is not).
-enum class BookListing : std::uint8_t { Console, Protocol, Uci };
-
-// Opens "TorvoBook.bin" in the working directory for the rest of the run;
-// true when it could be opened.
-bool openBook();
+// Opens the file at path as the book for the rest of the run (closing a book
+// opened before); true when it could be opened.
+bool openBookFile(const char* path);
 // Whether a book file is open.
 bool bookAvailable();
-// Lists the book moves of the current position and returns one chosen by
-// weight, or 0 when the position is not in the book (or all its weights are 0).
-// The moves are pseudo-legal: the caller tests legality before playing one.
-Move probeBook(BookListing listing);
 
-// The building blocks of probeBook, open to the tests.
-// Opens the file at path as the book (closing a book opened before).
-bool openBookFile(const char* path);
-// Generates the moves of ply 0 and scans the book from its first record;
-// fills list (kMaxBookCandidates entries) in file order, returns the count.
-int findBookMoves(BookCandidate* list);
+// The book moves of pos: generates its moves and scans the book from its
+// first record; fills list (kMaxBookCandidates entries) in file order and
+// returns the count. The moves are pseudo-legal: the caller tests legality
+// before playing one.
+int findBookMoves(const Position& pos, BookCandidate* list);
+// The sum of the weights of the count candidates (0 when they have none: the
+// position then counts as not in the book).
+inline long long bookTotal(const BookCandidate* list, int count) {
+    return count > 0 ? list[count - 1].runningTotal : 0;
+}
+// A candidate's share of total in whole percent, rounded down.
+inline int bookShare(const BookCandidate& c, long long total) { return int(c.weight * 100LL / total); }
 // The first candidate whose running total reaches r (1..total), or 0.
 Move pickBookMove(const BookCandidate* list, int count, long long r);
+// One candidate drawn by weight (the clock seeds the draw); 0 without weight.
+Move drawBookMove(const BookCandidate* list, int count);
 
 #endif

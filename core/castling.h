@@ -34,7 +34,7 @@ constexpr CastlingRule kCastlingRules[2][2] = {
 // board `occ`: the right is held, the squares between king and rook are empty,
 // and the king crosses and lands on no square the enemy attacks. (Castling out
 // of check is the caller's test.)
-inline bool castlingAllowed(const CastlingRule& rule, int enemy, Bitboard occ) {
+inline bool castlingAllowed(const Position& pos, const CastlingRule& rule, int enemy, Bitboard occ) {
     return (pos.castling & rule.right) && !(occ & rule.empty) &&
            !squareAttacked(pos, rule.safe[0], enemy, occ) && !squareAttacked(pos, rule.safe[1], enemy, occ);
 }

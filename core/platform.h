@@ -12,8 +12,13 @@
 // Unbuffered output, signal set-up; called first thing at start-up.
 void platformInit();
 
-// Elapsed wall-clock time in centiseconds from a monotonic clock.
-int clockCs();
+#include <cstdint>
+
+// Elapsed wall-clock time in milliseconds from a monotonic clock, counted from
+// the first call.
+std::int64_t clockMs();
+// The same clock in centiseconds.
+inline int clockCs() { return int(clockMs() / 10); }
 
 // Next byte of standard input, blocking; -1 at end of input.
 int readInputByte();

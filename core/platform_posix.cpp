@@ -18,16 +18,15 @@ void platformInit() {
     std::signal(SIGINT, SIG_IGN);
 }
 
-int clockCs() {
-    static timespec start = [] {
+std::int64_t clockMs() {
+    static const timespec start = [] {
         timespec t;
         clock_gettime(CLOCK_MONOTONIC, &t);
         return t;
     }();
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    long long cs = (now.tv_sec - start.tv_sec) * 100LL + (now.tv_nsec - start.tv_nsec) / 10000000LL;
-    return int(cs);
+    return (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000LL;
 }
 
 int systemRead(char* dest, int room) {

@@ -21,9 +21,9 @@ EM_JS(int, takeWebInput, (char* dest, int room, int wait),
 void platformInit() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
 
 // The browser's monotonic clock (performance.now in the worker).
-int clockCs() {
+std::int64_t clockMs() {
     static const double start = emscripten_get_now();
-    return int((emscripten_get_now() - start) / 10.0);
+    return std::int64_t(emscripten_get_now() - start);
 }
 
 int systemRead(char* dest, int room) {

@@ -86,9 +86,22 @@ void initInput() {
 
 void platformInit() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
 
-int clockCs() {
-    static const ULONGLONG start = GetTickCount64();
-    return int((GetTickCount64() - start) / 10);
+// The performance counter: GetTickCount64 moves in steps of about 16 ms.
+std::int64_t clockMs() {
+    static const LONGLONG frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart;
+    }();
+    static const LONGLONG start = [] {
+        LARGE_INTEGER t;
+        QueryPerformanceCounter(&t);
+        return t.QuadPart;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const LONGLONG ticks = now.QuadPart - start;
+    return std::int64_t(ticks / frequency * 1000 + ticks % frequency * 1000 / frequency);
 }
 
 int systemRead(char* dest, int room) {

@@ -1,20 +1,28 @@
 #include "core/position.h"
 
-Position pos;
-Position gameHistory[kHistoryCapacity];
+#include <algorithm>
 
-int pieceOn(int sq, int c) {
+int pieceOn(const Position& pos, int sq, int c) {
     const Bitboard b = squareBit[sq];
     for (int p = Pawn; p <= King; ++p)
         if (pos.pieces[p][c] & b) return p;
     return 0;
 }
 
-int repetitions(int enough) {
-    int first = pos.movesMade - pos.fifty;
-    if (first < 0) first = 0;
+void copyBoard(Board& to, const Board& from, Position* records, int capacity) {
+    const int kept = std::min(from.pos.fifty, recordCount(from));
+    std::copy(from.undo - kept, from.undo, records);
+    to.pos = from.pos;
+    to.first = records;
+    to.undo = records + kept;
+    to.end = records + capacity;
+}
+
+int repetitions(const Board& b, int enough) {
+    const Position& pos = b.pos;
+    const int back = std::min(pos.fifty, recordCount(b));
     int count = 0;
-    for (int i = first; i < pos.movesMade && count < enough; ++i)
-        if (gameHistory[i].key == pos.key) ++count;
+    for (const Position* r = b.undo - back; r < b.undo && count < enough; ++r)
+        if (r->key == pos.key) ++count;
     return count;
 }

@@ -1,7 +1,8 @@
-// The single game position and its history. The position is changed only by
-// position set-up, make move, take back and the search's null move; the
-// history holds the record as it was before every move since set-up, which is
-// what take-back restores and what repetitions are found in.
+// The position record, and the board: a position with the records of the
+// positions before its moves, which is what take-back restores and what
+// repetitions are found in. A board is changed only by make move, take back
+// and the search's null move; every explorer (the game, each search, perft,
+// the legality questions) has a board of its own.
 #ifndef TORVO_CORE_POSITION_H
 #define TORVO_CORE_POSITION_H
 
@@ -23,18 +24,40 @@ struct Position {
     int kingSquare[2];
 };
 
-extern Position pos;
-// Slot i holds the position before the (i+1)-th move since set-up.
-extern Position gameHistory[kHistoryCapacity];
+// A position and the records of the positions before its moves, oldest
+// first: first[0] .. undo[-1]. The records live in an array of the board's
+// owner; undo is where make move puts the next one. A board may keep only the
+// last of its records (enough for every repetition still possible).
+struct Board {
+    Position pos;
+    Position* first;  // the oldest record kept
+    Position* undo;   // one past the newest record
+    Position* end;    // one past the room for records
+};
 
-inline Bitboard occupancy() { return pos.pieces[0][White] | pos.pieces[0][Black]; }
+// The board of position p without records, on the room records[0..capacity).
+inline void startBoard(Board& b, const Position& p, Position* records, int capacity) {
+    b.pos = p;
+    b.first = b.undo = records;
+    b.end = records + capacity;
+}
+
+// to becomes from, with the records every repetition of from's position can
+// still need (those since its last capture or pawn move), on the room
+// records[0..capacity); capacity must leave room for the moves to be made.
+void copyBoard(Board& to, const Board& from, Position* records, int capacity);
+
+// The number of records a board keeps.
+inline int recordCount(const Board& b) { return int(b.undo - b.first); }
+
+inline Bitboard occupancy(const Position& pos) { return pos.pieces[0][White] | pos.pieces[0][Black]; }
 
 // Piece code on sq for colour c (0 when none of c's pieces stands there).
-int pieceOn(int sq, int c);
+int pieceOn(const Position& pos, int sq, int c);
 
 // The captured code a move onto t would record (pawn, knight, bishop, rook
 // tested in that order; any other enemy piece is a queen).
-inline int capturedOn(int t, int enemy) {
+inline int capturedOn(const Position& pos, int t, int enemy) {
     const Bitboard b = squareBit[t];
     if (!(pos.pieces[0][enemy] & b)) return 0;
     if (pos.pieces[Pawn][enemy] & b) return Pawn;
@@ -44,12 +67,12 @@ inline int capturedOn(int t, int enemy) {
     return Queen;
 }
 
-// Earlier occurrences of the current position since the last capture or pawn
+// Earlier occurrences of the board's position since the last capture or pawn
 // move (never before the first record), counted up to `enough`.
-int repetitions(int enough);
+int repetitions(const Board& b, int enough);
 
 // Neither side can mate: no pawns and less than a rook's worth of material.
-inline bool bareMaterial() {
+inline bool bareMaterial(const Position& pos) {
     return !(pos.pieces[Pawn][White] | pos.pieces[Pawn][Black]) &&
            pos.material[White] + pos.material[Black] < kBareMaterialLimit;
 }

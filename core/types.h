@@ -37,8 +37,12 @@ constexpr int kBareMaterialLimit = 600;
 constexpr int kMaxPly = 64;                            // search plies
 constexpr int kMaxMovesPerPly = 256;                   // more than any position has
 constexpr int kMoveStackSize = kMaxPly * kMaxMovesPerPly;
-constexpr int kSearchPlyMargin = 64;                   // room the search may add on top of a game
-constexpr int kMaxGamePlies = 2048;                    // longest game the front end accepts
+// The longest game the front end accepts: longer than any game the fifty-move
+// rule lets the engine play.
+constexpr int kMaxGamePlies = 12000;
+// A search adds at most one record per ply, one null move on any line, and a
+// principal-variation walk that stays within kMaxPly plies.
+constexpr int kSearchPlyMargin = 2 * kMaxPly + 2;
 constexpr int kHistoryCapacity = kMaxGamePlies + kSearchPlyMargin;
 
 // Move word: bits 0-2 piece, 3-8 from, 9-14 to, 15-17 captured, 18-20 promotion.

@@ -1,8 +1,12 @@
-// Static evaluation of the global position: the score for the side to move
-// (a pawn is 100), the breakdown record evalTerms that the same call fills,
-// and the console's "eval" report of that breakdown.
+// Static evaluation of a position: the score for the side to move (a pawn is
+// 100), the breakdown record that the same call fills, and the console's
+// "eval" report of that breakdown. Each explorer that evaluates keeps its own
+// EvalState: the breakdown of its last call and its pawn-structure cache.
 #ifndef TORVO_EVAL_EVAL_H
 #define TORVO_EVAL_EVAL_H
+
+#include "core/position.h"
+#include "eval/pawncache.h"
 
 // Breakdown of the most recent evaluate() call; each pair is indexed by colour.
 struct EvalTerms {
@@ -16,13 +20,16 @@ struct EvalTerms {
     int total;  // White's view, before tempo and side to move
 };
 
-extern EvalTerms evalTerms;
+struct EvalState {
+    EvalTerms terms;  // the breakdown of the last evaluate call
+    PawnCache pawns;
+};
 
-// Score for the side to move. lazy = 1 skips mobility, blockade and king
+// Score for pos's side to move. lazy = 1 skips mobility, blockade and king
 // safety in the middle game.
-int evaluate(int lazy);
+int evaluate(const Position& pos, EvalState& state, int lazy);
 
-// The console "eval" report.
-void printEvaluation();
+// The console "eval" report of pos.
+void printEvaluation(const Position& pos);
 
 #endif

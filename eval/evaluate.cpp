@@ -10,8 +10,6 @@
 #include "eval/tables.h"
 #include "eval/terms.h"
 
-EvalTerms evalTerms;
-
 namespace {
 
 using namespace evaltables;
@@ -21,10 +19,10 @@ using namespace evaltables;
 // evaluation their mobility. Two bishops earn the pair bonus in the middle game.
 // The safe target sets are gathered first (knights, then diagonal, then straight
 // moves) and counted together.
-void scorePieces(int c, bool middleGame, bool withMobility) {
+void scorePieces(const Position& pos, EvalTerms& evalTerms, int c, bool middleGame, bool withMobility) {
     const int enemyKing = pos.kingSquare[c ^ 1];
-    const Bitboard occ = occupancy();
-    const Bitboard safe = withMobility ? evalterms::mobilitySquares(c) : 0;
+    const Bitboard occ = occupancy(pos);
+    const Bitboard safe = withMobility ? evalterms::mobilitySquares(pos, c) : 0;
     int pcsq = 0;
     int tropism = 0;
     // A set per piece and a second one per queen; a set-up position may hold up
@@ -77,7 +75,7 @@ void scorePieces(int c, bool middleGame, bool withMobility) {
 
 // The king hides in the middle game; as its own army thins out it starts
 // moving halfway towards its endgame square value.
-int kingMiddleGameValue(int c) {
+int kingMiddleGameValue(const Position& pos, int c) {
     const int index = boardIndex(pos.kingSquare[c], c);
     int value = kingMiddleTable[index];
     if (pos.material[c] < kingBlendThreshold)
@@ -85,52 +83,54 @@ int kingMiddleGameValue(int c) {
     return value;
 }
 
-int kingEndgameValue(int c) {
+int kingEndgameValue(const Position& pos, int c) {
     return kingEndTable[boardIndex(pos.kingSquare[c], c)];
 }
 
-int fromSideToMove(int whiteView) {
+int fromSideToMove(const Position& pos, int whiteView) {
     return pos.side == White ? whiteView : -whiteView;
 }
 
-void addPawnsAndFiles(int& total) {
-    const PawnInfo& pawns = pawnInfo();
+void addPawnsAndFiles(const Position& pos, EvalState& state, int& total) {
+    EvalTerms& evalTerms = state.terms;
+    const PawnInfo& pawns = pawnInfo(pos, state.pawns);
     for (int c = White; c <= Black; ++c) {
         evalTerms.pawnStructure[c] = pawns.structure[c];
-        evalTerms.openFiles[c] = evalterms::openFiles(c, pawns.pawnFiles[c], pawns.pawnFiles[c ^ 1]);
+        evalTerms.openFiles[c] = evalterms::openFiles(pos, c, pawns.pawnFiles[c], pawns.pawnFiles[c ^ 1]);
     }
     total += evalTerms.pawnStructure[White] - evalTerms.pawnStructure[Black];
     total += evalTerms.openFiles[White] - evalTerms.openFiles[Black];
 }
 
-int middleGame(int lazy) {
+int middleGame(const Position& pos, EvalState& state, int lazy) {
+    EvalTerms& evalTerms = state.terms;
     const bool full = lazy == 0;
     int total = pos.material[White] - pos.material[Black];
     for (int c = White; c <= Black; ++c) {
-        scorePieces(c, true, full);
-        evalTerms.pcsq[c] += kingMiddleGameValue(c);
+        scorePieces(pos, evalTerms, c, true, full);
+        evalTerms.pcsq[c] += kingMiddleGameValue(pos, c);
     }
     total += evalTerms.pcsq[White] - evalTerms.pcsq[Black];
     total += evalTerms.tropism[White] - evalTerms.tropism[Black];
-    addPawnsAndFiles(total);
+    addPawnsAndFiles(pos, state, total);
 
     if (full) {
         for (int c = White; c <= Black; ++c) {
-            evalTerms.centralBlockade[c] = evalterms::centralBlockade(c);
-            evalTerms.kingSafety[c] = evalterms::kingSafety(c);
+            evalTerms.centralBlockade[c] = evalterms::centralBlockade(pos, c);
+            evalTerms.kingSafety[c] = evalterms::kingSafety(pos, c);
         }
         total += evalTerms.centralBlockade[White] - evalTerms.centralBlockade[Black];
         total += evalTerms.kingSafety[White] - evalTerms.kingSafety[Black];
         total += evalTerms.mobility[White] - evalTerms.mobility[Black];
     }
     evalTerms.total = total;
-    return fromSideToMove(total) + middleGameTempo;
+    return fromSideToMove(pos, total) + middleGameTempo;
 }
 
 // Pawnless endings in which the extra material is not enough to win: two
 // knights against a bare king, or a single minor piece against less than
 // a rook and a minor piece.
-bool drawishEnding() {
+bool drawishEnding(const Position& pos) {
     const int white = pos.material[White];
     const int black = pos.material[Black];
     if (white == 0 && black == 800 && !pos.pieces[Bishop][Black]) return true;
@@ -140,35 +140,36 @@ bool drawishEnding() {
     return false;
 }
 
-int endgame() {
-    if (bareMaterial()) return 0;
+int endgame(const Position& pos, EvalState& state) {
+    EvalTerms& evalTerms = state.terms;
+    if (bareMaterial(pos)) return 0;
     const bool pawnless = !(pos.pieces[Pawn][White] | pos.pieces[Pawn][Black]);
 
     int total = pos.material[White] - pos.material[Black];
     for (int c = White; c <= Black; ++c) {
-        scorePieces(c, false, false);
-        evalTerms.pcsq[c] += kingEndgameValue(c);
+        scorePieces(pos, evalTerms, c, false, false);
+        evalTerms.pcsq[c] += kingEndgameValue(pos, c);
     }
     total += evalTerms.tropism[White] - evalTerms.tropism[Black];
     total += evalTerms.pcsq[White] - evalTerms.pcsq[Black];
 
-    if (pawnless && drawishEnding()) {
+    if (pawnless && drawishEnding(pos)) {
         // Only the placement of the pieces counts, not the material.
         evalTerms.total = evalTerms.pcsq[White] - evalTerms.pcsq[Black];
-        return fromSideToMove(evalTerms.total) + endgameTempo;
+        return fromSideToMove(pos, evalTerms.total) + endgameTempo;
     }
 
-    addPawnsAndFiles(total);
+    addPawnsAndFiles(pos, state, total);
     evalTerms.total = total;
     // Whoever is to move is pushed to bring the kings together.
     const int kings = distance[pos.kingSquare[White]][pos.kingSquare[Black]];
-    return fromSideToMove(total) - kingDistanceWeight * kings + endgameTempo;
+    return fromSideToMove(pos, total) - kingDistanceWeight * kings + endgameTempo;
 }
 
 }  // namespace
 
-int evaluate(int lazy) {
-    evalTerms = EvalTerms{};
-    if (pos.material[White] + pos.material[Black] > middleGameThreshold) return middleGame(lazy);
-    return endgame();
+int evaluate(const Position& pos, EvalState& state, int lazy) {
+    state.terms = EvalTerms{};
+    if (pos.material[White] + pos.material[Black] > middleGameThreshold) return middleGame(pos, state, lazy);
+    return endgame(pos, state);
 }

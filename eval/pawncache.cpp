@@ -8,12 +8,6 @@
 
 namespace {
 
-constexpr int kPawnCacheBits = 15;
-
-// Every entry starts as the formation without pawns, whose values are all zero:
-// the empty table is correct.
-PawnInfo pawnCache[1 << kPawnCacheBits];
-
 // 32-bit arithmetic only, so the 32-bit build hashes as cheaply as the 64-bit one.
 std::uint32_t slotOf(Bitboard white, Bitboard black) {
     const std::uint32_t w = std::uint32_t(white >> 8) ^ std::uint32_t(white >> 40) * 0x2545F491u;
@@ -36,14 +30,14 @@ Bitboard filesOf(Bitboard pawns) {
 
 int pawnCacheSlot(Bitboard white, Bitboard black) { return int(slotOf(white, black)); }
 
-const PawnInfo& pawnInfo() {
+const PawnInfo& pawnInfo(const Position& pos, PawnCache& cache) {
     const Bitboard white = pos.pieces[Pawn][White], black = pos.pieces[Pawn][Black];
-    PawnInfo& e = pawnCache[slotOf(white, black)];
+    PawnInfo& e = cache.entries[slotOf(white, black)];
     if (e.pawns[White] != white || e.pawns[Black] != black) {
         e.pawns[White] = white;
         e.pawns[Black] = black;
         for (int c = White; c <= Black; ++c) {
-            e.structure[c] = evalterms::pawnStructure(c);
+            e.structure[c] = evalterms::pawnStructure(pos, c);
             e.pawnFiles[c] = filesOf(pos.pieces[Pawn][c]);
         }
     }

@@ -5,7 +5,7 @@
 #ifndef TORVO_EVAL_PAWNCACHE_H
 #define TORVO_EVAL_PAWNCACHE_H
 
-#include "core/types.h"
+#include "core/position.h"
 
 struct PawnInfo {
     Bitboard pawns[2];          // the formation: White's and Black's pawns
@@ -13,8 +13,16 @@ struct PawnInfo {
     Bitboard pawnFiles[2];      // whole files with a pawn of that colour
 };
 
-// The entry for the global position's pawns, computed on a miss.
-const PawnInfo& pawnInfo();
+constexpr int kPawnCacheBits = 15;
+
+// Every entry starts as the formation without pawns, whose values are all
+// zero: an empty cache is correct.
+struct PawnCache {
+    PawnInfo entries[1 << kPawnCacheBits];
+};
+
+// The entry for pos's pawns, computed on a miss.
+const PawnInfo& pawnInfo(const Position& pos, PawnCache& cache);
 
 // The table slot of a formation (exposed for tests: formations that share one).
 int pawnCacheSlot(Bitboard white, Bitboard black);

@@ -7,7 +7,7 @@
 
 namespace evalterms {
 
-int pawnStructure(int c) {
+int pawnStructure(const Position& pos, int c) {
     using namespace evaltables;
     const Bitboard own = pos.pieces[Pawn][c];
     const Bitboard enemy = pos.pieces[Pawn][c ^ 1];

@@ -1,5 +1,6 @@
 // The console "eval" report: the full evaluation of the position, term by term.
 #include <cstdio>
+#include <memory>
 
 #include "core/position.h"
 #include "eval/eval.h"
@@ -12,9 +13,10 @@ void printLine(const char* label, int value) {
 
 }  // namespace
 
-void printEvaluation() {
-    const int score = evaluate(0);
-    const EvalTerms& t = evalTerms;
+void printEvaluation(const Position& pos) {
+    const auto state = std::make_unique<EvalState>();  // its pawn cache is too large for the stack
+    const int score = evaluate(pos, *state, 0);
+    const EvalTerms& t = state->terms;
     printLine("\nMaterial blancas: ", pos.material[White]);
     printLine("Material negras: ", pos.material[Black]);
     printLine("Pcsq blancas; ", t.pcsq[White]);

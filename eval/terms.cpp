@@ -92,16 +92,16 @@ static_assert(shelters[0].king[Black] == (bitOf(fileF, 7) | bitOf(fileG, 7) | bi
 
 }  // namespace
 
-int centralBlockade(int c) {
+int centralBlockade(const Position& pos, int c) {
     const Bitboard pawns = pos.pieces[Pawn][c];
-    const Bitboard occ = occupancy();
+    const Bitboard occ = occupancy(pos);
     int score = 0;
     for (const BlockedPawn& blocked : blockedPawns)
         if ((pawns & blocked.pawn[c]) && (occ & blocked.ahead[c])) score += blocked.penalty;
     return score;
 }
 
-int kingSafety(int c) {
+int kingSafety(const Position& pos, int c) {
     const Bitboard king = squareBit[pos.kingSquare[c]];
     const Bitboard rooks = pos.pieces[Rook][c];
     const Bitboard pawns = pos.pieces[Pawn][c];
@@ -114,7 +114,7 @@ int kingSafety(int c) {
     return score;
 }
 
-Bitboard mobilitySquares(int c) {
+Bitboard mobilitySquares(const Position& pos, int c) {
     return ~(pos.pieces[0][c] | pawnAttackSet(pos.pieces[Pawn][c ^ 1], c ^ 1));
 }
 

@@ -15,11 +15,11 @@ namespace evalterms {
 
 // Pawn structure of colour c: doubled, unsupported, defended, isolated and
 // passed pawns together with the pawns' square values.
-int pawnStructure(int c);
+int pawnStructure(const Position& pos, int c);
 
 // Rooks and queens of colour c on files free of own (and enemy) pawns, given
 // the whole files that hold c's pawns and the enemy's.
-inline int openFiles(int c, Bitboard ownPawnFiles, Bitboard enemyPawnFiles) {
+inline int openFiles(const Position& pos, int c, Bitboard ownPawnFiles, Bitboard enemyPawnFiles) {
     const Bitboard heavy = (pos.pieces[Rook][c] | pos.pieces[Queen][c]) & ~ownPawnFiles;
     if (!heavy) return 0;
     return evaltables::halfOpenFileBonus * popCount(heavy) +
@@ -27,14 +27,14 @@ inline int openFiles(int c, Bitboard ownPawnFiles, Bitboard enemyPawnFiles) {
 }
 
 // Penalty for c's c-, d- and e-pawns stuck on their start squares.
-int centralBlockade(int c);
+int centralBlockade(const Position& pos, int c);
 
 // Shelter bonus for c's king castled behind its pawns.
-int kingSafety(int c);
+int kingSafety(const Position& pos, int c);
 
 // Squares where a piece of colour c may go without being taken by a pawn:
 // not held by c's own pieces and not attacked by an enemy pawn.
-Bitboard mobilitySquares(int c);
+Bitboard mobilitySquares(const Position& pos, int c);
 
 // Bonus for a knight, bishop or rook on sq close to the enemy king.
 inline int tropism(int sq, int enemyKing) {

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "core/position.h"
+#include "frontend/game.h"
 
 void showBoard() {
+    const Position& pos = gamePosition();
     static const char kLetters[2][7] = {{'*', 'P', 'N', 'B', 'R', 'Q', 'K'},
                                         {'*', 'p', 'n', 'b', 'r', 'q', 'k'}};
     const char* border = "  +---+---+---+---+---+---+---+---+\n";

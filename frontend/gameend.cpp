@@ -5,12 +5,13 @@
 #include "movegen/legal.h"
 
 void checkGameEnd() {
-    game.ponderAllowed = true;
+    const Position& pos = gamePosition();
+    allowPondering();
     // The third occurrence of a position since the last capture or pawn move.
-    if (repetitions(2) >= 2) return endGame("1/2-1/2 {Draw by repetition}\n");
-    if (countLegalMoves(0) > 0) {
+    if (repetitions(gameBoard(), 2) >= 2) return endGame("1/2-1/2 {Draw by repetition}\n");
+    if (countLegalMoves(pos) > 0) {
         if (pos.fifty >= 100) return endGame("1/2-1/2 {Draw by fifty move rule}\n");
-        if (bareMaterial()) return endGame("1/2-1/2 {Insufficient material}\n");
+        if (bareMaterial(pos)) return endGame("1/2-1/2 {Insufficient material}\n");
         return;
     }
     if (!pos.inCheck) return endGame("1/2-1/2 {Stalemate}\n");

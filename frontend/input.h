@@ -1,12 +1,15 @@
-// Reading commands from standard input: whitespace-delimited words, the rest
-// of a line (FEN text, result comments), integer arguments, and whole lines
-// (the UCI protocol is line by line).
+// Reading commands: whitespace-delimited words, the rest of a line (FEN text,
+// result comments), integer arguments, and whole lines (the UCI protocol is
+// line by line). Input comes from three places, first to last: a line being
+// looked at on its own (a command that arrived during a search and runs at
+// once, its arguments on its line), lines that arrived during a search and
+// wait for the main loop, then standard input.
 #ifndef TORVO_FRONTEND_INPUT_H
 #define TORVO_FRONTEND_INPUT_H
 
 constexpr int kWordSize = 256;       // longer words are cut (the rest is dropped)
 constexpr int kRestOfLineSize = 100;  // at most 99 characters are kept
-constexpr int kLineSize = 32768;      // a UCI line: a "position" with the moves of a long game
+constexpr int kLineSize = 1 << 17;   // a UCI line: a "position" with the moves of the longest game
 
 // Next word into word[kWordSize]; false at the end of input.
 bool readWord(char* word);
@@ -19,5 +22,22 @@ bool readInteger(int& value);
 // The next line into line[kLineSize] without its line end; the excess of a
 // longer line is discarded. False at the end of input.
 bool readLine(char* line);
+
+// The next line that arrives on standard input, past the deferred lines (a
+// search reads with it). False at the end of input.
+bool readNewLine(char* line);
+
+// Keeps text as a line that the main loop reads before any further input.
+void deferLine(const char* text);
+// Whether a word waits among the deferred lines.
+bool deferredWordWaiting();
+// Forgets the deferred lines (start-up).
+void clearDeferredInput();
+
+// From now until endLineInput, input is text alone; its end is the end of input.
+void beginLineInput(const char* text);
+void endLineInput();
+// What the line input has not read yet.
+const char* lineInputLeft();
 
 #endif

@@ -1,24 +1,26 @@
-// Input that arrives while the engine searches. The front end installs
-// listenDuringSearch as the search's input hook. Under xboard: while
-// pondering, waiting input stops the search and is left for the main loop;
-// while analysing, one word is read and handled at once ("hint", "bk", "."
-// keep the search going, anything else ends it); while the engine thinks on
-// its own move, "?" makes it move, "quit" ends the program, "." is ignored,
-// "time" and "otim" are recorded and any other word waits for the search's
-// end. Under UCI the UCI handler listens (uci.h). The console does not listen.
+// Input that arrives while the engine searches. Every search of the front end
+// runs through runSearch, which installs the listener for its kind. Under
+// xboard every line that arrives is read at once and its command does what
+// its row of the xboard table says for the search at hand: acts at once,
+// ends the search, or waits (with the rest of its line) for the main loop.
+// Under UCI the UCI handler listens (uci.h). The console reads nothing during
+// a search. In every mode the end of input ends the search and the run, as
+// "quit" does.
 #ifndef TORVO_FRONTEND_LISTEN_H
 #define TORVO_FRONTEND_LISTEN_H
 
-void listenDuringSearch();
+#include "frontend/commands.h"
+#include "search/search.h"
 
-// The next command word for the main loop: a word that ended an analysis is
-// handed on first, then words from input. False at the end of input.
-bool nextWord(char* word);
-// Whether a word (or the end of input) is already waiting for the main loop.
-bool wordPending();
-// "quit" came during a search: the program ends when the search has.
-bool quitRequested();
-// Forgets a kept word and a "quit" (start-up).
-void resetListening();
+// A search of the game's position with the listener set for activity; its
+// result stays readable until the next search.
+const SearchResult& runSearch(const SearchLimits& limits, SearchActivity activity);
+const SearchResult& lastSearchResult();
+// Whether an analysis search is running now, and its best move so far.
+bool analysisRunning();
+Move analysisBestMove();
+
+// The search's input hook.
+void listenDuringSearch();
 
 #endif

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "book/book.h"
 #include "core/attacks.h"
 #include "core/keys.h"
 #include "core/platform.h"
 #include "core/position.h"
+#include "frontend/bookpath.h"
 #include "frontend/console.h"
 #include "frontend/engineturn.h"
 #include "frontend/game.h"
@@ -16,12 +18,12 @@
 #include "frontend/listen.h"
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
-#include "frontend/setup.h"
+#include "frontend/table.h"
+#include "frontend/thinking.h"
 #include "frontend/timecontrol.h"
 #include "frontend/uci.h"
 #include "frontend/version.h"
 #include "frontend/xboard.h"
-#include "movegen/movelist.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -32,15 +34,15 @@ bool analysisCurrent = false;
 HashKey analysedKey = 0;
 int analysedMoves = -1;
 
-void analyse() {
-    think(searchLimitsFor(SearchKind::Analysis));
-    analysisCurrent = !wordPending();
-    analysedKey = pos.key;
-    analysedMoves = pos.movesMade;
+void analyseOnce() {
+    analyse();
+    analysisCurrent = !deferredWordWaiting();
+    analysedKey = gamePosition().key;
+    analysedMoves = gamePosition().movesMade;
 }
 
 bool analysisStale() {
-    return !analysisCurrent || analysedKey != pos.key || analysedMoves != pos.movesMade;
+    return !analysisCurrent || analysedKey != gamePosition().key || analysedMoves != gamePosition().movesMade;
 }
 
 // "adios", "quit" or the end of input: the console says goodbye and waits for a key.
@@ -50,27 +52,6 @@ int farewell() {
         readInputByte();
     }
     return 0;
-}
-
-// The book is looked for in the working directory, then beside the program,
-// then in the data folder of an installation: share/torvo next to the bin
-// folder the program is in, or the folder the build was configured to
-// install into.
-bool openBookWhereItIs() {
-    if (openBook()) return true;
-    char dir[4096];
-    char path[4200];
-    if (programDirectory(dir, sizeof dir)) {
-        std::snprintf(path, sizeof path, "%s/%s", dir, kBookFileName);
-        if (openBookFile(path)) return true;
-        std::snprintf(path, sizeof path, "%s/../share/torvo/%s", dir, kBookFileName);
-        if (openBookFile(path)) return true;
-    }
-#ifdef TORVO_BOOK_DIR
-    std::snprintf(path, sizeof path, "%s/%s", TORVO_BOOK_DIR, kBookFileName);
-    if (openBookFile(path)) return true;
-#endif
-    return false;
 }
 
 bool hasArgument(int argc, char** argv, const char* word) {
@@ -83,18 +64,19 @@ void startUp(int argc, char** argv) {
     platformInit();
     initAttacks();
     initKeys();
-    plyStart[0] = 0;
-    hashBuckets = runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets;
     resetTimeControl();
     const bool uci = hasArgument(argc, argv, "uci");
     // A UCI engine says nothing before the GUI's "uci".
-    if (!openBookWhereItIs() && !uci)
+    if (!openBookByName(kBookFileName) && !uci)
         std::fputs("# ERROR: libro de aperturas TorvoBook.bin no encontrado.\n", stdout);
-    game = GameControl{};
+    resetGame();
     inputMode = InputMode::Console;
     analysisCurrent = false;
-    resetListening();
+    resetQuit();
+    clearDeferredInput();
     setInputHook(listenDuringSearch);
+    setSearchReporter(&thinkingReporter());
+    sizeTable(runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets);
     if (uci) {
         enterUciMode(false);
     } else {
@@ -108,11 +90,10 @@ void startUp(int argc, char** argv) {
                    stdout);
         std::fputs("# Teclee ayuda para ver la lista de comandos.\n", stdout);
     }
-    bothToInput();
 }
 
-void printUsage() {
-    std::printf(
+void printUsage(std::FILE* out) {
+    std::fprintf(out,
         "Usage: torvo [xboard | uci | --help | --version]\n"
         "\n"
         "%s %s, a chess engine.\n"
@@ -127,11 +108,24 @@ void printUsage() {
         "program, then in the installed data folder.\n",
         kEngineName, kEngineVersion, kBookFileName);
 }
+
+// The arguments the program knows; any other is a mistake of its caller.
+bool knownArgument(const char* word) {
+    for (const char* known : {"xboard", "uci", "--help", "-h", "--version"})
+        if (std::strcmp(word, known) == 0) return true;
+    return false;
+}
 }  // namespace
 
 int startEngine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (!knownArgument(argv[i])) {
+            std::fprintf(stderr, "torvo: unknown argument %s\n", argv[i]);
+            printUsage(stderr);
+            return kUsageError;
+        }
     if (hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h")) {
-        printUsage();
+        printUsage(stdout);
         return 0;
     }
     if (hasArgument(argc, argv, "--version")) {
@@ -139,7 +133,7 @@ int startEngine(int argc, char** argv) {
         return 0;
     }
     startUp(argc, argv);
-    if (!setUpBuiltinPosition(0)) {
+    if (!setUpBuiltinGame(0)) {
         std::fputs("No se ha podido importar la posicion inicial.\n", stdout);
         std::fputs("Pulse ENTER para salir...", stdout);
         readInputByte();
@@ -158,24 +152,27 @@ int runEngine(int argc, char** argv) {
             if (!runUciCommand()) return 0;
             continue;
         }
+        // The engine's turns, or the analysis; a word that came during a
+        // search is answered first.
         for (;;) {
-            if (wordPending() || quitRequested()) break;
+            if (deferredWordWaiting() || quitRequested()) break;
             if (game.analyzing) {
                 // A finished game is not analysed; "undo" brings the analysis back.
                 if (!analysisStale() || game.gameOver) break;
-                analyse();
+                analyseOnce();
                 continue;
             }
-            if (game.userPlays[pos.side]) break;
-            playEngineMove();
+            if (game.userPlays[gamePosition().side]) break;
+            takeEngineTurn();
         }
-        if (quitRequested()) return 0;
+        if (quitRequested()) return farewell();
         if (!consoleMode() && !game.analyzing) ponder();
+        if (quitRequested()) return farewell();
         if (consoleMode()) std::printf("# %s: ", kEngineName);
-        if (!nextWord(word)) return farewell();
-        if (std::strcmp(word, "adios") == 0 || std::strcmp(word, "quit") == 0) return farewell();
+        if (!readWord(word)) return farewell();
         if (std::strcmp(word, "analyze") == 0) analysisCurrent = false;
         const bool moved = consoleMode() ? handleConsoleCommand(word) : handleXboardCommand(word);
         if (moved) checkGameEnd();
+        if (quitRequested()) return farewell();
     }
 }

@@ -15,6 +15,8 @@ int runEngine(int argc, char** argv);
 // page's engine without shared memory starts this way and then hands each
 // batch of UCI lines to the UCI handler.
 constexpr int kEngineRunning = -1;
+// The exit status after an argument the program does not know.
+constexpr int kUsageError = 2;
 int startEngine(int argc, char** argv);
 
 #endif

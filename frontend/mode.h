@@ -1,7 +1,8 @@
 // Which protocol the input is for: the Spanish console, where the run starts,
 // or xboard or UCI, which last for the rest of the run once entered. Output
 // follows the mode: prompts, the thinking table and board diagrams at the
-// console, protocol lines under xboard and UCI.
+// console, protocol lines under xboard and UCI. And whether the run is ending:
+// "quit", "adios" or the end of input, in any mode, even during a search.
 #ifndef TORVO_FRONTEND_MODE_H
 #define TORVO_FRONTEND_MODE_H
 
@@ -16,5 +17,11 @@ inline bool consoleMode() { return inputMode == InputMode::Console; }
 // The "xboard" argument and the console command: switches to the xboard
 // protocol and prints an empty line.
 void enterXboardMode();
+
+// The run ends as soon as the command or the search at hand has.
+void requestQuit();
+bool quitRequested();
+// Start-up: the run goes on.
+void resetQuit();
 
 #endif

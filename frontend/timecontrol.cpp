@@ -1,5 +1,6 @@
 #include "frontend/timecontrol.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -41,11 +42,13 @@ bool parseBaseTime(const char* text, int& seconds) {
     return true;
 }
 
-// "2" or "0.05": an increment in seconds, as centiseconds; at most a day.
+// "2" or "0.05": an increment in seconds, as centiseconds, held at a day.
 bool parseIncrement(const char* text, int& cs) {
+    constexpr double kDaySeconds = 86400;
     char* end = nullptr;
-    const double seconds = std::strtod(text, &end);
-    if (end == text || *end != 0 || !(seconds >= 0 && seconds <= 86400)) return false;
+    double seconds = std::strtod(text, &end);
+    if (end == text || *end != 0 || !std::isfinite(seconds) || !(seconds >= 0)) return false;
+    if (seconds > kDaySeconds) seconds = kDaySeconds;
     cs = int(seconds * 100 + 0.5);
     return true;
 }
@@ -57,12 +60,18 @@ int clockShare(std::int64_t clockCs, std::int64_t incrementCs) {
 }
 }  // namespace
 
+std::int64_t clockCap(std::int64_t clockMs, std::int64_t reserveMs) {
+    clockMs = clampTo(clockMs, 0, kMaxClockCs * 10);
+    reserveMs = clampTo(reserveMs, 0, kMaxClockCs * 10);
+    return clockMs > reserveMs ? (clockMs - reserveMs) * 3 / 4 : 0;
+}
+
 int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs) {
     timeCs = clampTo(timeCs, 0, kMaxClockCs);
     parts = clampTo(parts, 1, kMaxClockCs);
     incrementCs = clampTo(incrementCs, 0, kMaxClockCs);
     clockCs = clampTo(clockCs, 0, kMaxClockCs);
-    return int(clampTo(timeCs / parts + incrementCs / 2, 0, clockCs));
+    return int(clampTo(timeCs / parts + incrementCs / 2, 0, clockCap(clockCs * 10, kDefaultReserveMs) / 10));
 }
 
 void resetTimeControl() {
@@ -119,15 +128,19 @@ int budgetFromClock(int clockCs) {
 
 void applyClock(int clockCs) { timeControl.timeBudget = budgetFromClock(clockCs); }
 
-int budgetForClock(std::int64_t clockCs, std::int64_t incrementCs, std::int64_t movesToGo,
-                   std::int64_t overheadCs) {
-    clockCs = clampTo(clockCs, 0, kMaxClockCs);
-    overheadCs = clampTo(overheadCs, 0, kMaxClockCs);
-    const std::int64_t parts = clampTo(movesToGo, 0, kMaxLevelMoves) + 1;
-    std::int64_t budget = movesToGo > 0 ? planBudget(clockCs, parts, 0, clockCs) : clockShare(clockCs, incrementCs);
-    budget -= overheadCs;
-    const std::int64_t available = clockCs - overheadCs;
-    if (budget > available) budget = available;
-    if (budget > kOneHourCs) budget = kOneHourCs;
-    return budget < 1 ? 1 : int(budget);
+std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
+                            std::int64_t overheadMs) {
+    const std::int64_t kMaxClockMs = kMaxClockCs * 10;
+    clockMs = clampTo(clockMs, 0, kMaxClockMs);
+    incrementMs = clampTo(incrementMs, 0, kMaxClockMs);
+    overheadMs = clampTo(overheadMs, 0, kMaxClockMs);
+    movesToGo = clampTo(movesToGo, 0, kMaxLevelMoves);
+    std::int64_t budget = movesToGo > 0 ? clockMs / (movesToGo + 1)
+                          : incrementMs > 0 ? incrementMs / 2 + clockMs / 30
+                                            : clockMs / 40;
+    budget -= overheadMs;
+    budget = clampTo(budget, 0, clockCap(clockMs, overheadMs));
+    return budget > kOneHourCs * 10 ? kOneHourCs * 10 : budget;
 }
+
+std::int64_t budgetMs(int budgetCs) { return std::int64_t(budgetCs) * 10 - 10; }

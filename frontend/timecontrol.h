@@ -32,9 +32,19 @@ constexpr int kOneHourCs = 360000;
 constexpr std::int64_t kMaxClockCs = 100LL * 24 * 3600 * 100;
 constexpr std::int64_t kMaxLevelMoves = 10000;
 
+// The time kept in reserve on every clock, for the GUI's and the pipe's
+// delays: UCI's default Move Overhead, and the same under xboard.
+constexpr int kDefaultReserveMs = 30;
+
+// The most a move may plan to use of a clock of clockMs with reserveMs kept
+// back: three quarters of what the clock holds after the reserve, so that the
+// last part of a clock is never planned for.
+std::int64_t clockCap(std::int64_t clockMs, std::int64_t reserveMs);
+
 // The budget of one move in cs: timeCs / parts plus half of incrementCs, and
-// never more than the clock holds. Every argument is first held at its range
-// (times 0..kMaxClockCs, parts from 1), in 64-bit arithmetic.
+// never more than clockCap allows on a clock of clockCs. Every argument is
+// first held at its range (times 0..kMaxClockCs, parts from 1), in 64-bit
+// arithmetic.
 int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs);
 
 // Start-up defaults: 5 seconds a move, no depth limit.
@@ -50,16 +60,21 @@ void setFixedDepth(int depth);
 // unchanged and returns false when a value cannot be read.
 bool applyLevel(const char* moves, const char* base, const char* increment);
 // "time": the budget under the current control for a clock of clockCs (never
-// more than the clock holds); the fixed budget is left alone.
+// more than clockCap allows); the fixed budget is left alone.
 void applyClock(int clockCs);
 // The budget in cs that "time" would give for a clock of clockCs.
 int budgetFromClock(int clockCs);
-// The budget for a clock of clockCs with an increment of incrementCs and
-// movesToGo moves to the next time control (0: none): the clock divided by
-// the moves + 1; else half the increment and a thirtieth of the clock; else a
-// fortieth. Less overheadCs, and never more than the clock holds after it;
-// at least 1. Computed in 64 bits, so no value can overflow it.
-int budgetForClock(std::int64_t clockCs, std::int64_t incrementCs, std::int64_t movesToGo,
-                   std::int64_t overheadCs);
+// UCI's budget in ms for a clock of clockMs with an increment of incrementMs
+// and movesToGo moves to the next time control (0: none): the clock divided
+// by the moves + 1; else half the increment and a thirtieth of the clock; else
+// a fortieth. Less overheadMs, and never more than clockCap allows with it
+// as the reserve; at least 0. Every value is held at its range first, so
+// none can overflow it or lift the cap.
+std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
+                            std::int64_t overheadMs);
+
+// The milliseconds a search of a budget of budgetCs may run: it ends one
+// centisecond before the budget is used up.
+std::int64_t budgetMs(int budgetCs);
 
 #endif

@@ -14,12 +14,15 @@
 #include "core/movetext.h"
 #include "core/platform.h"
 #include "core/position.h"
+#include "frontend/booklist.h"
+#include "frontend/bookpath.h"
 #include "frontend/engineturn.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
+#include "frontend/listen.h"
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
-#include "frontend/setup.h"
+#include "frontend/table.h"
 #include "frontend/timecontrol.h"
 #include "frontend/usermove.h"
 #include "frontend/version.h"
@@ -27,14 +30,13 @@
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
-#include "search/state.h"
 #include "search/tt.h"
 
 namespace {
 
 constexpr int kDefaultHashMiB = 96;
 constexpr int kMaxHashMiB = 4096;
-constexpr int kDefaultOverheadMs = 30;
+constexpr int kDefaultOverheadMs = kDefaultReserveMs;
 constexpr int kMaxOverheadMs = 5000;
 constexpr std::size_t kMaxWaitingLines = 64;
 constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -50,14 +52,13 @@ Options options;
 
 // Lines that arrived while a search ran and wait for its end, in order.
 std::deque<std::string> waitingLines;
-bool quitting = false;
 
 // The running "go".
 struct RunningGo {
     bool active = false;
     bool pondering = false;  // "go ponder" that no "ponderhit" has turned into the engine's own search
     bool released = false;   // "stop", "ponderhit" or "quit" came: the best move may go out
-    int budgetAtPonderhit = kNoTimeLimit;
+    std::int64_t budgetAtPonderhit = kNoTimeLimit;
 };
 RunningGo running;
 
@@ -110,13 +111,10 @@ void sendIdAndOptions() {
     sendLine("uciok");
 }
 
-// A table of the largest power of two of buckets that fits in mib MiB.
-void resizeHash(int mib) {
-    const std::uint64_t fitting = (std::uint64_t(mib) << 20) / sizeof(HashBucket);
-    std::uint64_t buckets = 1;
-    while (buckets * 2 <= fitting && buckets * 2 <= (std::uint64_t(1) << 31)) buckets *= 2;
-    hashBuckets = std::uint32_t(buckets);
-    allocateHashTable();
+// A move as GUIs write it: the promotion letter in either case (a7a8N).
+std::string moveWord(std::string word) {
+    if (word.size() == 5) word[4] = char(std::tolower(static_cast<unsigned char>(word[4])));
+    return word;
 }
 
 // "setoption name NAME [value VALUE]": names are matched without regard to case.
@@ -138,10 +136,10 @@ void setOption(const char* line) {
     if (sameName(name, "Hash")) {
         if (parseNumber(value, 1, kMaxHashMiB, number)) {
             options.hashMiB = int(number);
-            resizeHash(options.hashMiB);
+            sizeTableMiB(options.hashMiB);
         }
     } else if (sameName(name, "Clear Hash")) {
-        allocateHashTable();
+        renewTable();
     } else if (sameName(name, "Ponder")) {
         if (value == "true" || value == "false") options.ponder = value == "true";
     } else if (sameName(name, "OwnBook")) {
@@ -149,7 +147,7 @@ void setOption(const char* line) {
     } else if (sameName(name, "BookFile")) {
         if (value.empty()) return;
         options.bookFile = value;
-        if (!openBookFile(value.c_str())) std::printf("info string book file %s not found\n", value.c_str());
+        if (!openBookByName(value.c_str())) std::printf("info string book file %s not found\n", value.c_str());
     } else if (sameName(name, "Move Overhead")) {
         if (parseNumber(value, 0, kMaxOverheadMs, number)) options.moveOverheadMs = int(number);
     }
@@ -170,13 +168,13 @@ void setPosition(const char* line) {
     } else {
         return;
     }
-    if (installPosition(fen.c_str(), false) != FenError::None) {
+    if (!installGame(fen.c_str())) {
         std::printf("info string not a legal position: %s\n", fen.c_str());
         return;
     }
     if (i >= words.size() || words[i] != "moves") return;
     for (++i; i < words.size(); ++i) {
-        if (!playUserMove(words[i].c_str())) {
+        if (!playUserMove(moveWord(words[i]).c_str())) {
             std::printf("info string illegal move %s: the position is the one before it\n",
                         words[i].c_str());
             return;
@@ -184,29 +182,14 @@ void setPosition(const char* line) {
     }
 }
 
-// "book": the book moves of the position with their shares, for the web page.
-void listBookMoves() {
-    static BookCandidate candidates[kMaxBookCandidates];
-    const int count = bookAvailable() ? findBookMoves(candidates) : 0;
-    const long long total = count > 0 ? candidates[count - 1].runningTotal : 0;
-    if (total == 0) {
-        sendLine("info string book none");
-        return;
-    }
-    std::fputs("info string book", stdout);
-    char text[8];
-    for (int i = 0; i < count; ++i)
-        std::printf(" %s %lld", moveText(candidates[i].move, text), candidates[i].weight * 100LL / total);
-    sendLine("");
-}
-
 // The reply the search expects after best, when it is legal.
-Move expectedReply(Move best) {
-    if (search.pvLength[0] < 2 || search.pv[0][0] != best || !makeMove(best)) return 0;
-    const Move reply = search.pv[0][1];
-    const bool legal = reply && isLegalHere(reply);
-    takeBack();
-    return legal ? reply : 0;
+Move expectedReply(const SearchResult& result, Move best) {
+    const Move reply = result.expectedReply();
+    if (!reply || result.bestMove != best) return 0;
+    Position record;
+    Board after;
+    startBoard(after, gamePosition(), &record, 1);
+    return makeMove(after, best) && isLegalHere(after.pos, reply) ? reply : 0;
 }
 
 void sendBestMove(Move best, Move ponder) {
@@ -222,10 +205,10 @@ void sendBestMove(Move best, Move ponder) {
 
 // The search's final count: every node it searched (exactly a "go nodes" limit
 // when the tree was larger), with the time it took.
-void sendSearchTotals() {
-    const std::uint64_t ms = std::uint64_t(searchTime) * 10;
-    std::printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d\n", search.nodes,
-                search.nodes * 1000 / (ms < 10 ? 10 : ms), ms, hashFull());
+void sendSearchTotals(const SearchResult& r) {
+    const std::uint64_t ms = std::uint64_t(r.timeCs) * 10;
+    std::printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d\n", r.nodes,
+                r.nodes * 1000 / (ms < 10 ? 10 : ms), ms, r.hashFull);
     std::fflush(stdout);
 }
 
@@ -236,7 +219,7 @@ void sendSearchTotals() {
 // "go" to end. false at the end of input, which counts as "quit".
 bool answerDuringGo(const char* line) {
     if (!line) {
-        quitting = true;
+        requestQuit();
         running.released = true;
         if (running.active) requestStop();
         return false;
@@ -244,7 +227,7 @@ bool answerDuringGo(const char* line) {
     const std::vector<std::string> words = splitWords(line);
     if (words.empty()) return true;
     if (words[0] == "stop" || words[0] == "quit") {
-        if (words[0] == "quit") quitting = true;
+        if (words[0] == "quit") requestQuit();
         running.released = true;
         if (running.active) requestStop();
     } else if (words[0] == "ponderhit") {
@@ -300,7 +283,7 @@ void go(const char* line) {
             // Moves up to the next word that is no move; one that is not legal here is left out.
             MoveText text;
             for (; i + 1 < words.size() && parseMoveText(words[i + 1].c_str(), text); ++i)
-                if (const Move m = parseUserMove(words[i + 1].c_str())) searchMoves.push_back(m);
+                if (const Move m = parseUserMove(moveWord(words[i + 1]).c_str())) searchMoves.push_back(m);
         }
     }
 
@@ -313,12 +296,9 @@ void go(const char* line) {
     }
 
     SearchLimits limits;
-    limits.timeBudget = kNoTimeLimit;
+    limits.timeBudgetMs = kNoTimeLimit;
     limits.maxDepth = kMaxPly;
     limits.kind = infinite ? SearchKind::Analysis : ponder ? SearchKind::Ponder : SearchKind::Move;
-    limits.output = ThinkingOutput::Uci;
-    limits.statistics = false;
-    limits.ponderMove = 0;
     limits.nodeLimit = std::uint64_t(nodes);
     if (!searchMoves.empty()) {
         limits.rootMoves = searchMoves.data();
@@ -326,30 +306,31 @@ void go(const char* line) {
     }
     if (depth) limits.maxDepth = int(depth);
     if (mate) limits.maxDepth = int(2 * mate - 1 < kMaxPly ? 2 * mate - 1 : kMaxPly);
-    int budget = kNoTimeLimit;
+    std::int64_t budget = kNoTimeLimit;
     if (moveTime >= 0) {
-        budget = moveTime / 10 > kOneHourCs ? kOneHourCs : int(moveTime / 10);
-    } else if (clock[pos.side] >= 0) {
-        budget = budgetForClock(clock[pos.side] / 10, increment[pos.side] / 10, movesToGo,
-                                options.moveOverheadMs / 10);
+        budget = moveTime > kOneHourCs * 10 ? kOneHourCs * 10 : moveTime;
+    } else if (clock[gamePosition().side] >= 0) {
+        const int side = gamePosition().side;
+        budget = budgetForClock(clock[side], increment[side], movesToGo, options.moveOverheadMs);
     }
-    if (!infinite && !ponder) limits.timeBudget = budget;
+    if (!infinite && !ponder) limits.timeBudgetMs = budget;
     applyRunBounds(limits);
 
     running = RunningGo{};
     running.active = true;
     running.pondering = ponder;
     running.budgetAtPonderhit = infinite ? kNoTimeLimit : budget;
-    think(limits);
+    const SearchResult& result = runSearch(limits, SearchActivity::Thinking);
     running.active = false;
-    sendSearchTotals();
-    if ((infinite || ponder) && !running.released && !quitting) waitForStop();
+    sendSearchTotals(result);
+    if ((infinite || ponder) && !running.released && !quitRequested()) waitForStop();
 
-    Move best = search.bestMove;
-    // A search stopped before its first iteration ended still plays a legal move.
-    if (best == 0) best = firstLegalMove(searchMoves.empty() ? nullptr : searchMoves.data(),
-                                         int(searchMoves.size()));
-    sendBestMove(best, best ? expectedReply(best) : 0);
+    Move best = result.bestMove;
+    // A search that met a dead draw at the root still plays a legal move.
+    if (best == 0)
+        best = firstLegalMove(gamePosition(), searchMoves.empty() ? nullptr : searchMoves.data(),
+                              int(searchMoves.size()));
+    sendBestMove(best, best ? expectedReply(result, best) : 0);
 }
 
 void handleCommand(const char* line) {
@@ -363,17 +344,15 @@ void handleCommand(const char* line) {
     } else if (command == "setoption") {
         setOption(line);
     } else if (command == "ucinewgame") {
-        allocateHashTable();
-        game.bookMisses = 0;
-        installPosition(kStartFen, false);
+        newGame();
     } else if (command == "position") {
         setPosition(line);
     } else if (command == "go") {
         go(line);
     } else if (command == "quit") {
-        quitting = true;
+        requestQuit();
     } else if (command == "book") {
-        listBookMoves();
+        sendUciBookMoves(gamePosition());
     }
     // Anything else ("stop" or "ponderhit" without a search, "debug",
     // "register", unknown words) is ignored.
@@ -386,7 +365,6 @@ void enterUciMode(bool answerUci) {
     options = Options{};
     options.ownBook = bookAvailable();
     waitingLines.clear();
-    quitting = false;
     bothToInput();
     if (answerUci) {
         std::fputs("\n", stdout);
@@ -399,15 +377,13 @@ bool runUciCommand() {
         const std::string line = waitingLines.front();
         waitingLines.pop_front();
         handleCommand(line.c_str());
-        return !quitting;
+        return !quitRequested();
     }
     static char line[kLineSize];
     if (!readLine(line)) return false;
     handleCommand(line);
-    return !quitting;
+    return !quitRequested();
 }
-
-bool uciQuitRequested() { return quitting; }
 
 void listenUci() {
     if (!running.active) return;

@@ -12,8 +12,6 @@ void enterUciMode(bool answerUci);
 // Reads and executes the next command line (one kept from a search first);
 // false on "quit" or at the end of input.
 bool runUciCommand();
-// Whether "quit" came (or the input ended during a search).
-bool uciQuitRequested();
 // Input while a UCI search runs: "stop", "ponderhit", "isready" and "quit"
 // act at once; any other line waits until the search has ended.
 void listenUci();

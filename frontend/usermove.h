@@ -5,11 +5,8 @@
 
 #include "core/types.h"
 
-// The legal move the word names, or 0; the position is unchanged.
+// The legal move the word names in the game's position, or 0.
 Move parseUserMove(const char* word);
-// Makes the move the word names when it is legal, the game is running and
-// the history has room; false otherwise.
-bool playUserMove(const char* word);
 // "Hint: " and the expected reply, when there is one.
 void showHint();
 

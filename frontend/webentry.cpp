@@ -11,6 +11,7 @@
 
 #include "core/platform.h"
 #include "frontend/loop.h"
+#include "frontend/mode.h"
 #include "frontend/uci.h"
 
 extern "C" {
@@ -29,7 +30,7 @@ EMSCRIPTEN_KEEPALIVE int torvo_lines(const char* text) {
     setInputFromMemory(text, std::strlen(text), true);
     while (runUciCommand()) {
     }
-    return uciQuitRequested() ? 0 : 1;
+    return quitRequested() ? 0 : 1;
 }
 }
 #endif

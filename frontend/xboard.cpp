@@ -1,167 +1,220 @@
-// The engine side of the xboard protocol, version 2: every command word a GUI
-// sends between searches, and moves.
+// The engine side of the xboard protocol, version 2: one row per command word
+// a GUI sends, and moves.
 #include "frontend/xboard.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "book/book.h"
+#include "frontend/booklist.h"
+#include "core/movetext.h"
 #include "core/position.h"
 #include "frontend/game.h"
-#include "frontend/input.h"
-#include "frontend/setup.h"
+#include "frontend/listen.h"
+#include "frontend/mode.h"
 #include "frontend/timecontrol.h"
 #include "frontend/usermove.h"
 #include "frontend/version.h"
-#include "movegen/makemove.h"
-#include "search/tt.h"
 
 namespace {
+
 void errorReply(const char* word) { std::printf("Error (unknown command or illegal move): %s\n", word); }
 
-void level() {
-    char moves[kWordSize], base[kWordSize], increment[kWordSize];
-    if (readWord(moves) && readWord(base) && readWord(increment)) applyLevel(moves, base, increment);
-}
-}  // namespace
+bool nothing(const CommandArgs&) { return false; }
 
-bool handleXboardCommand(const char* word) {
-    auto is = [word](const char* name) { return std::strcmp(word, name) == 0; };
-    char arg[kWordSize];
-    int n = 0;
+bool gameRunning() { return !game.gameOver; }
+bool twoMovesMade() { return gamePosition().movesMade >= 2; }
 
-    if (is("accepted")) {
-        readWord(arg);
-        return false;
-    }
-    if (is("black")) return false;
-    if (is("bk")) {
-        std::fputs(" ", stdout);
-        probeBook(BookListing::Console);
-        std::fputs("\n", stdout);
-        return false;
-    }
-    if (is("easy")) {
-        game.ponderOn = false;
-        return false;
-    }
-    if (is("force")) {
-        game.ponderAllowed = false;
-        bothToInput();
-        return false;
-    }
-    if (is("go") && !game.gameOver) {
-        engineTakesSideToMove();
-        return false;
-    }
-    if (is("hard")) {
-        game.ponderOn = true;
-        game.ponderMove = 0;
-        return false;
-    }
-    if (is("hint")) {
-        showHint();
-        return false;
-    }
-    if (is("level")) {
-        level();
-        return false;
-    }
-    if (is("new")) {
-        game.analyzing = false;  // a new game ends an analysis, running or not
-        game.userPlays[White] = true;
-        game.userPlays[Black] = false;
-        setUpBuiltinPosition(0);
-        newGameBudget();
-        game.gameOver = false;
-        game.bookMisses = 0;
-        game.ponderAllowed = false;
-        return false;
-    }
-    if (is("otim")) {
-        readInteger(n);
-        return false;
-    }
-    if (is("post")) return false;  // thinking lines are always sent
-    if (is("protover")) {
-        if (!readInteger(n)) n = 0;
-        if (n == 2)
-            std::printf("feature time=1 colors=0 analyze=1 variants=\"normal\" san=0 setboard=1 "
-                        "myname=\"%s v%s\" reuse=0 done=1 \n",
-                        kEngineName, kEngineVersion);
-        else
-            std::printf("Error (unsupported protocol version %d): protover\n", n);
-        return false;
-    }
-    if (is("random")) return false;
-    if (is("rejected")) {
-        readWord(arg);
-        return false;
-    }
-    if (is("remove") && pos.movesMade >= 2) {
-        if (!game.gameOver) {
-            takeBack();
-            takeBack();
-            game.ponderAllowed = false;
-            allocateHashTable();
-        }
-        return false;
-    }
-    if (is("result")) {
-        char text[kRestOfLineSize];
-        readRestOfLine(text);
-        markGameOver();
-        return false;
-    }
-    if (is("sd")) {
-        if (readInteger(n)) setFixedDepth(n);
-        return false;
-    }
-    if (is("setboard")) {
-        char text[kRestOfLineSize];
-        readRestOfLine(text);
-        game.analyzing = false;  // so does a new position
-        if (setUpPosition(text)) {
-            bothToInput();
-            game.ponderAllowed = false;
-        } else {
-            game.gameOver = true;
-            std::fputs("tellusererror Illegal position.\n", stdout);
-        }
-        return false;
-    }
-    if (is("analyze")) {
-        game.analyzing = true;
-        engineTakesSideToMove();
-        return false;
-    }
-    if (is("exit")) {
-        // Leaving analysis leaves both colours to input, so no engine move follows.
-        game.analyzing = false;
-        bothToInput();
-        return false;
-    }
-    if (is(".")) return false;
-    if (is("st")) {
-        if (readInteger(n)) setSecondsPerMove(n);
-        return false;
-    }
-    if (is("time")) {
-        if (readInteger(n)) applyClock(n);
-        return false;
-    }
-    if (is("undo")) {
-        // In an analysis a finished game is only a position on the board: taking
-        // its last move back lets the analysis go on.
-        if (!game.gameOver || game.analyzing) {
-            if (takeBack() && game.analyzing) game.gameOver = false;
-            game.ponderAllowed = false;
-        }
-        return false;
-    }
-    if (is("white") || is("xboard")) return false;
-
-    if (playUserMove(word)) return true;
-    errorReply(word);
+bool bk(const CommandArgs&) {
+    std::fputs(" ", stdout);
+    listBookMoves(gamePosition(), BookListing::Console);
+    std::fputs("\n", stdout);
     return false;
 }
+
+bool easy(const CommandArgs&) {
+    setPonderOn(false);
+    return false;
+}
+
+bool hard(const CommandArgs&) {
+    setPonderOn(true);
+    return false;
+}
+
+bool force(const CommandArgs&) {
+    forbidPondering();
+    bothToInput();
+    return false;
+}
+
+bool go(const CommandArgs&) {
+    engineTakesSideToMove();
+    return false;
+}
+
+// During an analysis the hint is the analysis's best move so far; otherwise
+// the reply the last search expected.
+bool hint(const CommandArgs&) {
+    if (analysisRunning()) {
+        std::fputs("Hint: ", stdout);
+        printMove(analysisBestMove());
+        std::fputs("\n", stdout);
+    } else {
+        showHint();
+    }
+    return false;
+}
+
+bool level(const CommandArgs& a) {
+    applyLevel(a.words[0], a.words[1], a.words[2]);
+    return false;
+}
+
+// A new game: the engine plays Black, with an hour for its first move.
+bool newGameCommand(const CommandArgs&) {
+    newGame();
+    engineTakesColour(Black);
+    newGameBudget();
+    return false;
+}
+
+bool ping(const CommandArgs& a) {
+    if (a.hasNumber) std::printf("pong %d\n", a.number);
+    return false;
+}
+
+bool post(const CommandArgs&) {
+    setPostThinking(true);
+    return false;
+}
+
+bool nopost(const CommandArgs&) {
+    setPostThinking(false);
+    return false;
+}
+
+bool protover(const CommandArgs& a) {
+    const int n = a.hasNumber ? a.number : 0;
+    if (n == 2)
+        std::printf("feature time=1 colors=0 analyze=1 variants=\"normal\" san=0 setboard=1 "
+                    "myname=\"%s v%s\" reuse=0 done=1 \n",
+                    kEngineName, kEngineVersion);
+    else
+        std::printf("Error (unsupported protocol version %d): protover\n", n);
+    return false;
+}
+
+bool quit(const CommandArgs&) {
+    requestQuit();
+    return false;
+}
+
+bool removeTwo(const CommandArgs&) {
+    if (!game.gameOver) takeBackTwoMoves();
+    return false;
+}
+
+bool result(const CommandArgs&) {
+    markGameOver();
+    return false;
+}
+
+bool sd(const CommandArgs& a) {
+    if (a.hasNumber) setFixedDepth(a.number);
+    return false;
+}
+
+bool setboard(const CommandArgs& a) {
+    leaveAnalysis();  // so does a new position
+    if (!setUpGame(a.text)) {
+        markGameOver();
+        std::fputs("tellusererror Illegal position.\n", stdout);
+    }
+    return false;
+}
+
+bool analyze(const CommandArgs&) {
+    startAnalysis();
+    return false;
+}
+
+// Leaving analysis leaves both colours to input, so no engine move follows.
+bool exitAnalysis(const CommandArgs&) {
+    leaveAnalysis();
+    bothToInput();
+    return false;
+}
+
+bool st(const CommandArgs& a) {
+    if (a.hasNumber) setSecondsPerMove(a.number);
+    return false;
+}
+
+bool time(const CommandArgs& a) {
+    if (a.hasNumber) applyClock(a.number);
+    return false;
+}
+
+// In an analysis a finished game is only a position on the board: taking its
+// last move back lets the analysis go on.
+bool undo(const CommandArgs&) {
+    if (!game.gameOver || game.analyzing) {
+        if (takeBackMove() && game.analyzing) resumeGame();
+    }
+    return false;
+}
+
+constexpr During W = During::Wait, N = During::Now, I = During::Ignore, M = During::MoveNow,
+                 A = During::Abort, Q = During::Quit;
+
+// While the engine thinks on its own move, "?" makes it move, "quit" ends the
+// program, the words that leave the game (force, new, result, setboard) end
+// the search without a move, the settings and clocks are taken in, and every
+// other word waits for the move. A ponder search goes on through the settings
+// and clocks and ends for anything else. An analysis answers "hint", ignores
+// "." and "bk", takes in the settings and ends for anything else (the word
+// then runs, and a move or "undo" is analysed next).
+//   name        args              guard          run             thinking pondering analysing
+const Command kRows[] = {
+    {"accepted", Args::Word, nullptr, nothing, N, N, N, nullptr},
+    {"analyze", Args::None, nullptr, analyze, W, A, A, nullptr},
+    {"black", Args::None, nullptr, nothing, N, N, N, nullptr},
+    {"bk", Args::None, nullptr, bk, W, A, I, nullptr},
+    {"computer", Args::None, nullptr, nothing, N, N, N, nullptr},
+    {"easy", Args::None, nullptr, easy, N, A, N, nullptr},
+    {"exit", Args::None, nullptr, exitAnalysis, W, A, A, nullptr},
+    {"force", Args::None, nullptr, force, A, A, A, nullptr},
+    {"go", Args::None, gameRunning, go, W, A, A, nullptr},
+    {"hard", Args::None, nullptr, hard, N, N, N, nullptr},
+    {"hint", Args::None, nullptr, hint, W, N, N, nullptr},
+    {"level", Args::ThreeWords, nullptr, level, W, N, A, nullptr},
+    {"new", Args::None, nullptr, newGameCommand, A, A, A, nullptr},
+    {"nopost", Args::None, nullptr, nopost, N, N, N, nullptr},
+    {"otim", Args::Integer, nullptr, nothing, N, N, N, nullptr},
+    {"ping", Args::Integer, nullptr, ping, W, N, N, nullptr},
+    {"post", Args::None, nullptr, post, N, N, N, nullptr},
+    {"protover", Args::Integer, nullptr, protover, W, A, A, nullptr},
+    {"random", Args::None, nullptr, nothing, N, N, N, nullptr},
+    {"rejected", Args::Word, nullptr, nothing, N, N, N, nullptr},
+    {"remove", Args::None, twoMovesMade, removeTwo, W, A, A, nullptr},
+    {"result", Args::RestOfLine, nullptr, result, A, A, A, nullptr},
+    {"sd", Args::Integer, nullptr, sd, W, N, A, nullptr},
+    {"setboard", Args::RestOfLine, nullptr, setboard, A, A, A, nullptr},
+    {"st", Args::Integer, nullptr, st, W, N, A, nullptr},
+    {"time", Args::Integer, nullptr, time, N, N, N, nullptr},
+    {"undo", Args::None, nullptr, undo, W, A, A, nullptr},
+    {"white", Args::None, nullptr, nothing, N, N, N, nullptr},
+    {"xboard", Args::None, nullptr, nothing, N, N, N, nullptr},
+    {".", Args::None, nullptr, nothing, I, I, I, nullptr},
+    {"?", Args::None, nullptr, nothing, M, I, I, nullptr},
+    {"quit", Args::None, nullptr, quit, Q, Q, Q, nullptr},
+    {"adios", Args::None, nullptr, quit, Q, Q, Q, nullptr},
+};
+
+}  // namespace
+
+const CommandTable& xboardCommands() {
+    static const CommandTable table{kRows, int(sizeof kRows / sizeof kRows[0]), errorReply};
+    return table;
+}
+
+bool handleXboardCommand(const char* word) { return runCommand(xboardCommands(), word); }

@@ -20,42 +20,58 @@ Bitboard loneBlockers(int k, Bitboard straight, Bitboard diagonal, Bitboard occ)
     return result;
 }
 
+// The generated moves of a position, a list of the question's own.
+struct MoveList {
+    MoveEntry entries[kMaxMovesPerPly];
+    int count;
+    explicit MoveList(const Position& pos) : count(generateMoves(pos, entries)) {}
+};
+
+// A board of the question's own on which candidates are made and taken back.
+struct Trial {
+    Position record;
+    Board board;
+    explicit Trial(const Position& pos) { startBoard(board, pos, &record, 1); }
+    bool legal(Move m) {
+        if (!makeMove(board, m)) return false;
+        takeBack(board);
+        return true;
+    }
+};
+
 }  // namespace
 
-bool isLegal(Move m) {
-    if (!makeMove(m)) return false;
-    takeBack();
-    return true;
-}
+bool isLegal(const Position& pos, Move m) { return Trial(pos).legal(m); }
 
-bool isLegalHere(Move m) {
-    const int count = generateMoves(0);
-    for (int i = plyStart[0]; i < plyStart[0] + count; ++i)
-        if (moveStack[i].move == m) return isLegal(m);
+bool isLegalHere(const Position& pos, Move m) {
+    const MoveList list(pos);
+    for (int i = 0; i < list.count; ++i)
+        if (list.entries[i].move == m) return isLegal(pos, m);
     return false;
 }
 
-Move findLegalMove(int from, int to, int promotion) {
-    const int count = generateMoves(0);
-    for (int i = plyStart[0]; i < plyStart[0] + count; ++i) {
-        const Move m = moveStack[i].move;
+Move findLegalMove(const Position& pos, int from, int to, int promotion) {
+    const MoveList list(pos);
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.entries[i].move;
         if (moveFrom(m) == from && moveTo(m) == to && movePromotion(m) == promotion)
-            return isLegal(m) ? m : 0;
+            return isLegal(pos, m) ? m : 0;
     }
     return 0;
 }
 
-int countLegalMoves(int p, int enough) {
-    const int count = generateMoves(p);
+int countLegalMoves(const Position& pos, int enough) {
+    const MoveList list(pos);
+    Trial trial(pos);
     int legal = 0;
-    for (int i = plyStart[p]; i < plyStart[p] + count && legal < enough; ++i)
-        if (isLegal(moveStack[i].move)) ++legal;
+    for (int i = 0; i < list.count && legal < enough; ++i)
+        if (trial.legal(list.entries[i].move)) ++legal;
     return legal;
 }
 
-void glanceAtPosition(Glance& g) {
+void glanceAtPosition(const Position& pos, Glance& g) {
     const int s = pos.side, e = s ^ 1;
-    const Bitboard occ = occupancy();
+    const Bitboard occ = occupancy(pos);
     const int enemyKing = pos.kingSquare[e];
     const Bitboard pinned =
         loneBlockers(pos.kingSquare[s], pos.pieces[Rook][e] | pos.pieces[Queen][e],
@@ -77,23 +93,24 @@ void glanceAtPosition(Glance& g) {
     g.checkSquares[King] = 0;
 }
 
-Verdict glanceAtMove(const Glance& g, Move m) {
+Verdict glanceAtMove(const Position& pos, const Glance& g, Move m) {
     const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
     if ((g.needsMake & squareBit[from]) || (g.checkSquares[piece] & squareBit[to]) ||
         moveCaptured(m) == EnPassantPawn || movePromotion(m) || (piece == King && isCastling(from, to)))
         return Verdict::NeedsMake;
-    if (piece == King && squareAttacked(pos, to, pos.side ^ 1, occupancy() ^ squareBit[from]))
+    if (piece == King && squareAttacked(pos, to, pos.side ^ 1, occupancy(pos) ^ squareBit[from]))
         return Verdict::Illegal;
     return Verdict::LegalWithoutCheck;
 }
 
-Move firstLegalMove(const Move* allowed, int count) {
-    const int generated = generateMoves(0);
-    for (int i = plyStart[0]; i < plyStart[0] + generated; ++i) {
-        const Move m = moveStack[i].move;
+Move firstLegalMove(const Position& pos, const Move* allowed, int count) {
+    const MoveList list(pos);
+    Trial trial(pos);
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.entries[i].move;
         bool wanted = allowed == nullptr;
         for (int k = 0; k < count && !wanted; ++k) wanted = allowed[k] == m;
-        if (wanted && isLegal(m)) return m;
+        if (wanted && trial.legal(m)) return m;
     }
     return 0;
 }

@@ -1,26 +1,26 @@
 // "Is this move legal here": every question of that kind is answered by
-// generating the pseudo-legal moves and making and taking back the candidate.
-// For many moves a glance at pins and check lines answers it without making
-// the move (the glance), and tells whether the move gives check.
+// generating the pseudo-legal moves and making and taking back the candidate
+// on a board of the question's own, so the position asked about is never
+// touched. For many moves a glance at pins and check lines answers it without
+// making the move (the glance), and tells whether the move gives check.
 #ifndef TORVO_MOVEGEN_LEGAL_H
 #define TORVO_MOVEGEN_LEGAL_H
 
-#include "core/types.h"
+#include "core/position.h"
 
-// Whether m, a move from a generator's list for this position, is legal.
-bool isLegal(Move m);
-// Whether m is one of the moves generated here and legal.
-bool isLegalHere(Move m);
+// Whether m, a move from a generator's list for pos, is legal.
+bool isLegal(const Position& pos, Move m);
+// Whether m is one of the moves generated in pos and legal.
+bool isLegalHere(const Position& pos, Move m);
 // The first generated move from `from` to `to` with that promotion piece (0
 // for none) when it is legal; 0 when there is none or it is illegal. The
 // moving piece and the captured field are not compared.
-Move findLegalMove(int from, int to, int promotion);
-// The legal moves of the side to move, counted up to `enough`, with the move
-// list of level p as scratch space.
-int countLegalMoves(int p, int enough = kMaxMovesPerPly);
+Move findLegalMove(const Position& pos, int from, int to, int promotion);
+// The legal moves of the side to move, counted up to `enough`.
+int countLegalMoves(const Position& pos, int enough = kMaxMovesPerPly);
 // The first legal move in generation order, among the `count` moves of
 // `allowed` when that is given; 0 when there is none.
-Move firstLegalMove(const Move* allowed = nullptr, int count = 0);
+Move firstLegalMove(const Position& pos, const Move* allowed = nullptr, int count = 0);
 
 // What a glance at the position shows about the moves of the side to move:
 // the squares of its pieces that stand pinned to its own king or between the
@@ -30,14 +30,15 @@ struct Glance {
     Bitboard needsMake;
     Bitboard checkSquares[7];
 };
-// For the current position; the side to move must not be in check.
-void glanceAtPosition(Glance& g);
+// For pos; the side to move must not be in check.
+void glanceAtPosition(const Position& pos, Glance& g);
 
 enum class Verdict { NeedsMake, Illegal, LegalWithoutCheck };
-// The verdict on m, a generated move of the position g was taken in: moves of
-// the pieces in needsMake, moves onto check squares, castlings, en passant
-// captures and promotions need make move to be judged; a king move onto an
-// attacked square is illegal; every other move is legal and gives no check.
-Verdict glanceAtMove(const Glance& g, Move m);
+// The verdict on m, a generated move of pos, the position g was taken in:
+// moves of the pieces in needsMake, moves onto check squares, castlings, en
+// passant captures and promotions need make move to be judged; a king move
+// onto an attacked square is illegal; every other move is legal and gives no
+// check.
+Verdict glanceAtMove(const Position& pos, const Glance& g, Move m);
 
 #endif

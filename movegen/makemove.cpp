@@ -6,22 +6,22 @@
 #include "core/castling.h"
 
 namespace {
-inline void toggle(int piece, int colour, Bitboard bits) {
-    pos.pieces[0][colour] ^= bits;
-    pos.pieces[piece][colour] ^= bits;
+inline void toggle(Position& p, int piece, int colour, Bitboard bits) {
+    p.pieces[0][colour] ^= bits;
+    p.pieces[piece][colour] ^= bits;
 }
 }  // namespace
 
-bool makeMove(Move m) {
-    Position& p = pos;
+bool makeMove(Board& b, Move m) {
+    Position& p = b.pos;
     const int s = p.side, e = s ^ 1;
     const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
     const int captured = moveCaptured(m), promotion = movePromotion(m);
     const Bitboard occBefore = p.pieces[0][White] | p.pieces[0][Black];
 
-    gameHistory[p.movesMade] = p;
+    *b.undo = p;
 
-    toggle(piece, s, squareBit[from] | squareBit[to]);
+    toggle(p, piece, s, squareBit[from] | squareBit[to]);
     p.key ^= pieceKey[piece][s][from] ^ pieceKey[piece][s][to];
 
     if (promotion) {
@@ -33,11 +33,11 @@ bool makeMove(Move m) {
 
     if (captured == EnPassantPawn) {
         const int q = p.epSquare - pawnStepForward(s);
-        toggle(Pawn, e, squareBit[q]);
+        toggle(p, Pawn, e, squareBit[q]);
         p.key ^= pieceKey[Pawn][e][q];
         p.material[e] -= pieceValue[Pawn];
     } else if (captured) {
-        toggle(captured, e, squareBit[to]);
+        toggle(p, captured, e, squareBit[to]);
         p.key ^= pieceKey[captured][e][to];
         p.material[e] -= pieceValue[captured];
     }
@@ -48,7 +48,7 @@ bool makeMove(Move m) {
         p.kingSquare[s] = to;
         if (isCastling(from, to)) {
             const CastlingRule& rule = castlingRule(to);
-            toggle(Rook, s, squareBit[rule.rookFrom] | squareBit[rule.rookTo]);
+            toggle(p, Rook, s, squareBit[rule.rookFrom] | squareBit[rule.rookTo]);
             p.key ^= pieceKey[Rook][s][rule.rookFrom] ^ pieceKey[Rook][s][rule.rookTo];
         }
         p.castling &= s == White ? ~kWhiteRights : ~kBlackRights;
@@ -76,9 +76,10 @@ bool makeMove(Move m) {
         illegal = false;
     }
     if (illegal) {
-        p = gameHistory[p.movesMade];
+        p = *b.undo;
         return false;
     }
+    ++b.undo;
 
     if (p.epSquare != NoSquare) p.key ^= epKey[p.epSquare];
     p.moveNumber += s;
@@ -101,15 +102,15 @@ bool makeMove(Move m) {
     return true;
 }
 
-bool takeBack() {
-    if (pos.movesMade == 0) return false;
-    pos = gameHistory[pos.movesMade - 1];
+bool takeBack(Board& b) {
+    if (b.undo == b.first) return false;
+    b.pos = *--b.undo;
     return true;
 }
 
-void makeNullMove() {
-    Position& p = pos;
-    gameHistory[p.movesMade] = p;
+void makeNullMove(Board& b) {
+    Position& p = b.pos;
+    *b.undo++ = p;
     if (p.epSquare != NoSquare) p.key ^= epKey[p.epSquare];
     p.key ^= sideKey;
     p.moveNumber += p.side;

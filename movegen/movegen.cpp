@@ -8,6 +8,7 @@
 namespace {
 
 struct Writer {
+    const Position& pos;
     int side, enemy;
     MoveEntry* out;
 
@@ -32,11 +33,11 @@ struct Writer {
 // Every move of the side's pieces of one kind onto targetMask, by square.
 template <int Piece>
 void addMovesOf(Writer& w, Bitboard targetMask, Bitboard occ) {
-    for (Bitboard b = pos.pieces[Piece][w.side]; b;) {
+    for (Bitboard b = w.pos.pieces[Piece][w.side]; b;) {
         const int from = popLowest(b);
         for (Bitboard t = pieceTargets<Piece>(from, occ) & targetMask; t;) {
             const int to = popLowest(t);
-            w.add(Piece, from, to, capturedOn(to, w.enemy));
+            w.add(Piece, from, to, capturedOn(w.pos, to, w.enemy));
         }
     }
 }
@@ -53,18 +54,19 @@ void addPieceMoves(Writer& w, Bitboard targetMask, Bitboard occ) {
 // Castling, king-side before queen-side, never out of check; the rook's
 // presence is guaranteed by the rights (they go when its corner is touched).
 void addCastling(Writer& w, Bitboard occ) {
-    if (pos.inCheck) return;
+    if (w.pos.inCheck) return;
     for (const CastlingRule& rule : kCastlingRules[w.side])
-        if (castlingAllowed(rule, w.enemy, occ)) w.add(King, pos.kingSquare[w.side], rule.kingTo, 0);
+        if (castlingAllowed(w.pos, rule, w.enemy, occ)) w.add(King, w.pos.kingSquare[w.side], rule.kingTo, 0);
 }
 
 // Pawn captures: first towards the h-file, then towards the a-file; the en
 // passant square counts as a target.
 void addPawnCaptures(Writer& w) {
+    const Position& pos = w.pos;
     const Bitboard pawns = pos.pieces[Pawn][w.side];
     const Bitboard targets = pos.pieces[0][w.enemy] | squareBit[pos.epSquare];
     const auto captured = [&](int to) {
-        return to == pos.epSquare ? int(EnPassantPawn) : capturedOn(to, w.enemy);
+        return to == pos.epSquare ? int(EnPassantPawn) : capturedOn(pos, to, w.enemy);
     };
     for (Bitboard hits = pawnCapturesTowardsH(pawns, w.side) & targets; hits;) {
         const int to = popLowest(hits);
@@ -76,18 +78,13 @@ void addPawnCaptures(Writer& w) {
     }
 }
 
-Writer writerFor(int p) { return Writer{pos.side, pos.side ^ 1, moveStack + plyStart[p]}; }
-
-int finish(const Writer& w, int p) {
-    plyStart[p + 1] = int(w.out - moveStack);
-    return plyStart[p + 1] - plyStart[p];
-}
+Writer writerFor(const Position& pos, MoveEntry* out) { return Writer{pos, pos.side, pos.side ^ 1, out}; }
 
 }  // namespace
 
-int generateMoves(int p) {
-    Writer w = writerFor(p);
-    const Bitboard occ = occupancy(), empty = ~occ;
+int generateMoves(const Position& pos, MoveEntry* out) {
+    Writer w = writerFor(pos, out);
+    const Bitboard occ = occupancy(pos), empty = ~occ;
     addPieceMoves(w, ~pos.pieces[0][w.side], occ);
     addCastling(w, occ);
 
@@ -104,12 +101,12 @@ int generateMoves(int p) {
         w.add(Pawn, to - 2 * forward, to, 0);
     }
     addPawnCaptures(w);
-    return finish(w, p);
+    return int(w.out - out);
 }
 
-int generateCaptures(int p) {
-    Writer w = writerFor(p);
-    const Bitboard occ = occupancy();
+int generateCaptures(const Position& pos, MoveEntry* out) {
+    Writer w = writerFor(pos, out);
+    const Bitboard occ = occupancy(pos);
     addPieceMoves(w, pos.pieces[0][w.enemy], occ);
 
     const int forward = pawnStepForward(w.side);
@@ -118,5 +115,5 @@ int generateCaptures(int p) {
         if (!(occ & squareBit[from + forward])) w.addPawnMove(from, from + forward, 0);
     }
     addPawnCaptures(w);
-    return finish(w, p);
+    return int(w.out - out);
 }

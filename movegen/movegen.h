@@ -6,11 +6,24 @@
 #ifndef TORVO_MOVEGEN_MOVEGEN_H
 #define TORVO_MOVEGEN_MOVEGEN_H
 
+#include "core/position.h"
 #include "movegen/movelist.h"
 
-// Both write the moves from moveStack[plyStart[p]] on, set plyStart[p + 1]
-// to the end and return the count. Scores are not touched.
-int generateMoves(int p);
-int generateCaptures(int p);  // captures and promotions only
+// Both write the moves of pos's side to move from out on and return their
+// count (at most kMaxMovesPerPly). Scores are not touched.
+int generateMoves(const Position& pos, MoveEntry* out);
+int generateCaptures(const Position& pos, MoveEntry* out);  // captures and promotions only
+
+// The same into level p of a move stack: from plyStart[p] on, and plyStart[p + 1] set.
+inline int generateMovesAt(const Position& pos, MoveStack& stack, int p) {
+    const int n = generateMoves(pos, stack.moves + stack.plyStart[p]);
+    stack.plyStart[p + 1] = stack.plyStart[p] + n;
+    return n;
+}
+inline int generateCapturesAt(const Position& pos, MoveStack& stack, int p) {
+    const int n = generateCaptures(pos, stack.moves + stack.plyStart[p]);
+    stack.plyStart[p + 1] = stack.plyStart[p] + n;
+    return n;
+}
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 
 #include "core/attacks.h"
 #include "core/bits.h"
@@ -15,11 +16,24 @@
 namespace {
 constexpr int kMaxPerftDepth = 5;
 
+// The board and the move lists of one count.
+struct Run {
+    Board board;
+    MoveStack stack;
+    Position records[kMaxPly + 1];
+    PerftCounters c{};
+    explicit Run(const Position& pos) {
+        startBoard(board, pos, records, kMaxPly + 1);
+        stack.plyStart[0] = 0;
+    }
+};
+
 // The statistics of a last move that has been made (m is on the board).
-void countMadeLeaf(Move m, int p, PerftCounters& c) {
-    if (pos.inCheck) {
+void countMadeLeaf(Run& r, Move m) {
+    PerftCounters& c = r.c;
+    if (r.board.pos.inCheck) {
         ++c.checks;
-        if (countLegalMoves(p + 1, 1) == 0) ++c.mates;
+        if (countLegalMoves(r.board.pos, 1) == 0) ++c.mates;
     }
     if (moveCaptured(m)) {
         ++c.captures;
@@ -30,33 +44,35 @@ void countMadeLeaf(Move m, int p, PerftCounters& c) {
     ++c.nodes;
 }
 
-void countMade(Move m, int p, PerftCounters& c) {
-    if (!makeMove(m)) return;
-    countMadeLeaf(m, p, c);
-    takeBack();
+void countMade(Run& r, Move m) {
+    if (!makeMove(r.board, m)) return;
+    countMadeLeaf(r, m);
+    takeBack(r.board);
 }
 
 // Makes and counts the moves of `piece` from `from` onto every square of targets.
-void countEachMade(int piece, int from, Bitboard targets, int p, PerftCounters& c) {
+void countEachMade(Run& r, int piece, int from, Bitboard targets) {
+    const Position& pos = r.board.pos;
     const int enemy = pos.side ^ 1;
     while (targets) {
         const int to = popLowest(targets);
-        countMade(packMove(piece, from, to, capturedOn(to, enemy)), p, c);
+        countMade(r, packMove(piece, from, to, capturedOn(pos, to, enemy)));
     }
 }
 
 // Makes and counts pawn moves onto every square of targets, each from the square
 // `step` behind it; a move onto the last rank is four promotions.
-void countPawnMovesMade(Bitboard targets, int step, int p, PerftCounters& c) {
+void countPawnMovesMade(Run& r, Bitboard targets, int step) {
+    const Position& pos = r.board.pos;
     const int enemy = pos.side ^ 1;
     while (targets) {
         const int to = popLowest(targets);
-        const int from = to - step, captured = capturedOn(to, enemy);
+        const int from = to - step, captured = capturedOn(pos, to, enemy);
         if (squareBit[to] & (kRank1 | kRank8)) {
             constexpr int kPromotions[4] = {Queen, Rook, Bishop, Knight};
-            for (int promotion : kPromotions) countMade(packMove(Pawn, from, to, captured, promotion), p, c);
+            for (int promotion : kPromotions) countMade(r, packMove(Pawn, from, to, captured, promotion));
         } else {
-            countMade(packMove(Pawn, from, to, captured), p, c);
+            countMade(r, packMove(Pawn, from, to, captured));
         }
     }
 }
@@ -70,16 +86,18 @@ void countUnmade(Bitboard targets, Bitboard enemy, PerftCounters& c) {
 // Knight, bishop, rook or queen moves: the pieces a glance cannot judge and the
 // moves onto check squares are made, the others counted by their target sets.
 template <int Piece>
-void countPieceMoves(const Glance& g, Bitboard occ, int p, PerftCounters& c) {
+void countPieceMoves(Run& r, const Glance& g, Bitboard occ) {
+    const Position& pos = r.board.pos;
+    PerftCounters& c = r.c;
     const int s = pos.side;
     const Bitboard own = pos.pieces[0][s], enemy = pos.pieces[0][s ^ 1];
     for (Bitboard b = pos.pieces[Piece][s]; b;) {
         const int from = popLowest(b);
         const Bitboard targets = pieceTargets<Piece>(from, occ) & ~own;
         if (g.needsMake & squareBit[from]) {
-            countEachMade(Piece, from, targets, p, c);
+            countEachMade(r, Piece, from, targets);
         } else {
-            countEachMade(Piece, from, targets & g.checkSquares[Piece], p, c);
+            countEachMade(r, Piece, from, targets & g.checkSquares[Piece]);
             countUnmade(targets & ~g.checkSquares[Piece], enemy, c);
         }
     }
@@ -87,12 +105,12 @@ void countPieceMoves(const Glance& g, Bitboard occ, int p, PerftCounters& c) {
 
 // One kind of pawn move (push, double step, capture one way) given as the target
 // squares of the pawns a glance can judge and of those it cannot.
-void countPawnTargets(const Glance& g, Bitboard free, Bitboard held, int step, int p,
-                      PerftCounters& c) {
+void countPawnTargets(Run& r, const Glance& g, Bitboard free, Bitboard held, int step) {
+    const Position& pos = r.board.pos;
     const Bitboard enemy = pos.pieces[0][pos.side ^ 1];
     const Bitboard madeTargets = (kRank1 | kRank8) | g.checkSquares[Pawn];
-    countPawnMovesMade(held | (free & madeTargets), step, p, c);
-    countUnmade(free & ~madeTargets, enemy, c);
+    countPawnMovesMade(r, held | (free & madeTargets), step);
+    countUnmade(free & ~madeTargets, enemy, r.c);
 }
 
 // The last ply, counted mostly without making or even listing the moves. When
@@ -102,30 +120,31 @@ void countPawnTargets(const Glance& g, Bitboard free, Bitboard held, int step, i
 // moves onto check squares, promotions, en passant captures and castlings.
 // The others are legal and give no check, and are counted from their target
 // sets; a king move is tested against the enemy's attacks.
-void countLastPly(int p, PerftCounters& c) {
+void countLastPly(Run& r, int p) {
+    const Position& pos = r.board.pos;
+    PerftCounters& c = r.c;
     if (pos.inCheck) {
-        const int end = plyStart[p] + generateMoves(p);
-        for (int i = plyStart[p]; i < end; ++i) countMade(moveStack[i].move, p, c);
+        const int end = r.stack.plyStart[p] + generateMovesAt(pos, r.stack, p);
+        for (int i = r.stack.plyStart[p]; i < end; ++i) countMade(r, r.stack.moves[i].move);
         return;
     }
     Glance g;
-    glanceAtPosition(g);
-    plyStart[p + 1] = plyStart[p];  // this level keeps no list
+    glanceAtPosition(pos, g);
     const int s = pos.side, e = s ^ 1;
-    const Bitboard occ = occupancy(), empty = ~occ;
+    const Bitboard occ = occupancy(pos), empty = ~occ;
     const Bitboard own = pos.pieces[0][s], enemy = pos.pieces[0][e];
 
-    countPieceMoves<Knight>(g, occ, p, c);
-    countPieceMoves<Bishop>(g, occ, p, c);
-    countPieceMoves<Rook>(g, occ, p, c);
-    countPieceMoves<Queen>(g, occ, p, c);
+    countPieceMoves<Knight>(r, g, occ);
+    countPieceMoves<Bishop>(r, g, occ);
+    countPieceMoves<Rook>(r, g, occ);
+    countPieceMoves<Queen>(r, g, occ);
 
     const int king = pos.kingSquare[s];
     const Bitboard kingTargets = kingAttacks[king] & ~own;
     if (g.needsMake & squareBit[king]) {
-        countEachMade(King, king, kingTargets, p, c);
+        countEachMade(r, King, king, kingTargets);
     } else {
-        countEachMade(King, king, kingTargets & g.checkSquares[King], p, c);
+        countEachMade(r, King, king, kingTargets & g.checkSquares[King]);
         for (Bitboard t = kingTargets & ~g.checkSquares[King]; t;) {
             const int to = popLowest(t);
             if (squareAttacked(pos, to, e, occ ^ squareBit[king])) continue;
@@ -134,52 +153,62 @@ void countLastPly(int p, PerftCounters& c) {
         }
     }
     for (const CastlingRule& rule : kCastlingRules[s])
-        if (castlingAllowed(rule, e, occ)) countMade(packMove(King, king, rule.kingTo, 0), p, c);
+        if (castlingAllowed(pos, rule, e, occ)) countMade(r, packMove(King, king, rule.kingTo, 0));
 
     const Bitboard pawns = pos.pieces[Pawn][s];
     const Bitboard free = pawns & ~g.needsMake, held = pawns & g.needsMake;
     const Bitboard startRank = s == White ? kRank2 : kRank7;
     const int forward = pawnStepForward(s);
-    countPawnTargets(g, pawnPush(free, s) & empty, pawnPush(held, s) & empty, forward, p, c);
-    countPawnTargets(g, pawnPush(pawnPush(free & startRank, s) & empty, s) & empty,
-                     pawnPush(pawnPush(held & startRank, s) & empty, s) & empty, 2 * forward, p, c);
-    countPawnTargets(g, pawnCapturesTowardsH(free, s) & enemy, pawnCapturesTowardsH(held, s) & enemy,
-                     pawnStepTowardsH(s), p, c);
-    countPawnTargets(g, pawnCapturesTowardsA(free, s) & enemy, pawnCapturesTowardsA(held, s) & enemy,
-                     pawnStepTowardsA(s), p, c);
+    countPawnTargets(r, g, pawnPush(free, s) & empty, pawnPush(held, s) & empty, forward);
+    countPawnTargets(r, g, pawnPush(pawnPush(free & startRank, s) & empty, s) & empty,
+                     pawnPush(pawnPush(held & startRank, s) & empty, s) & empty, 2 * forward);
+    countPawnTargets(r, g, pawnCapturesTowardsH(free, s) & enemy, pawnCapturesTowardsH(held, s) & enemy,
+                     pawnStepTowardsH(s));
+    countPawnTargets(r, g, pawnCapturesTowardsA(free, s) & enemy, pawnCapturesTowardsA(held, s) & enemy,
+                     pawnStepTowardsA(s));
     if (pos.epSquare != NoSquare) {
         const Bitboard ep = squareBit[pos.epSquare];
         if (pawnCapturesTowardsH(pawns, s) & ep)
-            countMade(packMove(Pawn, pos.epSquare - pawnStepTowardsH(s), pos.epSquare, EnPassantPawn), p, c);
+            countMade(r, packMove(Pawn, pos.epSquare - pawnStepTowardsH(s), pos.epSquare, EnPassantPawn));
         if (pawnCapturesTowardsA(pawns, s) & ep)
-            countMade(packMove(Pawn, pos.epSquare - pawnStepTowardsA(s), pos.epSquare, EnPassantPawn), p, c);
+            countMade(r, packMove(Pawn, pos.epSquare - pawnStepTowardsA(s), pos.epSquare, EnPassantPawn));
     }
 }
 
-void count(int depth, int p, PerftCounters& c) {
+void count(Run& r, int depth, int p) {
     if (depth == 1) {
-        countLastPly(p, c);
+        countLastPly(r, p);
         return;
     }
-    const int n = generateMoves(p);
-    const int end = plyStart[p] + n;
-    for (int i = plyStart[p]; i < end; ++i) {
-        if (!makeMove(moveStack[i].move)) continue;
-        count(depth - 1, p + 1, c);
-        takeBack();
+    const int end = r.stack.plyStart[p] + generateMovesAt(r.board.pos, r.stack, p);
+    for (int i = r.stack.plyStart[p]; i < end; ++i) {
+        if (!makeMove(r.board, r.stack.moves[i].move)) continue;
+        count(r, depth - 1, p + 1);
+        takeBack(r.board);
     }
 }
 }  // namespace
 
-void perftCount(int depth, PerftCounters& counters) { count(depth, 0, counters); }
+void perftCount(const Position& pos, int depth, PerftCounters& counters) {
+    const auto run = std::make_unique<Run>(pos);  // too large for the stack
+    count(*run, depth, 0);
+    const PerftCounters& c = run->c;
+    counters.nodes += c.nodes;
+    counters.captures += c.captures;
+    counters.enPassant += c.enPassant;
+    counters.checks += c.checks;
+    counters.mates += c.mates;
+    counters.promotions += c.promotions;
+    counters.castlings += c.castlings;
+}
 
-void perftTable() {
+void perftTable(const Position& pos) {
     int start = clockCs();
     std::uint64_t total = 0;
     std::fputs("Jug     Nodos  Capturas  Al-paso  Jaques  Mates  Promoc.  Enroques  Tiempo(cs)\n", stdout);
     for (int depth = 1; depth <= kMaxPerftDepth; ++depth) {
         PerftCounters c{};
-        perftCount(depth, c);
+        perftCount(pos, depth, c);
         int elapsed = clockCs() - start;
         std::printf("%3d%10" PRIu64 "%10" PRIu64 "%9" PRIu64 "%8" PRIu64 "%7" PRIu64 "%9" PRIu64
                     "%10" PRIu64 "%12d\n",

@@ -8,13 +8,15 @@
 
 #include <cstdint>
 
+#include "core/position.h"
+
 struct PerftCounters {
     std::uint64_t nodes, captures, enPassant, checks, mates, promotions, castlings;
 };
 
-// Counts the leaves of depth `depth` (>= 1) into counters; the position is unchanged.
-void perftCount(int depth, PerftCounters& counters);
-// The console "perft" table for depths 1 to 5.
-void perftTable();
+// Counts the leaves of depth `depth` (1 to kMaxPly) of pos into counters.
+void perftCount(const Position& pos, int depth, PerftCounters& counters);
+// The console "perft" table of pos for depths 1 to 5.
+void perftTable(const Position& pos);
 
 #endif

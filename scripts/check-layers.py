@@ -10,6 +10,10 @@ core includes nothing outside core; book uses only core and movegen; nothing bel
 end includes a front-end header. tools/ holds the console's tools that search (the benchmark):
 above the search, below the front end that runs them.
 
+Two more rules of the same kind: the search's working state (search/state.h) is private to
+search/ (nothing else, tests included, includes it), and nothing in search/ or book/ prints or
+ends the program (output is the front end's).
+
 Usage: scripts/check-layers.py [ROOT]   (default: the repository this script is in)
 Prints every include that points up, and exits 1 when there is one.
 """
@@ -27,6 +31,10 @@ ALLOWED = {
     "frontend": {"core", "movegen", "eval", "book", "search", "tools", "frontend"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+PRIVATE = {"search/state.h": "search"}
+SILENT = ("search", "book")
+OUTPUT = re.compile(r'\b(printf|fprintf|puts|fputs|putchar|fwrite|cout|cerr|exit|abort)\s*\(|std::cout|std::cerr')
+SOURCE_DIRS = list(ALLOWED) + ["tests", "tests/fuzz", "bench", "web"]
 
 
 def main():
@@ -45,12 +53,31 @@ def main():
                 target = m.group(1).split("/")[0] if "/" in m.group(1) else layer
                 if target not in allowed:
                     problems.append(f"{path.relative_to(root)}:{number}: {layer}/ includes {m.group(1)}")
+    # The private header, seen from every source folder.
+    for folder in SOURCE_DIRS:
+        for path in sorted((root / folder).glob("*")):
+            if path.suffix not in (".h", ".cpp"):
+                continue
+            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+                m = INCLUDE.match(line)
+                if m and m.group(1) in PRIVATE and folder != PRIVATE[m.group(1)]:
+                    problems.append(f"{path.relative_to(root)}:{number}: includes {m.group(1)}, "
+                                    f"private to {PRIVATE[m.group(1)]}/")
+    # Printing or exiting in the silent layers (comments aside).
+    for folder in SILENT:
+        for path in sorted((root / folder).glob("*")):
+            if path.suffix not in (".h", ".cpp"):
+                continue
+            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+                code = line.split("//")[0]
+                if OUTPUT.search(code):
+                    problems.append(f"{path.relative_to(root)}:{number}: {folder}/ prints or exits: {line.strip()}")
     for p in problems:
         print(p)
     if checked == 0:
         print(f"check-layers: no sources found under {root}")
         return 1
-    print(f"check-layers: {checked} files, {len(problems)} upward include(s)")
+    print(f"check-layers: {checked} files, {len(problems)} problem(s)")
     return 1 if problems else 0
 
 

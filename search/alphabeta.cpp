@@ -20,65 +20,78 @@ constexpr int kNullVerifyMaterial = 3000;  // with this much material a null-mov
 constexpr int kNullVerifyDepth = 6;        // ... and at this depth or less
 constexpr int kIidDepth = 6;
 
-inline int totalMaterial() { return pos.material[White] + pos.material[Black]; }
+inline int totalMaterial(const Position& pos) { return pos.material[White] + pos.material[Black]; }
 
 // Whether the limits let the root search this move (all moves when they name none).
-bool rootMoveAllowed(Move m) {
-    if (!searchLimits.rootMoves) return true;
-    for (int i = 0; i < searchLimits.rootMoveCount; ++i)
-        if (searchLimits.rootMoves[i] == m) return true;
+bool rootMoveAllowed(const SearchLimits& limits, Move m) {
+    if (!limits.rootMoves) return true;
+    for (int i = 0; i < limits.rootMoveCount; ++i)
+        if (limits.rootMoves[i] == m) return true;
     return false;
+}
+
+// A table cutoff ends the node; an exact entry lengthens the principal
+// variation of the node from the stored moves first.
+int tableCutoff(SearchWorker& w, const ProbeOutcome& probe) {
+    SearchState& s = w.s;
+    ++s.hashCutoffs;
+    if (probe.exact) s.pvLength[s.ply] = walkStoredMoves(w.board, s.pv[s.ply], s.ply, s.pvLength[s.ply]);
+    return probe.value;
 }
 
 }  // namespace
 
-int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
-    SearchState& s = search;
-    if ((s.nodes & 1023) == 0 && timeUp()) return alpha;
-    if (s.nodeLimit && s.nodes >= s.nodeLimit) {
+int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) {
+    SearchState& s = wk.s;
+    Board& board = wk.board;
+    const Position& pos = board.pos;
+    MoveStack& stack = wk.stack;
+    if ((s.nodes & 1023) == 0 && timeUp(wk)) return alpha;
+    if (wk.limits.nodeLimit && s.nodes >= wk.limits.nodeLimit) {
         s.stopSearch = 1;
         return alpha;
     }
     const int ply = s.ply;
     s.pvLength[ply] = ply;
+    if (ply > s.selDepth) s.selDepth = ply;
 
-    if (ply != 0 && repetitions(1)) return 0;
-    if (bareMaterial()) return 0;
+    if (ply != 0 && repetitions(board, 1)) return 0;
+    if (bareMaterial(pos)) return 0;
 
     const int w = pos.inCheck ? depth + 1 : depth;
     if (w <= 0) {
-        ProbeOutcome leaf = probeHash(w, alpha, beta);
-        if (leaf.result == Cutoff) return leaf.value;
-        return quiesce(alpha, beta);
+        ProbeOutcome leaf = probeHash(pos.key, w, alpha, beta);
+        if (leaf.result == Cutoff) return tableCutoff(wk, leaf);
+        return quiesce(wk, alpha, beta);
     }
     ++s.nodes;
 
-    ProbeOutcome probe{NoCutoff, 0, 0, false, 0, 0};
+    ProbeOutcome probe{NoCutoff, false, 0, 0, false, 0, 0};
     if (!s.followPv) {
-        probe = probeHash(w, alpha, beta);
-        if (probe.result == Cutoff) return probe.value;
+        probe = probeHash(pos.key, w, alpha, beta);
+        if (probe.result == Cutoff) return tableCutoff(wk, probe);
     }
 
-    if (ply >= kMaxPly - 1 || pos.movesMade >= kMaxGamePlies) return evaluate(0);
+    if (ply >= kMaxPly - 1) return evaluate(pos, wk.eval, 0);
 
     // The static score serves only the null move and futility pruning below:
     // it is left uncomputed where neither can apply.
     const bool nullMayApply = ply != 0 && w >= 3 && allowNull && !pos.inCheck;
     const bool futilityMayApply = ply != 0 && w <= 2 && !pos.inCheck &&
                                   alpha >= -(kMateBound - 1) && alpha <= kMateBound - 1;
-    const int staticScore = nullMayApply || futilityMayApply ? evaluate(1) : 0;
+    const int staticScore = nullMayApply || futilityMayApply ? evaluate(pos, wk.eval, 1) : 0;
 
     if (nullMayApply && staticScore > beta) {
         const int r = nullMoveDepth(w);
         bool forbidden = probe.hasHint && probe.hintScore <= beta && probe.hintDepth >= r;
         if (!forbidden) {
-            makeNullMove();
-            int v = -alphaBeta(-beta, -beta + 1, r, false);
-            takeBack();
+            makeNullMove(board);
+            int v = -alphaBeta(wk, -beta, -beta + 1, r, false);
+            takeBack(board);
             if (s.stopSearch) return alpha;
             if (v >= beta) {
-                if (totalMaterial() >= kNullVerifyMaterial || w <= kNullVerifyDepth) return beta;
-                int verified = alphaBeta(alpha, beta, r, false);
+                if (totalMaterial(pos) >= kNullVerifyMaterial || w <= kNullVerifyDepth) return beta;
+                int verified = alphaBeta(wk, alpha, beta, r, false);
                 if (s.stopSearch) return alpha;
                 if (verified >= beta) return beta;
             }
@@ -88,20 +101,20 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
     const bool futile = futilityMayApply && staticScore + kFutilityMargin[w] <= alpha;
     const bool mayReduce = beta - alpha == 1 && !pos.inCheck && w >= 3;
 
-    generateMoves(ply);
-    scoreMoves(ply);
-    const int start = plyStart[ply];
+    generateMovesAt(pos, stack, ply);
+    scoreMoves(pos, stack, ply, s.order);
+    const int start = stack.plyStart[ply];
 
     if (s.followPv) {
-        if (!markMove(ply, s.pv[0][ply], kFirstMoveScore)) s.followPv = 0;
+        if (!markMove(stack, ply, s.pv[0][ply], kFirstMoveScore)) s.followPv = 0;
     } else if (probe.hashMove) {
-        markMove(ply, probe.hashMove, kFirstMoveScore);
+        markMove(stack, ply, probe.hashMove, kFirstMoveScore);
     } else if (beta - alpha > 1 && w >= kIidDepth) {
-        int v = alphaBeta(alpha, beta, w / 2, false);
+        int v = alphaBeta(wk, alpha, beta, w / 2, false);
         if (s.stopSearch) return alpha;
         if (v > alpha) {
             const HashEntry* e = findEntry(pos.key);
-            if (e) markMove(ply, e->move, kFirstMoveScore);
+            if (e) markMove(stack, ply, e->move, kFirstMoveScore);
         }
     }
 
@@ -109,35 +122,36 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
     // never searched: a glance at pins and check lines settles most of them
     // without making them.
     Glance glance;
-    if (futile) glanceAtPosition(glance);
+    if (futile) glanceAtPosition(pos, glance);
 
     Move bestSoFar = 0;
     int legal = 0;
     const int alphaAtEntry = alpha;
-    for (int k = start; k < plyStart[ply + 1]; ++k) {
-        selectBest(k, plyStart[ply + 1]);
-        const Move m = moveStack[k].move;
-        if (ply == 0 && !rootMoveAllowed(m)) continue;
+    const int end = stack.plyStart[ply + 1];
+    for (int k = start; k < end; ++k) {
+        selectBest(stack, k, end);
+        const Move m = stack.moves[k].move;
+        if (ply == 0 && !rootMoveAllowed(wk.limits, m)) continue;
         const bool quiet = moveCaptured(m) == 0 && movePromotion(m) == 0;
         if (futile && quiet) {
-            const Verdict verdict = glanceAtMove(glance, m);
+            const Verdict verdict = glanceAtMove(pos, glance, m);
             if (verdict == Verdict::Illegal) continue;
             if (verdict == Verdict::LegalWithoutCheck) {
                 ++legal;
                 continue;
             }
         }
-        if (!makeMove(m)) continue;
+        if (!makeMove(board, m)) continue;
         ++legal;
         if (futile && quiet && !pos.inCheck) {
-            takeBack();
+            takeBack(board);
             continue;
         }
         s.ply = ply + 1;
 
         int reduction = 0;
         if (mayReduce && moveCaptured(m) == 0 && movePromotion(m) != Queen && legal > 3 &&
-            !pos.inCheck && m != s.killers[ply][0] && m != s.killers[ply][1]) {
+            !pos.inCheck && m != s.order.killers[ply][0] && m != s.order.killers[ply][1]) {
             // A passed pawn's advance is never reduced.
             bool passedPush = movePiece(m) == Pawn &&
                               !(passedMask[moveFrom(m)][pos.side ^ 1] & pos.pieces[Pawn][pos.side]);
@@ -147,20 +161,21 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
         const int newDepth = w - 1 - reduction;
         int v;
         if (bestSoFar != 0 && w >= 2) {
-            v = -alphaBeta(-alpha - 1, -alpha, newDepth, allowNull);
-            if (v > alpha) v = -alphaBeta(-beta, -alpha, newDepth, allowNull);
+            v = -alphaBeta(wk, -alpha - 1, -alpha, newDepth, allowNull);
+            if (v > alpha) v = -alphaBeta(wk, -beta, -alpha, newDepth, allowNull);
         } else {
-            v = -alphaBeta(-beta, -alpha, newDepth, allowNull);
+            v = -alphaBeta(wk, -beta, -alpha, newDepth, allowNull);
         }
-        takeBack();
+        takeBack(board);
         s.ply = ply;
         if (s.stopSearch) break;
 
         if (v > alpha && v >= beta) {
-            storeHash(depth, v, LowerBound, m);
-            if (quiet && s.killers[ply][0] != m) {
-                s.killers[ply][1] = s.killers[ply][0];
-                s.killers[ply][0] = m;
+            storeHash(pos.key, s.hashAge, depth, v, LowerBound, m);
+            Move* killers = s.order.killers[ply];
+            if (quiet && killers[0] != m) {
+                killers[1] = killers[0];
+                killers[0] = m;
             }
             if (ply == 0) {
                 s.pv[0][1] = 0;
@@ -171,14 +186,14 @@ int alphaBeta(int alpha, int beta, int depth, bool allowNull) {
         if (v > alpha) {
             alpha = v;
             bestSoFar = m;
-            raiseHistory(moveFrom(m), moveTo(m), w);
-            updatePv(ply, m);
+            raiseHistory(s.order, moveFrom(m), moveTo(m), w);
+            updatePv(s, ply, m);
         }
     }
 
     if (legal == 0) return pos.inCheck ? ply - kMateScore : 0;
     int bound = alpha == alphaAtEntry ? UpperBound : ExactScore;
     if (alpha > kMateBound || alpha < -kMateBound) bound = LowerBound;
-    storeHash(depth, alpha, bound, bestSoFar);
+    storeHash(pos.key, s.hashAge, depth, alpha, bound, bestSoFar);
     return pos.fifty >= 100 ? 0 : alpha;
 }

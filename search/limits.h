@@ -1,8 +1,8 @@
 // What one search may do, filled by the front end before every search and only
 // read by the search: the time budget, the depth and node limits, the root
-// moves it may choose from, what kind of search it is, and how it reports its
-// thinking. While a search runs the front end may start its clock (a ponder
-// search that becomes the engine's own) through search.h.
+// moves it may choose from, and what kind of search it is. While a search runs
+// the front end may start its clock (a ponder search that becomes the engine's
+// own) through search.h.
 #ifndef TORVO_SEARCH_LIMITS_H
 #define TORVO_SEARCH_LIMITS_H
 
@@ -16,22 +16,18 @@ enum class SearchKind : std::uint8_t {
     Analysis,  // think about a position for a GUI
 };
 
-enum class ThinkingOutput : std::uint8_t {
-    Console,   // the thinking table, and the statistics block when asked for
-    Protocol,  // xboard thinking lines, flushed one by one
-    Uci,       // UCI "info" lines, flushed one by one
-};
-
-constexpr int kNoTimeLimit = -1;
+// A time budget that no search reaches.
+constexpr std::int64_t kNoTimeLimit = INT64_MAX;
 
 struct SearchLimits {
-    int timeBudget;  // centiseconds, or kNoTimeLimit
-    int maxDepth;    // deepest iteration, 1..kMaxPly
-    SearchKind kind;
-    ThinkingOutput output;
-    bool statistics;  // console output only: the statistics block after the search
-    Move ponderMove;  // shown in xboard lines while pondering
-    std::uint64_t nodeLimit = 0;     // the search ends when it has counted this many nodes; 0: none
+    // Milliseconds from the start after which the search ends (once its first
+    // iteration is complete), or kNoTimeLimit.
+    std::int64_t timeBudgetMs = kNoTimeLimit;
+    int maxDepth = kMaxPly;  // deepest iteration, 1..kMaxPly
+    SearchKind kind = SearchKind::Move;
+    // A ponder search thinks on the position after this move, when it is not 0.
+    Move ponderMove = 0;
+    std::uint64_t nodeLimit = 0;      // the search ends when it has counted this many nodes; 0: none
     const Move* rootMoves = nullptr;  // when given, only these moves are searched at the root
     int rootMoveCount = 0;
 };

@@ -5,7 +5,6 @@
 #include "core/attacks.h"
 #include "core/position.h"
 #include "movegen/movelist.h"
-#include "search/state.h"
 
 const int captureOrderValue[8] = {0, 10, 20, 30, 40, 50, 60, 10};
 
@@ -19,16 +18,16 @@ constexpr int kDemotionMargin = 50;    // the victim is worth this much less tha
 constexpr int kDemotionLoss = -200;    // ... and the trade loses more than this
 }  // namespace
 
-void scoreMoves(int p) {
+void scoreMoves(const Position& pos, MoveStack& stack, int ply, const MoveOrder& order) {
     const int enemy = pos.side ^ 1;
     const Bitboard enemyPawns = pos.pieces[Pawn][enemy];
-    const Move killer0 = search.killers[search.ply][0];
-    const Move killer1 = search.killers[search.ply][1];
-    for (int i = plyStart[p]; i < plyStart[p + 1]; ++i) {
-        const Move m = moveStack[i].move;
+    const Move killer0 = order.killers[ply][0];
+    const Move killer1 = order.killers[ply][1];
+    for (int i = stack.plyStart[ply]; i < stack.plyStart[ply + 1]; ++i) {
+        const Move m = stack.moves[i].move;
         const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
         const int captured = moveCaptured(m), promotion = movePromotion(m);
-        const int history = search.historyScore[from][to];
+        const int history = order.history[from][to];
         int score;
         if (promotion) {
             if (promotion == Queen)
@@ -52,34 +51,35 @@ void scoreMoves(int p) {
         }
         if (m == killer0) score = kPrimaryKiller;
         if (m == killer1) score = kSecondaryKiller;
-        moveStack[i].score = score;
+        stack.moves[i].score = score;
     }
 }
 
-void raiseHistory(int from, int to, int bonus) {
-    int& score = search.historyScore[from][to];
+void raiseHistory(MoveOrder& order, int from, int to, int bonus) {
+    int& score = order.history[from][to];
     if (score > kHistoryLimit - bonus)
-        for (auto& row : search.historyScore)
+        for (auto& row : order.history)
             for (int& h : row) h /= 2;
     score += bonus;
 }
 
-bool markMove(int p, Move m, int score) {
+bool markMove(MoveStack& stack, int p, Move m, int score) {
     if (m == 0) return false;
-    for (int i = plyStart[p]; i < plyStart[p + 1]; ++i)
-        if (moveStack[i].move == m) {
-            moveStack[i].score = score;
+    for (int i = stack.plyStart[p]; i < stack.plyStart[p + 1]; ++i)
+        if (stack.moves[i].move == m) {
+            stack.moves[i].score = score;
             return true;
         }
     return false;
 }
 
-void selectBest(int k, int end) {
+void selectBest(MoveStack& stack, int k, int end) {
+    MoveEntry* moves = stack.moves;
     int best = k, bestScore = -1;
     for (int j = k; j < end; ++j)
-        if (moveStack[j].score > bestScore) {
-            bestScore = moveStack[j].score;
+        if (moves[j].score > bestScore) {
+            bestScore = moves[j].score;
             best = j;
         }
-    std::swap(moveStack[k], moveStack[best]);
+    std::swap(moves[k], moves[best]);
 }

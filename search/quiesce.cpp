@@ -7,7 +7,6 @@
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/ordering.h"
-#include "search/search.h"
 #include "search/state.h"
 
 namespace {
@@ -18,32 +17,37 @@ constexpr int kBadCaptureLoss = 200;
 constexpr int kPvCaptureScore = 9000000;
 }  // namespace
 
-int quiesce(int alpha, int beta) {
-    SearchState& s = search;
-    if (s.nodeLimit && s.nodes >= s.nodeLimit) {
+int quiesce(SearchWorker& wk, int alpha, int beta) {
+    SearchState& s = wk.s;
+    Board& board = wk.board;
+    const Position& pos = board.pos;
+    MoveStack& stack = wk.stack;
+    if (wk.limits.nodeLimit && s.nodes >= wk.limits.nodeLimit) {
         s.stopSearch = 1;
         return alpha;
     }
     ++s.nodes;
-    if ((s.nodes & 1023) == 0 && timeUp()) return alpha;
+    if ((s.nodes & 1023) == 0 && timeUp(wk)) return alpha;
     const int ply = s.ply;
     s.pvLength[ply] = ply;
-    if (ply >= kMaxPly - 1 || pos.movesMade >= kMaxGamePlies) return evaluate(0);
+    if (ply > s.selDepth) s.selDepth = ply;
+    if (ply >= kMaxPly - 1) return evaluate(pos, wk.eval, 0);
 
-    const int standPat = evaluate(0);
+    const int standPat = evaluate(pos, wk.eval, 0);
     if (standPat >= beta) return beta;
     if (standPat + kDeltaMargin < alpha) return alpha;
     if (standPat >= alpha) alpha = standPat;
 
-    generateCaptures(ply);
-    scoreMoves(ply);
-    const int start = plyStart[ply];
-    if (s.followPv && !markMove(ply, s.pv[0][ply], kPvCaptureScore)) s.followPv = 0;
+    generateCapturesAt(pos, stack, ply);
+    scoreMoves(pos, stack, ply, s.order);
+    const int start = stack.plyStart[ply];
+    if (s.followPv && !markMove(stack, ply, s.pv[0][ply], kPvCaptureScore)) s.followPv = 0;
 
     const int opponent = pos.side ^ 1;
-    for (int k = start; k < plyStart[ply + 1]; ++k) {
-        selectBest(k, plyStart[ply + 1]);
-        const Move m = moveStack[k].move;
+    const int end = stack.plyStart[ply + 1];
+    for (int k = start; k < end; ++k) {
+        selectBest(stack, k, end);
+        const Move m = stack.moves[k].move;
         const int gain = pieceValue[moveCaptured(m)];
         const int mover = pieceValue[movePiece(m)];
         // Hopeless: even winning the piece leaves the score far below alpha,
@@ -55,15 +59,15 @@ int quiesce(int alpha, int beta) {
         if (movePiece(m) != Pawn && (pawnGuard[moveTo(m)][opponent] & pos.pieces[Pawn][opponent]) &&
             mover - gain > kBadCaptureLoss)
             continue;
-        if (!makeMove(m)) continue;
+        if (!makeMove(board, m)) continue;
         s.ply = ply + 1;
-        int v = -quiesce(-beta, -alpha);
-        takeBack();
+        int v = -quiesce(wk, -beta, -alpha);
+        takeBack(board);
         s.ply = ply;
         if (s.stopSearch) return alpha;
         if (v > alpha) {
             if (v >= beta) return beta;
-            updatePv(ply, m);
+            updatePv(s, ply, m);
             alpha = v;
         }
     }

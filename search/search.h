@@ -1,33 +1,55 @@
 // The search: iterative deepening (think) over a fail-hard alpha-beta search
-// with a quiescence search below it. It works on the global position, reads
-// the limits the front end gives it, and learns about waiting input only
-// through the hook the front end installs.
+// with a quiescence search below it. It searches a copy of the position it is
+// given, within the limits the front end gives it, and returns its result; it
+// learns about waiting input only through the hook the front end installs and
+// tells what it finds through the reporter (report.h).
 #ifndef TORVO_SEARCH_SEARCH_H
 #define TORVO_SEARCH_SEARCH_H
 
-#include "core/types.h"
+#include <cstdint>
+
+#include "core/position.h"
 #include "search/limits.h"
+#include "search/report.h"
 
 constexpr int kMateScore = 10000;  // mated at ply p scores p - 10000
 constexpr int kMateBound = 9000;   // beyond +-9000 a score is a mate score
 
-// One search of the current position within the limits. Leaves the move in
-// search.bestMove (0 when none) and returns the score of the last completed
-// root search for the side to move.
-int think(const SearchLimits& limits);
+struct SearchResult {
+    Move bestMove;        // 0 when there is none
+    int score;            // of the last completed root search, for the side to move
+    int depth;            // the last completed iteration
+    int selDepth;
+    std::uint64_t nodes;
+    int timeCs;           // at least 1
+    float branchingSum;   // the mean branching factor of the iterations
+    std::uint64_t hashCutoffs;
+    int hashFull;         // per mille of the table holding entries of this search
+    bool aborted;         // ended by abortSearch: not to be played
+    Move pv[kMaxPly];     // the principal variation of the last iteration
+    int pvLength;
+    Move expectedReply() const { return pvLength >= 2 && pv[0] == bestMove ? pv[1] : 0; }
+};
 
-int alphaBeta(int alpha, int beta, int depth, bool allowNull);
-int quiesce(int alpha, int beta);
+// One search of root's position (and, for repetitions, its history) within
+// the limits. A search that has a legal move completes its first iteration
+// before a budget or a stop ends it.
+SearchResult think(const Board& root, const SearchLimits& limits);
 
-// The periodic check, every 1024 nodes: the clock, then the input hook. True
-// when the search must end.
-bool timeUp();
-// Ends the running search: it unwinds and think returns what it has.
+// While a search runs (from the input hook):
+// Ends it as soon as it has a searched move (its first iteration complete).
 void requestStop();
-// A ponder search becomes the engine's own: from now on it has budgetCs.
-void startClock(int budgetCs);
-// Called by every periodic check that the clock did not stop: the front end
-// looks at waiting input there and may call requestStop. nullptr for none.
+// Ends it at once, whatever it has: its result is not wanted (the program
+// ends, the game is left, a ponder search's input came).
+void abortSearch();
+// A ponder search becomes the engine's own: from now on it has budgetMs.
+void startClock(std::int64_t budgetMs);
+// The first move of its principal variation so far (0 when none yet).
+Move searchBestSoFar();
+
+// Called by every periodic check of a search (about every 1024 nodes): the
+// front end looks at waiting input there and may stop the search. nullptr
+// for none.
 using InputHook = void (*)();
 void setInputHook(InputHook hook);
 

@@ -2,23 +2,46 @@
 // depth inside aspiration windows until the limits, a mate or a stop end it.
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "core/platform.h"
-#include "core/position.h"
+#include "movegen/makemove.h"
 #include "search/search.h"
 #include "search/state.h"
-#include "search/thinkoutput.h"
-
-SearchState search;
-SearchLimits searchLimits;
-int searchStart;
-int budgetStart;
-int searchTime = 1;
+#include "search/tt.h"
 
 namespace {
 constexpr int kWindow = 30;    // half-width of the aspiration window
 constexpr int kWidenFar = 80;  // the failing bound moves this far, the other kWindow
+
+SearchReporter* reporter = nullptr;
+
+// The worker of the engine's searches: large, made once, and kept (its pawn
+// cache with it) from one search to the next.
+SearchWorker& engineWorker() {
+    static const std::unique_ptr<SearchWorker> worker(new SearchWorker());
+    return *worker;
+}
+
+IterationReport reportOf(const SearchWorker& w, int depth, int score) {
+    const SearchState& s = w.s;
+    IterationReport r{};
+    r.depth = depth;
+    r.selDepth = s.selDepth;
+    r.score = score;
+    r.elapsedMs = clockMs() - w.startMs;
+    r.nodes = s.nodes;
+    r.pv = s.pv[0];
+    r.pvLength = s.pvLength[0];
+    r.branchingFactor = s.branchingFactor;
+    r.kind = w.limits.kind;
+    r.ponderMove = w.limits.ponderMove;
+    r.hashFull = hashFull(s.hashAge);
+    return r;
+}
 }  // namespace
+
+void setSearchReporter(SearchReporter* r) { reporter = r; }
 
 AspirationWindow windowAround(int score) { return {score - kWindow, score + kWindow, false, false}; }
 
@@ -34,28 +57,32 @@ void widenAfterFailHigh(AspirationWindow& w) {
     w.failedHigh = true;
 }
 
-int think(const SearchLimits& limits) {
-    SearchState& s = search;
-    searchLimits = limits;
-    const SearchLimits& l = searchLimits;  // the front end may start the clock while we search
-    searchStart = clockCs();
-    budgetStart = searchStart;
+SearchResult think(const Board& root, const SearchLimits& limits) {
+    SearchWorker& wk = engineWorker();
+    SearchState& s = wk.s;
+    wk.limits = limits;
+    wk.startMs = clockMs();
+    wk.budgetStartMs = wk.startMs;
     std::memset(&s, 0, sizeof s);
-    s.nodeLimit = l.nodeLimit;
-    s.hashAge = pos.movesMade & 7;
+    copyBoard(wk.board, root, wk.records, kHistoryCapacity);
+    // A ponder search thinks on the position after the expected reply.
+    if (limits.kind == SearchKind::Ponder && limits.ponderMove && !makeMove(wk.board, limits.ponderMove))
+        wk.limits.ponderMove = 0;
+    s.hashAge = wk.board.pos.movesMade & 7;
+    setRunningSearch(&wk);
 
-    if (l.output == ThinkingOutput::Console) printThinkingHeader();
+    if (reporter) reporter->started(wk.limits);
 
     AspirationWindow w{-kMateScore, kMateScore, false, false};
     int result = 0;
-    for (int depth = 1; depth <= l.maxDepth; ++depth) {
+    for (int depth = 1; depth <= wk.limits.maxDepth; ++depth) {
         s.rootCutoffMove = 0;
         w.failedLow = w.failedHigh = false;
         int score = 0;
         bool again;
         do {
             s.followPv = 1;
-            score = alphaBeta(w.alpha, w.beta, depth, true);
+            score = alphaBeta(wk, w.alpha, w.beta, depth, true);
             again = false;
             if (!s.stopSearch) result = score;
             if (score <= w.alpha) {
@@ -64,15 +91,19 @@ int think(const SearchLimits& limits) {
             }
             if (score >= w.beta) {
                 // A new move that fails high in a balanced position is worth showing.
-                if (depth >= 6 && s.rootCutoffMove != s.bestMove && score >= -400 && score <= 400)
-                    printFailHigh(depth, score, w.failedHigh);
+                if (depth >= 6 && s.rootCutoffMove != s.bestMove && score >= -400 && score <= 400 && reporter) {
+                    IterationReport r = reportOf(wk, depth, score);
+                    r.cutoffMove = s.rootCutoffMove;
+                    r.repeated = w.failedHigh;
+                    reporter->failHigh(r);
+                }
                 widenAfterFailHigh(w);
                 again = true;
             }
         } while (again && !s.stopSearch);
         w = windowAround(score);
 
-        if (s.stopSearch && (s.pvLength[0] == 0 || l.kind == SearchKind::Ponder)) {
+        if (s.stopSearch && (s.pvLength[0] == 0 || wk.limits.kind == SearchKind::Ponder)) {
             if (s.rootCutoffMove) s.bestMove = s.rootCutoffMove;
             break;
         }
@@ -90,13 +121,28 @@ int think(const SearchLimits& limits) {
         }
         s.nodesPrev2 = s.nodesPrev;
         s.nodesPrev = s.nodes;
-        printIteration(depth, score);
+        if (reporter) reporter->iteration(reportOf(wk, depth, score));
         if (s.stopSearch || score > kMateBound || score < -kMateBound) break;
+        // A stop that came during the first iteration takes effect now.
+        s.firstIterationDone = 1;
+        if (s.stopRequested) break;
     }
+    setRunningSearch(nullptr);
 
-    searchTime = clockCs() - searchStart;
-    if (searchTime <= 0) searchTime = 1;
-    if (s.branchingSum != 0) s.branchingSum /= float(s.depthReached - 2);
-    if (l.output == ThinkingOutput::Console && l.statistics) printStatistics();
-    return result;
+    SearchResult r{};
+    r.bestMove = s.bestMove;
+    r.score = result;
+    r.depth = s.depthReached;
+    r.selDepth = s.selDepth;
+    r.nodes = s.nodes;
+    const std::int64_t elapsedCs = (clockMs() - wk.startMs) / 10;
+    r.timeCs = elapsedCs > 0 ? int(elapsedCs) : 1;
+    r.branchingSum = s.branchingSum != 0 ? s.branchingSum / float(s.depthReached - 2) : 0;
+    r.hashCutoffs = s.hashCutoffs;
+    r.hashFull = hashFull(s.hashAge);
+    r.aborted = s.aborted != 0;
+    r.pvLength = s.pvLength[0];
+    std::memcpy(r.pv, s.pv[0], sizeof r.pv);
+    if (reporter) reporter->finished(r);
+    return r;
 }

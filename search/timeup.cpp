@@ -1,33 +1,48 @@
 // The periodic check of the search: the clock, then whatever the front end
-// wants to look at (waiting input) through its hook.
+// wants to look at (waiting input) through its hook; and the requests the
+// front end makes of the running search from there.
 #include "core/platform.h"
 #include "search/search.h"
 #include "search/state.h"
 
 namespace {
 InputHook inputHook = nullptr;
+SearchWorker* running = nullptr;
 }  // namespace
 
 void setInputHook(InputHook hook) { inputHook = hook; }
 
-void requestStop() { search.stopSearch = 1; }
+void setRunningSearch(SearchWorker* w) { running = w; }
 
-void startClock(int budgetCs) {
-    searchLimits.timeBudget = budgetCs;
-    searchLimits.kind = SearchKind::Move;
-    budgetStart = clockCs();
+void requestStop() {
+    if (!running) return;
+    if (running->s.firstIterationDone)
+        running->s.stopSearch = 1;
+    else
+        running->s.stopRequested = 1;
 }
 
-bool timeUp() {
-    if (search.stopSearch) return true;
-    // The search stops one centisecond before its budget is used up, so a
-    // budget of 0 or 1 stops it at the first check. Without a time limit only
-    // input, a mate or the depth ends it.
-    if (searchLimits.timeBudget != kNoTimeLimit &&
-        clockCs() - budgetStart >= searchLimits.timeBudget - 1) {
-        search.stopSearch = 1;
-        return true;
-    }
+void abortSearch() {
+    if (!running) return;
+    running->s.stopSearch = 1;
+    running->s.aborted = 1;
+}
+
+void startClock(std::int64_t budgetMs) {
+    if (!running) return;
+    running->limits.timeBudgetMs = budgetMs;
+    running->limits.kind = SearchKind::Move;
+    running->budgetStartMs = clockMs();
+}
+
+Move searchBestSoFar() { return running ? running->s.pv[0][0] : 0; }
+
+bool timeUp(SearchWorker& w) {
+    if (w.s.stopSearch) return true;
+    // Every search has a move it searched: the budget and a stop only end it
+    // once its first iteration is complete. Without a time limit only input,
+    // a mate or the depth ends it.
+    if (clockMs() - w.budgetStartMs >= w.limits.timeBudgetMs) requestStop();
     if (inputHook) inputHook();
-    return search.stopSearch != 0;
+    return w.s.stopSearch != 0;
 }

@@ -7,38 +7,38 @@
 #include "core/platform.h"
 #include "core/position.h"
 #include "movegen/makemove.h"
-#include "search/state.h"
 
 HashBucket* hashTable = nullptr;
-std::uint32_t hashBuckets = kDefaultHashBuckets;
+std::uint32_t hashBuckets = 0;
 
 namespace {
 std::uint32_t allocatedBuckets = 0;  // the size of hashTable's block, in buckets
 }  // namespace
 
-void allocateHashTable() {
+void clearHashTable() {
+    // Every byte is written, so a fresh block's pages are all mapped now.
+    if (hashTable) std::memset(static_cast<void*>(hashTable), 0, std::size_t(hashBuckets) * sizeof(HashBucket));
+}
+
+std::uint32_t resizeHashTable(std::uint32_t buckets) {
+    if (buckets < kMinHashBuckets) buckets = kMinHashBuckets;
     // The same size again: the block is kept and cleared in place, so its
     // pages stay mapped from one position to the next.
-    if (hashTable && allocatedBuckets == hashBuckets) {
-        std::memset(static_cast<void*>(hashTable), 0, std::size_t(hashBuckets) * sizeof(HashBucket));
-        return;
-    }
-    releaseTableMemory(hashTable, std::size_t(allocatedBuckets) * sizeof(HashBucket));
-    hashTable = nullptr;
-    allocatedBuckets = 0;
-    while (!hashTable) {
-        hashTable = static_cast<HashBucket*>(
-            allocateTableMemory(std::size_t(hashBuckets) * sizeof(HashBucket)));
-        if (hashTable) break;
-        if (hashBuckets <= 1024) {
-            std::fputs("# No hay memoria para la tabla de transposicion.\n", stdout);
-            std::exit(1);
+    if (!hashTable || allocatedBuckets != buckets) {
+        // The old table goes first, so that its memory can serve the new one.
+        releaseTableMemory(hashTable, std::size_t(allocatedBuckets) * sizeof(HashBucket));
+        hashTable = nullptr;
+        allocatedBuckets = hashBuckets = 0;
+        while (!hashTable) {
+            hashTable = static_cast<HashBucket*>(allocateTableMemory(std::size_t(buckets) * sizeof(HashBucket)));
+            if (hashTable) break;
+            if (buckets == kMinHashBuckets) return 0;
+            buckets /= 2;
         }
-        hashBuckets /= 2;
-        std::printf("# Memoria insuficiente: tabla de transposicion reducida a %u entradas.\n",
-                    unsigned(hashBuckets) * 3);
+        allocatedBuckets = hashBuckets = buckets;
     }
-    allocatedBuckets = hashBuckets;
+    clearHashTable();
+    return hashBuckets;
 }
 
 HashEntry* findEntry(HashKey key) {
@@ -48,25 +48,22 @@ HashEntry* findEntry(HashKey key) {
     return nullptr;
 }
 
-ProbeOutcome probeHash(int w, int alpha, int beta) {
-    ProbeOutcome out{NoCutoff, 0, 0, false, 0, 0};
-    const HashEntry* e = findEntry(pos.key);
+ProbeOutcome probeHash(HashKey key, int w, int alpha, int beta) {
+    ProbeOutcome out{NoCutoff, false, 0, 0, false, 0, 0};
+    const HashEntry* e = findEntry(key);
     if (!e) return out;
     int bound = infoBound(e->info), score = infoScore(e->info), depth = infoDepth(e->info);
     if (w > 0) out.hashMove = e->move;
     if (w <= 0 || depth >= w) {
         if (bound == LowerBound && score >= beta) {
-            ++search.hashCutoffs;
             out.result = Cutoff;
             out.value = beta;
         } else if (bound == UpperBound && alpha >= score) {
-            ++search.hashCutoffs;
             out.result = Cutoff;
             out.value = alpha;
         } else if (bound == ExactScore) {
-            ++search.hashCutoffs;
-            pvFromHash(search.ply);
             out.result = Cutoff;
+            out.exact = true;
             out.value = score;
         }
     } else if (bound != LowerBound) {
@@ -77,11 +74,11 @@ ProbeOutcome probeHash(int w, int alpha, int beta) {
     return out;
 }
 
-void storeHash(int depth, int score, int bound, Move move) {
-    HashEntry entry{pos.key, packInfo(score, bound, depth, search.hashAge), move};
-    HashBucket& b = bucketOf(pos.key);
+void storeHash(HashKey key, int age, int depth, int score, int bound, Move move) {
+    HashEntry entry{key, packInfo(score, bound, depth, age), move};
+    HashBucket& b = bucketOf(key);
     b.slot[2] = b.slot[1];
-    if (depth >= infoDepth(b.slot[0].info) || infoAge(b.slot[0].info) != search.hashAge) {
+    if (depth >= infoDepth(b.slot[0].info) || infoAge(b.slot[0].info) != age) {
         b.slot[1] = b.slot[0];
         b.slot[0] = entry;
     } else {
@@ -89,28 +86,30 @@ void storeHash(int depth, int score, int bound, Move move) {
     }
 }
 
-void pvFromHash(int p) {
+int walkStoredMoves(Board& b, Move* row, int p, int length) {
     int limit = 10000, made = 0;
     for (int i = p; i < kMaxPly; ++i) {
+        const HashKey key = b.pos.key;
         const HashEntry* hit = nullptr;
-        for (const HashEntry& e : bucketOf(pos.key).slot)
-            if (e.key == pos.key && e.move != 0 && infoDepth(e.info) <= limit) {
+        for (const HashEntry& e : bucketOf(key).slot)
+            if (e.key == key && e.move != 0 && infoDepth(e.info) <= limit) {
                 hit = &e;
                 break;
             }
         if (!hit) break;
         Move m = hit->move;
         int depth = infoDepth(hit->info);
-        if (!makeMove(m)) break;
+        if (!makeMove(b, m)) break;
         ++made;
-        search.pv[p][i] = m;
-        ++search.pvLength[p];
+        row[i] = m;
+        ++length;
         limit = depth;
     }
-    while (made--) takeBack();
+    while (made--) takeBack(b);
+    return length;
 }
 
-int hashFull() {
+int hashFull(int age) {
     // The share of the first thousand slots that hold an entry of this search.
     constexpr int kSampleBuckets = 334;
     const int buckets = hashBuckets < kSampleBuckets ? int(hashBuckets) : kSampleBuckets;
@@ -118,7 +117,7 @@ int hashFull() {
     for (int b = 0; b < buckets; ++b)
         for (const HashEntry& e : hashTable[b].slot) {
             ++seen;
-            if (infoBound(e.info) != EmptySlot && infoAge(e.info) == search.hashAge) ++used;
+            if (infoBound(e.info) != EmptySlot && infoAge(e.info) == age) ++used;
         }
     return seen ? used * 1000 / seen : 0;
 }

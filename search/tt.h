@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/types.h"
+#include "core/position.h"
 
 enum Bound : int { EmptySlot = 0, UpperBound = 1, LowerBound = 2, ExactScore = 3 };
 
@@ -22,9 +22,10 @@ struct HashBucket {
 };
 
 constexpr std::uint32_t kDefaultHashBuckets = 1u << 21;  // 96 MiB
+constexpr std::uint32_t kMinHashBuckets = 1024;
 
 extern HashBucket* hashTable;
-extern std::uint32_t hashBuckets;  // a power of two
+extern std::uint32_t hashBuckets;  // a power of two; written only by the functions below
 
 constexpr std::uint32_t packInfo(int score, int bound, int depth, int age) {
     return (std::uint32_t(score + 10000) << 2) | std::uint32_t(bound) |
@@ -35,11 +36,16 @@ constexpr int infoScore(std::uint32_t info) { return int((info >> 2) & 0xFFFF) -
 constexpr int infoDepth(std::uint32_t info) { return int((info >> 18) & 0xFF); }
 constexpr int infoAge(std::uint32_t info) { return int((info >> 26) & 7); }
 
-// Gives the table hashBuckets zeroed buckets: a table of that size already
-// allocated is cleared in place, otherwise the old one is released and a new
-// one allocated. When memory is short it halves the size until an allocation
-// succeeds.
-void allocateHashTable();
+// Gives the table `buckets` empty buckets (a power of two, at least
+// kMinHashBuckets): a table of that size is cleared in place, otherwise the
+// old one is released and a new one allocated. Its memory is written in full
+// here, so that no search pays for the first touch of a page. When memory is
+// short the size is halved until an allocation succeeds. Returns the number
+// of buckets the table has now: 0 when not even the smallest table could be
+// had, and then there is no table.
+std::uint32_t resizeHashTable(std::uint32_t buckets);
+// Empties every slot of the table, keeping its size.
+void clearHashTable();
 
 inline HashBucket& bucketOf(HashKey key) { return hashTable[key & (hashBuckets - 1)]; }
 
@@ -50,6 +56,7 @@ enum ProbeResult { NoCutoff, Cutoff };
 
 struct ProbeOutcome {
     ProbeResult result;
+    bool exact;       // the cutoff came from an exact entry
     int value;        // the node's return value when result is Cutoff
     Move hashMove;    // 0 when none
     bool hasHint;     // a too-shallow entry that is not a lower bound
@@ -57,12 +64,15 @@ struct ProbeOutcome {
     int hintDepth;
 };
 
-// The probe at a node of remaining depth w (w > 0) or at a leaf (w <= 0).
-ProbeOutcome probeHash(int w, int alpha, int beta);
-void storeHash(int depth, int score, int bound, Move move);
-// Lengthens the principal variation of ply p by walking stored moves.
-void pvFromHash(int p);
-// Per mille of a sample of slots that hold entries of the current search.
-int hashFull();
+// The probe for the position of key at a node of remaining depth w (w > 0) or
+// at a leaf (w <= 0). exact is set on a cutoff by an exact entry.
+ProbeOutcome probeHash(HashKey key, int w, int alpha, int beta);
+void storeHash(HashKey key, int age, int depth, int score, int bound, Move move);
+// Lengthens the principal variation row (from index p on, row holding
+// `length` moves up to p) by walking stored moves on b; returns the new length.
+// The board is left as it was.
+int walkStoredMoves(Board& b, Move* row, int p, int length);
+// Per mille of a sample of slots that hold entries of the search of age `age`.
+int hashFull(int age);
 
 #endif

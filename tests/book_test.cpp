@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "book/book.h"
+#include "frontend/booklist.h"
+#include "frontend/bookpath.h"
 #include "core/attacks.h"
 #include "core/fen.h"
 #include "core/position.h"
@@ -140,10 +142,11 @@ class BookTest : public ::testing::Test {
         ASSERT_TRUE(openBookFile(writeFile(bytes).c_str()));
     }
 
-    // probeBook with its standard output, in the listing form of listing_.
+    // The book moves listed in the form of listing_ (as the front end lists
+    // them) and the one drawn, with the standard output.
     Move probe(std::string* output) {
         ::testing::internal::CaptureStdout();
-        const Move m = probeBook(listing_);
+        const Move m = listBookMoves(pos, listing_);
         *output = ::testing::internal::GetCapturedStdout();
         return m;
     }
@@ -239,7 +242,7 @@ TEST_F(BookTest, EveryDrawPicksInProportionToWeight) {
         SCOPED_TRACE(c.name);
         openBytes(encode(c.records));
         BookCandidate list[kMaxBookCandidates];
-        const int count = findBookMoves(list);
+        const int count = findBookMoves(pos, list);
         ASSERT_EQ(count, int(c.records.size()));
         long long total = 0;
         for (const Record& r : c.records) total += r.weight;
@@ -283,7 +286,7 @@ TEST_F(BookTest, KeepsMoreThanSixteenCandidates) {
     EXPECT_NE(m, 0u);
 
     BookCandidate list[kMaxBookCandidates];
-    const int count = findBookMoves(list);
+    const int count = findBookMoves(pos, list);
     ASSERT_EQ(count, 20);
     // The last candidates stay reachable by the draw.
     EXPECT_EQ(moveString(pickBookMove(list, count, 20)), startMoves.front());
@@ -328,7 +331,7 @@ TEST_F(BookTest, PositionNotInBookReturnsNoMove) {
             EXPECT_EQ(probe(&out), 0u);
             EXPECT_EQ(out, mode == 0 ? kNotFound : "");
             BookCandidate list[kMaxBookCandidates];
-            EXPECT_EQ(findBookMoves(list), c.candidates);
+            EXPECT_EQ(findBookMoves(pos, list), c.candidates);
         }
     }
 }
@@ -398,7 +401,7 @@ TEST_F(BookTest, OpenBookReadsTorvoBookFromTheWorkingDirectory) {
     fs::create_directories(dir_ / "empty", ec);
     fs::current_path(dir_ / "empty", ec);
     ASSERT_FALSE(ec);
-    EXPECT_FALSE(openBook());
+    EXPECT_FALSE(openBookByName(kBookFileName));
     std::string out;
     EXPECT_EQ(probe(&out), 0u);
     EXPECT_EQ(out, kNotFound);
@@ -406,7 +409,7 @@ TEST_F(BookTest, OpenBookReadsTorvoBookFromTheWorkingDirectory) {
     writeFile(encode({{kStartKey, "d2d4", 1}}));
     fs::current_path(dir_, ec);
     ASSERT_FALSE(ec);
-    const bool opened = openBook();
+    const bool opened = openBookByName(kBookFileName);
     fs::current_path(saved, ec);
     ASSERT_TRUE(opened);
     // Still the same file after leaving the directory: it stays open.
@@ -424,7 +427,7 @@ TEST_F(BookTest, PromotionRecordYieldsAllFourPromotions) {
         SCOPED_TRACE(recorded);
         openBytes(encode({{pos.key, recorded, 3}, {pos.key, "e1d2", 4}}));
         BookCandidate list[kMaxBookCandidates];
-        const int count = findBookMoves(list);
+        const int count = findBookMoves(pos, list);
         ASSERT_EQ(count, 5);
         std::set<int> promotions;
         for (int i = 0; i < 4; ++i) {
@@ -475,7 +478,7 @@ TEST_F(BookTest, CastlingRecordedAsKingTakesRookMatchesCastling) {
         ASSERT_TRUE(setPosition(c.fen));
         openBytes(encode({{pos.key, c.recorded, 1}}));
         BookCandidate list[kMaxBookCandidates];
-        const int count = findBookMoves(list);
+        const int count = findBookMoves(pos, list);
         if (!c.matched) {
             EXPECT_EQ(count, 0);
             continue;

@@ -198,8 +198,8 @@ class EvalWholePosition : public EvalTest, public ::testing::WithParamInterface<
 TEST_P(EvalWholePosition, ScoreAndTerms) {
     const WholeCase& c = GetParam();
     setUpPosition(c.fen);
-    EXPECT_EQ(c.score, evaluate(c.lazy));
-    expectTerms(c.terms, evalTerms);
+    EXPECT_EQ(c.score, evaluate(pos, testEval(), c.lazy));
+    expectTerms(c.terms, testEval().terms);
 }
 
 TEST_P(EvalWholePosition, ColoursSwappedScoreTheSameForTheSideToMove) {
@@ -207,8 +207,8 @@ TEST_P(EvalWholePosition, ColoursSwappedScoreTheSameForTheSideToMove) {
     const std::string mirrored = mirrorFen(c.fen);
     SCOPED_TRACE(mirrored);
     setUpPosition(mirrored.c_str());
-    EXPECT_EQ(c.score, evaluate(c.lazy));
-    expectTermsSwapped(c.terms, evalTerms);
+    EXPECT_EQ(c.score, evaluate(pos, testEval(), c.lazy));
+    expectTermsSwapped(c.terms, testEval().terms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, EvalWholePosition, ::testing::ValuesIn(wholeCases),
@@ -349,9 +349,9 @@ class EvalSingleTerm : public EvalTest, public ::testing::WithParamInterface<Ter
 TEST_P(EvalSingleTerm, FullEvaluation) {
     const TermCase& c = GetParam();
     setUpPosition(c.fen);
-    evaluate(0);
-    EXPECT_EQ(c.white, (evalTerms.*c.term)[White]);
-    EXPECT_EQ(c.black, (evalTerms.*c.term)[Black]);
+    evaluate(pos, testEval(), 0);
+    EXPECT_EQ(c.white, (testEval().terms.*c.term)[White]);
+    EXPECT_EQ(c.black, (testEval().terms.*c.term)[Black]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, EvalSingleTerm, ::testing::ValuesIn(termCases),
@@ -454,9 +454,9 @@ class EvalReport : public EvalTest, public ::testing::WithParamInterface<ReportC
 TEST_P(EvalReport, PrintsEighteenLines) {
     const ReportCase& c = GetParam();
     setUpPosition(c.fen);
-    evaluate(1);  // a stale lazy breakdown must not leak into the report
+    evaluate(pos, testEval(), 1);  // a stale lazy breakdown must not leak into the report
     ::testing::internal::CaptureStdout();
-    printEvaluation();
+    printEvaluation(pos);
     EXPECT_EQ(c.text, ::testing::internal::GetCapturedStdout());
 }
 
@@ -477,20 +477,20 @@ TEST_P(EvalBuiltinPosition, MirroredPositionScoresTheSameForTheSideToMove) {
     for (int lazy = 0; lazy <= 1; ++lazy) {
         SCOPED_TRACE(lazy ? "lazy" : "full");
         setUpPosition(fen);
-        const int score = evaluate(lazy);
-        const EvalTerms terms = evalTerms;
+        const int score = evaluate(pos, testEval(), lazy);
+        const EvalTerms terms = testEval().terms;
         setUpPosition(mirrored.c_str());
-        EXPECT_EQ(score, evaluate(lazy));
-        expectTermsSwapped(terms, evalTerms);
+        EXPECT_EQ(score, evaluate(pos, testEval(), lazy));
+        expectTermsSwapped(terms, testEval().terms);
     }
 }
 
 TEST_P(EvalBuiltinPosition, LazyLeavesOutOnlyTheExpensiveMiddleGameTerms) {
     setUpPosition(builtinPositions[GetParam()]);
-    const int lazyScore = evaluate(1);
-    const EvalTerms lazy = evalTerms;
-    const int fullScore = evaluate(0);
-    const EvalTerms full = evalTerms;
+    const int lazyScore = evaluate(pos, testEval(), 1);
+    const EvalTerms lazy = testEval().terms;
+    const int fullScore = evaluate(pos, testEval(), 0);
+    const EvalTerms full = testEval().terms;
     const int sign = pos.side == White ? 1 : -1;
 
     if (pos.material[White] + pos.material[Black] <= 3000) {
@@ -522,7 +522,7 @@ TEST_P(EvalBuiltinPosition, EvaluationChangesOnlyItsBreakdown) {
     setUpPosition(builtinPositions[GetParam()]);
     const Position before = pos;
     for (int lazy = 0; lazy <= 1; ++lazy) {
-        evaluate(lazy);
+        evaluate(pos, testEval(), lazy);
         EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof(Position)));
     }
 }
@@ -548,19 +548,19 @@ Bitboard filesWithPawns(Bitboard pawns) {
 
 int checkPawnCacheBelow(int depth, int p) {
     int checked = 0;
-    const PawnInfo& info = pawnInfo();
+    const PawnInfo& info = pawnInfo(pos, testEval().pawns);
     for (int c = White; c <= Black; ++c) {
         EXPECT_EQ(pos.pieces[Pawn][c], info.pawns[c]);
-        EXPECT_EQ(evalterms::pawnStructure(c), info.structure[c]);
+        EXPECT_EQ(evalterms::pawnStructure(pos, c), info.structure[c]);
         EXPECT_EQ(filesWithPawns(pos.pieces[Pawn][c]), info.pawnFiles[c]);
     }
     ++checked;
     if (depth == 0) return checked;
-    const int start = plyStart[p], end = start + generateMoves(p);
+    const int start = testStack.plyStart[p], end = start + generateTestMoves(p);
     for (int i = start; i < end; ++i) {
-        if (!makeMove(moveStack[i].move)) continue;
+        if (!play(testStack.moves[i].move)) continue;
         checked += checkPawnCacheBelow(depth - 1, p + 1);
-        takeBack();
+        undo();
     }
     return checked;
 }
@@ -568,7 +568,7 @@ int checkPawnCacheBelow(int depth, int p) {
 }  // namespace
 
 TEST_F(EvalTest, PawnCacheAgreesWithDirectComputation) {
-    plyStart[0] = 0;
+    testStack.plyStart[0] = 0;
     int checked = 0;
     for (int n : {0, 1, 2, 4, 6}) {
         SCOPED_TRACE("built-in position " + std::to_string(n));
@@ -606,10 +606,10 @@ TEST_F(EvalTest, PawnCacheTellsFormationsInOneSlotApart) {
     for (Bitboard black : {first, second, first}) {
         pos.pieces[Pawn][White] = white;
         pos.pieces[Pawn][Black] = black;
-        const PawnInfo& info = pawnInfo();
+        const PawnInfo& info = pawnInfo(pos, testEval().pawns);
         EXPECT_EQ(black, info.pawns[Black]);
         for (int c = White; c <= Black; ++c) {
-            EXPECT_EQ(evalterms::pawnStructure(c), info.structure[c]);
+            EXPECT_EQ(evalterms::pawnStructure(pos, c), info.structure[c]);
             EXPECT_EQ(filesWithPawns(pos.pieces[Pawn][c]), info.pawnFiles[c]);
         }
     }

@@ -1,13 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "book/book.h"
+#include "core/fen.h"
+#include "core/movetext.h"
 #include "core/platform.h"
+#include "core/position.h"
+#include "frontend/engineturn.h"
+#include "frontend/game.h"
 #include "frontend/loop.h"
+#include "frontend/mode.h"
 #include "frontend/runbounds.h"
+#include "frontend/thinking.h"
 #include "frontend/timecontrol.h"
+#include "frontend/usermove.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "tests/fixtures.h"
 
 namespace {
 
@@ -34,18 +48,19 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, LevelBudget,
     ::testing::Values(
         LevelCase{"40", "5", "0", 1000, 731},      // a share of the period,
-        LevelCase{"40", "5", "0", 5, 5},           // but never more than the clock holds
+        LevelCase{"40", "5", "0", 5, 1},           // but never more than 3/4 of the clock after 30 ms
         LevelCase{"0", "2", "12", 900, 630},       // half the increment and a thirtieth
         LevelCase{"0", "5", "0", 800, 20},         // a fortieth without increment
         LevelCase{"0", "0:05", "0.05", 500, 18},   // what xboard sends for 5 s + 0.05 s
         LevelCase{"0", "1:30", "0", 9000, 225},
         LevelCase{"0", "2", "0.5", 3000, 125},     // 25 + 100
         LevelCase{"30", "0:30", "0", 3000, 96},    // 3000 / 31
-        LevelCase{"0", "2", "12", 300, 300},       // 600 + 10, held at the clock
+        LevelCase{"0", "2", "12", 300, 222},       // 600 + 10, held at (3000 - 30) * 3 / 4 ms
         // Huge values are held at their ranges instead of overflowing.
-        LevelCase{"40", "400000", "0", 100, 100},
+        LevelCase{"40", "400000", "0", 100, 72},
         LevelCase{"40", "400000", "0", 2000000000, 21073170},  // 100 days: 864,000,000 cs / 41
-        LevelCase{"0", "99999999999:99999999999", "86400", 500, 500},
+        LevelCase{"0", "99999999999:99999999999", "86400", 500, 372},
+        LevelCase{"0", "1", "2147483647", 300, 222},  // an increment held at a day
         LevelCase{"99999999999", "5", "0", 1000, 2},  // 10000 moves at most: 30000 / 10001
         LevelCase{"0", "5", "0", -100, 0},         // a clock below zero holds nothing
         LevelCase{"+40", "+5:+00", "+0", 1000, 731}));
@@ -53,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Level, UnreadableValuesChangeNothing) {
     const char* bad[][3] = {{"x", "5", "0"}, {"40", "five", "0"}, {"40", "5", "1s"},
                             {"40", "5:", "0"}, {"-1", "5", "0"}, {"0", "5", "-2"},
-                            {"0", "5", "nan"}, {"0", "5", "inf"}, {"0", "5", "86401"}};
+                            {"0", "5", "nan"}, {"0", "5", "inf"}};
     for (const auto& words : bad) {
         timeControl = TimeControl{};
         timeControl.kind = TimeControlKind::FixedBudget;
@@ -65,8 +80,8 @@ TEST(Level, UnreadableValuesChangeNothing) {
 }
 
 // The budget arithmetic the time rules share: 64-bit, every argument held at
-// its range, and never more than the clock.
-TEST(PlanBudget, StaysWithinTheClockForAnyArguments) {
+// its range, and never more than three quarters of the clock after the reserve.
+TEST(PlanBudget, StaysWithinTheClockCapForAnyArguments) {
     struct Case {
         std::int64_t time, parts, increment, clock;
         int expected;
@@ -78,14 +93,42 @@ TEST(PlanBudget, StaysWithinTheClockForAnyArguments) {
         {9000, 0, 0, 100000, 9000},   // no parts count as one
         {9000, -5, 0, 100000, 9000},
         {-9000, 30, -1200, 9000, 0},
-        {INT64_MAX, 1, INT64_MAX, INT64_MAX, int(kMaxClockCs)},
+        {INT64_MAX, 1, INT64_MAX, INT64_MAX, int((kMaxClockCs * 10 - 30) * 3 / 4 / 10)},
         {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN, 0},
-        {INT64_MAX, 1, 0, 700, 700},
+        {INT64_MAX, 1, 0, 700, 522},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.parts) + " " +
                      std::to_string(c.increment) + " " + std::to_string(c.clock));
         EXPECT_EQ(planBudget(c.time, c.parts, c.increment, c.clock), c.expected);
+    }
+}
+
+// UCI's budget in milliseconds: the share of the clock less Move Overhead,
+// never more than three quarters of what the clock holds after it, and no
+// value (clock, increment, moves to go) can lift that cap.
+TEST(UciBudget, ShareOfTheClockLessTheOverheadWithinTheCap) {
+    struct Case {
+        std::int64_t clock, increment, movesToGo, overhead, expected;
+    };
+    const Case cases[] = {
+        {1000, 0, 0, 30, 0},            // 25 - 30: nothing planned (the first iteration still runs)
+        {60000, 0, 0, 30, 1470},        // a fortieth
+        {60000, 1000, 0, 30, 2470},     // half the increment and a thirtieth
+        {500, 0, 1, 30, 220},           // the clock over the moves + 1
+        {500, 0, 0, 0, 12},
+        {3000, 2147483647, 0, 30, 2227},          // a huge increment meets the cap
+        {3000, 0, INT64_MAX, 30, 0},    // moves to go held at 10000: 3000 / 10001 less the overhead
+        {INT64_MAX, INT64_MAX, 0, 30, 3600000},   // an hour at most
+        {-5, -5, -5, -5, 0},
+        {100, 0, 0, 5000, 0},           // an overhead above the clock
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clock) + " " + std::to_string(c.increment) + " " +
+                     std::to_string(c.movesToGo) + " " + std::to_string(c.overhead));
+        EXPECT_EQ(budgetForClock(c.clock, c.increment, c.movesToGo, c.overhead), c.expected);
+        EXPECT_LE(budgetForClock(c.clock, c.increment, c.movesToGo, c.overhead),
+                  std::max<std::int64_t>(0, c.clock));
     }
 }
 
@@ -101,8 +144,11 @@ TEST(Level, FixedBudgetIgnoresTheClock) {
 namespace {
 
 // The whole engine run on input held in memory, as the fuzz targets drive it.
-std::string runWithInput(const std::string& input, const char* mode = nullptr) {
-    setInputFromMemory(input.data(), input.size());
+// All of it has arrived when the run starts, so a search hears every word
+// that follows its command. With `pause`, the end of the input is not heard
+// during a search: the last search runs to its end, and the run ends after it.
+std::string runWithInput(const std::string& input, const char* mode = nullptr, bool pause = false) {
+    setInputFromMemory(input.data(), input.size(), pause);
     char program[] = "torvo";
     char argument[16] = {};
     char* argv[] = {program, argument, nullptr};
@@ -134,15 +180,292 @@ TEST(EngineRun, RunsAgainFromTheStartUpStateOnNewInput) {
 // The bounds a fuzz target puts on a run hold every search of it; without
 // them the run searches as the program does.
 TEST(EngineRun, BoundsHoldEverySearch) {
-    const std::string input = "new\nsd 6\ngo\nforce\nquit\n";
+    const std::string input = "new\nsd 6\ngo\n";
     runBounds = RunBounds{1024, 2, 0};
-    const std::string bounded = runWithInput(input, "xboard");
+    const std::string bounded = runWithInput(input, "xboard", true);
     runBounds = RunBounds{0, 0, 0};
     EXPECT_NE(bounded.find("\n2 "), std::string::npos) << bounded;
     EXPECT_EQ(bounded.find("\n3 "), std::string::npos) << bounded;
     EXPECT_NE(bounded.find("move "), std::string::npos) << bounded;
-    const std::string unbounded = runWithInput(input, "xboard");
+    const std::string unbounded = runWithInput(input, "xboard", true);
     EXPECT_NE(unbounded.find("\n6 "), std::string::npos) << unbounded;
+}
+
+// What xboard words do when they arrive while the engine thinks on its own
+// move (here all of them are there at its first look at the input): "?"
+// makes it move once it has a searched move, "quit" ends the run at once,
+// the words that leave the game end the search without a move, settings are
+// taken in, and every other word waits, in order, for the move. The end of
+// input ends the run as "quit" does.
+TEST(EngineRun, XboardWordsDuringTheEnginesSearch) {
+    struct Case {
+        const char* words;   // sent after "go" in a position with a mate in one
+        const char* present;  // in the output, in this order ("" for none)
+        const char* absent;   // not in the output ("" for none)
+        bool endOfInput = false;  // the input ends after the words (otherwise it pauses)
+    };
+    const Case cases[] = {
+        {"ping 1\nhint\n?\n", "move a1a8#\npong 1\n", "Error"},
+        {"post\nhard\ncomputer\notim 5\ntime 5\n.\n?\n", "move a1a8#", "Error"},
+        {"nopost\n?\n", "move a1a8#", "Error"},
+        {"ping 2\nquit\n", "", "move a1a8"},
+        {"bogus\nping 3\nquit\n", "", "pong"},
+        {"force\nping 4\n?\n", "pong 4\n", "move a1a8"},
+        {"new\nping 5\n", "pong 5\n", "move a1a8"},
+        {"result 1-0\ngo\nping 6\n", "Error (unknown command or illegal move): go\npong 6\n", "move a1a8"},
+        {"setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1\nping 7\n", "pong 7\n", "move a1a8"},
+        {"", "", "move a1a8", true},  // the end of input
+        {"ping 9\n", "", "move a1a8", true},
+        {"?\nbogus\nping 8\n", "move a1a8#\n1-0 {White mates}\nError (unknown command or illegal move): bogus\npong 8\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        const std::string input = std::string("new\nforce\nsetboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\n"
+                                              "st 30\ngo\n") + c.words;
+        const std::string out = runWithInput(input, "xboard", !c.endOfInput);
+        std::size_t at = 0;
+        for (std::string expected = c.present; !expected.empty();) {
+            const std::size_t end = expected.find('\n');
+            const std::string piece = expected.substr(0, end == std::string::npos ? end : end + 1);
+            expected.erase(0, piece.size());
+            at = out.find(piece, at);
+            ASSERT_NE(at, std::string::npos) << "missing " << piece << " in\n" << out;
+        }
+        if (*c.absent) {
+            EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Setting up a position for play: the console echo, the game history emptied,
+// the game running again. A small table keeps the renewals quick.
+class GameSetUp : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { initEngineTables(); }
+    void SetUp() override {
+        savedBuckets_ = hashBuckets;
+        resizeHashTable(1024);
+    }
+    void TearDown() override {
+        inputMode = InputMode::Console;
+        resizeHashTable(savedBuckets_);
+    }
+
+    static std::string setUpOutput(const char* fen, bool* ok = nullptr) {
+        testing::internal::CaptureStdout();
+        bool result = setUpGame(fen);
+        std::string out = testing::internal::GetCapturedStdout();
+        if (ok) *ok = result;
+        return out;
+    }
+
+  private:
+    std::uint32_t savedBuckets_ = 0;
+};
+
+TEST_F(GameSetUp, ConsoleModeEchoesTheTextFirst) {
+    inputMode = InputMode::Console;
+    struct Case {
+        const char* fen;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "# FEN 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
+        // Text after a command word keeps its leading blank.
+        {" 4k3/8/8/8/8/8/8/4K3 b - -", "# FEN  4k3/8/8/8/8/8/8/4K3 b - -\n"},
+        {"4k3/8/8/8/8/8/8/4K3 x - - 0 1",
+         "# FEN 4k3/8/8/8/8/8/8/4K3 x - - 0 1\n"
+         "Error al importar posicion: mal definido el turno de juego.\n"},
+        {"hola",
+         "# FEN hola\nError al importar posicion: caracter no valido en posicion de piezas.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        EXPECT_EQ(c.output, setUpOutput(c.fen));
+    }
+    inputMode = InputMode::Xboard;
+    EXPECT_EQ("", setUpOutput("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+}
+
+TEST_F(GameSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
+    inputMode = InputMode::Xboard;
+    ASSERT_TRUE(setUpBuiltinGame(0));
+    for (const char* word : {"e2e4", "e7e5", "g1f3"}) {
+        ASSERT_TRUE(playUserMove(word)) << word;
+    }
+    ASSERT_EQ(3, gamePosition().movesMade);
+    markGameOver();
+    ASSERT_TRUE(setUpGame("3k4/8/8/8/8/8/4P3/4K3 w - -"));
+    EXPECT_EQ(0, gamePosition().movesMade);
+    EXPECT_FALSE(game.gameOver);
+    EXPECT_FALSE(takeBackMove());
+}
+
+TEST_F(GameSetUp, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
+    inputMode = InputMode::Xboard;
+    ASSERT_TRUE(setUpBuiltinGame(5));
+    ASSERT_TRUE(playUserMove("a8b8"));
+    Position before;
+    std::memcpy(&before, &gamePosition(), sizeof before);
+    for (int n : {44, 45, -1, 1000}) {
+        SCOPED_TRACE(n);
+        for (InputMode mode : {InputMode::Console, InputMode::Xboard}) {
+            inputMode = mode;
+            testing::internal::CaptureStdout();
+            bool ok = setUpBuiltinGame(n);
+            EXPECT_EQ("", testing::internal::GetCapturedStdout());
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(0, std::memcmp(&before, &gamePosition(), sizeof before));
+        }
+    }
+    EXPECT_EQ(1, gamePosition().movesMade);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's move in a game: the book first, while the game is young. A
+// one-record book for the start position (e2e4), written to a temporary file.
+class BookMissTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { initEngineTables(); }
+    void SetUp() override {
+        resizeHashTable(kMinHashBuckets);
+        // One file per test: CTest runs the tests of this fixture in parallel processes.
+        path = testing::TempDir() + "torvo_miss_book_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+        unsigned char record[16] = {0x46, 0x3b, 0x96, 0x18, 0x16, 0x91, 0xfc, 0x9c,
+                                    0x03, 0x1c,  // e2e4: from e2 (file 4, rank 1), to e4
+                                    0x00, 0x01, 0, 0, 0, 0};
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(record, 1, sizeof record, f);
+        std::fclose(f);
+        ASSERT_TRUE(openBookFile(path.c_str()));
+        inputMode = InputMode::Xboard;
+        resetGame();
+        resetTimeControl();
+        timeControl.maxDepth = 1;
+    }
+    void TearDown() override {
+        inputMode = InputMode::Console;
+        openBookFile((testing::TempDir() + "torvo_no_such_book.bin").c_str());
+        std::remove(path.c_str());
+    }
+    // Plays the engine's move in the position and returns its text.
+    static std::string engineMoveIn(const char* fen, std::string* output = nullptr) {
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(installGame(fen));
+        takeEngineTurn();
+        std::string out = testing::internal::GetCapturedStdout();
+        if (output) *output = out;
+        const std::size_t at = out.find("move ");
+        return at == std::string::npos ? "" : out.substr(at + 5, out.find('\n', at) - at - 5);
+    }
+    std::string path;
+};
+
+TEST_F(BookMissTest, FourMissesStopAskingTheBookUntilANewGame) {
+    EXPECT_EQ(engineMoveIn(builtinPositions[0]), "e2e4");
+    EXPECT_EQ(game.bookMisses, 0);
+
+    for (int miss = 1; miss <= 4; ++miss) {
+        engineMoveIn(builtinPositions[3]);
+        EXPECT_EQ(game.bookMisses, miss);
+    }
+    std::string out;
+    engineMoveIn(builtinPositions[0], &out);
+    EXPECT_EQ(out.find("Bookmoves"), std::string::npos) << out;
+    EXPECT_EQ(game.bookMisses, 4);
+
+    testing::internal::CaptureStdout();
+    newGame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(game.bookMisses, 0);
+    EXPECT_EQ(engineMoveIn(builtinPositions[0], &out), "e2e4");
+    EXPECT_EQ(out, "1 0 0 0 Bookmoves: e2e4(100%) \nmove e2e4\n");
+}
+
+TEST_F(BookMissTest, ABookMoveThatLeavesTheKingInCheckIsNotPlayed) {
+    const char* fen = "4k3/8/8/8/8/8/8/r2BK3 w - - 0 1";  // the bishop on d1 is pinned
+    ASSERT_TRUE(installGame(fen));
+    unsigned char record[16] = {};
+    for (int i = 0; i < 8; ++i) record[i] = static_cast<unsigned char>(pos.key >> (56 - 8 * i));
+    const int move = (4 + 8 * 1) | (3 << 6);  // d1e2: to e2, from d1
+    record[8] = static_cast<unsigned char>(move >> 8);
+    record[9] = static_cast<unsigned char>(move & 0xFF);
+    record[11] = 1;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(record, 1, sizeof record, f);
+    std::fclose(f);
+    ASSERT_TRUE(openBookFile(path.c_str()));
+
+    const std::string played = engineMoveIn(fen);
+    EXPECT_NE(played, "");
+    EXPECT_NE(played, "d1e2");
+    EXPECT_EQ(game.bookMisses, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThinkingOutput, ConsoleColumnWidths) {
+    struct {
+        std::uint64_t nodes;
+        const char* text;
+    } nodeCases[] = {
+        {21, "       21"},          {999999, "   999999"},   {1000000, "    1000K"},
+        {9999999, "    9999K"},     {10000000, "      10M"}, {1234567890, "    1234M"},
+    };
+    char buf[32];
+    for (const auto& c : nodeCases) {
+        formatNodes(c.nodes, buf);
+        EXPECT_STREQ(buf, c.text);
+    }
+    struct {
+        int cs;
+        const char* text;
+    } timeCases[] = {
+        {0, "     0cs"}, {734, "   734cs"}, {999, "   999cs"}, {1000, "     10s"},
+        {2345, "     23s"}, {5999, "     59s"}, {6005, "   1m00s"}, {7000, "   1m10s"},
+    };
+    for (const auto& c : timeCases) {
+        formatTime(c.cs, buf);
+        EXPECT_STREQ(buf, c.text);
+    }
+}
+
+// xboard's thinking lines: depth, score, time, nodes, the line and the mate
+// mark; "nopost" silences them.
+TEST(ThinkingOutput, XboardLinesFollowPost) {
+    ASSERT_TRUE(setPosition("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1"));
+    resizeHashTable(kMinHashBuckets);
+    inputMode = InputMode::Xboard;
+    resetGame();
+    setSearchReporter(&thinkingReporter());
+    SearchLimits limits;
+    limits.maxDepth = 3;
+    testing::internal::CaptureStdout();
+    const SearchResult r = think(testBoard, limits);
+    std::string out = testing::internal::GetCapturedStdout();
+    char move[8];
+    const std::string expectedEnd = std::string(" ") + moveText(r.bestMove, move) + "#\n";
+    EXPECT_EQ(out.rfind("1 9999 ", 0), 0u) << out;
+    EXPECT_EQ(out.substr(out.size() - expectedEnd.size()), expectedEnd) << out;
+
+    setPostThinking(false);
+    testing::internal::CaptureStdout();
+    think(testBoard, limits);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    setSearchReporter(nullptr);
+    inputMode = InputMode::Console;
 }
 
 }  // namespace

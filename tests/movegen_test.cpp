@@ -13,13 +13,12 @@
 #include "core/keys.h"
 #include "core/movetext.h"
 #include "core/position.h"
-#include "frontend/usermove.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/ordering.h"
-#include "search/state.h"
 #include "search/tt.h"
 #include "tests/fixtures.h"
+#include "tests/movelists.h"
 
 namespace {
 
@@ -27,75 +26,19 @@ class MovegenFixture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { initEngineTables(); }
     void SetUp() override {
-        std::memset(&search, 0, sizeof search);
-        plyStart[0] = 0;
+        testOrder = MoveOrder{};
+        testStack.plyStart[0] = 0;
     }
 };
 
 class AttackTables : public MovegenFixture {};
 class MoveGenerator : public MovegenFixture {};
-class MoveOrdering : public MovegenFixture {};
 class CaptureGenerator : public MovegenFixture {};
 class MakeMove : public MovegenFixture {};
 class MoveText : public MovegenFixture {};
 
 // ---------------------------------------------------------------------------
 // Helpers.
-
-int squareOf(const char* name) {
-    return (name[0] - 'a') + 8 * (name[1] - '1');
-}
-
-// "a1 b2 h8" -> the set of those squares.
-Bitboard squares(const char* names) {
-    Bitboard b = 0;
-    for (const char* p = names; *p;) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        b |= Bitboard(1) << squareOf(p);
-        p += 2;
-    }
-    return b;
-}
-
-std::string textOf(Move m) {
-    char buf[8];
-    return moveText(m, buf);
-}
-
-struct Entry {
-    Move move;
-    int score;
-    std::string text;
-};
-
-// Runs a generator for level p and the search's scoring of its list, and
-// returns the list; checks the list bounds.
-std::vector<Entry> generated(bool capturesOnly, int p = 0) {
-    int n = capturesOnly ? generateCaptures(p) : generateMoves(p);
-    EXPECT_EQ(plyStart[p] + n, plyStart[p + 1]);
-    scoreMoves(p);
-    std::vector<Entry> list;
-    for (int i = plyStart[p]; i < plyStart[p] + n; ++i)
-        list.push_back({moveStack[i].move, moveStack[i].score, textOf(moveStack[i].move)});
-    return list;
-}
-
-std::vector<std::string> textsOf(const std::vector<Entry>& list) {
-    std::vector<std::string> texts;
-    for (const Entry& e : list) texts.push_back(e.text);
-    return texts;
-}
-
-// The generated entry whose text is `text`; fails the test when there is none.
-Entry entryFor(const char* text, bool capturesOnly = false) {
-    for (const Entry& e : generated(capturesOnly))
-        if (e.text == text) return e;
-    ADD_FAILURE() << "no generated move " << text;
-    return {0, 0, ""};
-}
 
 void setUp(const char* fen) {
     ASSERT_TRUE(setPosition(fen)) << fen;
@@ -127,7 +70,7 @@ void expectConsistent() {
         EXPECT_EQ(squareBit[p.kingSquare[c]], p.pieces[King][c]);
     }
     EXPECT_EQ(computeKey(p), p.key);
-    EXPECT_EQ(squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occupancy()), bool(p.inCheck));
+    EXPECT_EQ(squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occupancy(pos)), bool(p.inCheck));
 }
 
 struct Snapshot {
@@ -310,13 +253,13 @@ TEST_F(AttackTables, SquareAttacked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.square);
         setUp(c.fen);
-        EXPECT_EQ(c.attacked, squareAttacked(pos, squareOf(c.square), c.colour, occupancy()));
+        EXPECT_EQ(c.attacked, squareAttacked(pos, squareOf(c.square), c.colour, occupancy(pos)));
     }
 }
 
 TEST_F(AttackTables, SquareAttackedUsesTheGivenOccupancy) {
     setUp("4k3/8/8/8/4r3/8/4P3/4K3 w - - 0 1");
-    Bitboard occ = occupancy();
+    Bitboard occ = occupancy(pos);
     EXPECT_FALSE(squareAttacked(pos, squareOf("e1"), Black, occ));
     EXPECT_TRUE(squareAttacked(pos, squareOf("e1"), Black, occ & ~squares("e2")));
     EXPECT_FALSE(squareAttacked(pos, squareOf("e1"), Black, (occ & ~squares("e2")) | squares("e3")));
@@ -333,7 +276,7 @@ TEST_F(MoveGenerator, StartPositionListsTwentyMovesInOrder) {
         "g2g3", "h2h3", "a2a4", "b2b4", "c2c4", "d2d4", "e2e4", "f2f4", "g2g4", "h2h4",
     };
     EXPECT_EQ(expected, textsOf(list));
-    EXPECT_EQ(20, plyStart[1]);
+    EXPECT_EQ(20, testStack.plyStart[1]);
     for (const Entry& e : list) EXPECT_EQ(0, e.score) << e.text;
     EXPECT_EQ(packMove(Knight, 1, 16), list[0].move);
     EXPECT_EQ(packMove(Knight, 6, 21), list[2].move);
@@ -480,159 +423,27 @@ TEST_F(MoveGenerator, SideWithoutPseudoLegalMovesGetsAnEmptyList) {
         SCOPED_TRACE(fen);
         setUpRecord(fen);
         for (int p : {0, 5}) {
-            plyStart[p] = 37 * p;
-            EXPECT_EQ(0, generateMoves(p));
-            EXPECT_EQ(plyStart[p], plyStart[p + 1]);
-            plyStart[p + 1] = -1;
-            EXPECT_EQ(0, generateCaptures(p));
-            EXPECT_EQ(plyStart[p], plyStart[p + 1]);
+            testStack.plyStart[p] = 37 * p;
+            EXPECT_EQ(0, generateTestMoves(p));
+            EXPECT_EQ(testStack.plyStart[p], testStack.plyStart[p + 1]);
+            testStack.plyStart[p + 1] = -1;
+            EXPECT_EQ(0, generateTestCaptures(p));
+            EXPECT_EQ(testStack.plyStart[p], testStack.plyStart[p + 1]);
         }
     }
 }
 
 TEST_F(MoveGenerator, ListsOfDifferentLevelsFollowEachOther) {
     ASSERT_TRUE(setBuiltinPosition(0));
-    ASSERT_EQ(20, generateMoves(0));
-    ASSERT_TRUE(makeMove(packMove(Pawn, 12, 28)));
-    ASSERT_EQ(20, generateMoves(1));
-    EXPECT_EQ(20, plyStart[1]);
-    EXPECT_EQ(40, plyStart[2]);
-    EXPECT_EQ("b8a6", textOf(moveStack[20].move));
+    ASSERT_EQ(20, generateTestMoves(0));
+    ASSERT_TRUE(play(packMove(Pawn, 12, 28)));
+    ASSERT_EQ(20, generateTestMoves(1));
+    EXPECT_EQ(20, testStack.plyStart[1]);
+    EXPECT_EQ(40, testStack.plyStart[2]);
+    EXPECT_EQ("b8a6", textOf(testStack.moves[20].move));
     // Level 0's list is still intact.
-    EXPECT_EQ("b1a3", textOf(moveStack[0].move));
-    EXPECT_EQ("h2h4", textOf(moveStack[19].move));
-}
-
-// ---------------------------------------------------------------------------
-// Ordering scores.
-
-TEST_F(MoveOrdering, PromotionPushesThenPromotionCaptures) {
-    setUp("1n5k/P7/8/8/8/8/8/K7 w - - 0 1");
-    search.historyScore[squareOf("a7")][squareOf("a8")] = 7;
-    search.historyScore[squareOf("a7")][squareOf("b8")] = 5;
-    std::vector<Entry> list = generated(false);
-    ASSERT_EQ(11u, list.size());
-    struct Expected {
-        const char* text;
-        int score;
-    };
-    const Expected expected[] = {
-        {"a1b1", 0},   {"a1a2", 0},   {"a1b2", 0},   {"a7a8q", 600007},
-        {"a7a8r", -4}, {"a7a8b", -3}, {"a7a8n", -2}, {"a7b8q", 1600024},
-        {"a7b8r", -4}, {"a7b8b", -3}, {"a7b8n", -2},
-    };
-    for (size_t i = 0; i < list.size(); ++i) {
-        EXPECT_EQ(expected[i].text, list[i].text) << i;
-        EXPECT_EQ(expected[i].score, list[i].score) << expected[i].text;
-    }
-    EXPECT_EQ(packMove(Pawn, 48, 57, Knight, Queen), list[7].move);
-}
-
-TEST_F(MoveOrdering, ScoresByKindOfMove) {
-    struct Case {
-        const char* what;
-        const char* fen;
-        const char* move;
-        int history;  // historyScore of the move's squares
-        int score;
-    };
-    const Case cases[] = {
-        {"quiet knight move", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3",
-         77, 77},
-        {"double step", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", -12,
-         -12},
-        {"castling", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 11, 11},
-        {"en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 3, 1000012},
-        {"black en passant", "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", 0, 1000009},
-        {"pawn takes pawn-guarded pawn", "4k3/8/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0, 1000009},
-        {"pawn takes queen", "4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 2, 1000051},
-        {"knight takes guarded pawn", "4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", 0, -20},
-        {"knight takes guarded bishop", "4k3/8/2p5/3b4/8/4N3/8/4K3 w - - 0 1", "e3d5", 0, 1000028},
-        {"bishop takes guarded pawn", "4k3/8/2p5/3p4/8/8/6B1/4K3 w - - 0 1", "g2d5", 0, -30},
-        {"bishop takes guarded knight", "4k3/8/2p5/3n4/8/8/6B1/4K3 w - - 0 1", "g2d5", 0, 1000017},
-        {"rook takes guarded pawn", "4k3/8/2p5/3p4/8/8/8/3RK3 w - - 0 1", "d1d5", 0, -40},
-        {"rook takes guarded knight", "4k3/8/2p5/3n4/8/8/8/3RK3 w - - 0 1", "d1d5", 0, 1000016},
-        {"rook takes guarded bishop", "4k3/8/2p5/3b4/8/8/8/3RK3 w - - 0 1", "d1d5", 0, 1000026},
-        {"queen takes guarded pawn", "4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 0, -50},
-        {"demoted capture ignores history", "4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 9, -50},
-        {"queen takes undefended pawn", "4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 0, 1000005},
-        {"history adds to captures", "4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 4, 1000009},
-        {"queen takes guarded knight", "4k3/8/2p5/3n4/8/8/8/3QK3 w - - 0 1", "d1d5", 0, -50},
-        {"queen takes guarded rook", "4k3/8/2p5/3r4/8/8/8/3QK3 w - - 0 1", "d1d5", 0, -50},
-        {"queen takes guarded queen", "4k3/8/2p5/3q4/8/8/8/3QK3 w - - 0 1", "d1d5", 0, 1000045},
-        {"guard by the mover's own pawn", "4k3/8/8/3p4/4P3/8/8/3QK3 w - - 0 1", "d1d5", 0, 1000005},
-        {"enemy pawn behind does not guard", "4k3/8/8/3p4/2p5/8/8/3QK3 w - - 0 1", "d1d5", 0,
-         1000005},
-        {"king takes guarded pawn", "4k3/8/2p5/3p4/4K3/8/8/8 w - - 0 1", "e4d5", 0, 1000004},
-        {"black queen takes guarded pawn", "3qk3/8/8/3P4/2P5/8/8/4K3 b - - 0 1", "d8d5", 0, -50},
-        {"black queen, pawn in front guards nothing", "3qk3/8/2P5/3P4/8/8/8/4K3 b - - 0 1", "d8d5",
-         0, 1000005},
-        {"black knight takes guarded pawn", "4k3/8/8/5n2/3P4/2P5/8/4K3 b - - 0 1", "f5d4", 0, -20},
-        {"queen promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8q", 21, 600021},
-        {"rook promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8r", 21, -4},
-        {"bishop promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8b", 21, -3},
-        {"knight promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8n", 21, -2},
-        {"black queen promotion with capture", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1q", 1,
-         1600040},
-        {"black knight promotion with capture", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1n", 1, -2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + ": " + c.fen + " " + c.move);
-        setUp(c.fen);
-        std::memset(search.historyScore, 0, sizeof search.historyScore);
-        Move m = 0;
-        for (const Entry& e : generated(false))
-            if (e.text == c.move) m = e.move;
-        ASSERT_NE(0u, m);
-        search.historyScore[moveFrom(m)][moveTo(m)] = c.history;
-        EXPECT_EQ(c.score, entryFor(c.move).score);
-    }
-}
-
-TEST_F(MoveOrdering, KillersOverrideScores) {
-    struct Case {
-        const char* what;
-        const char* fen;
-        const char* move;
-        Move killer0, killer1;
-        int score;
-    };
-    const Move g1f3 = packMove(Knight, 6, 21), b1c3 = packMove(Knight, 1, 18);
-    const Move queenTakesPawn = packMove(Queen, 3, 35, Pawn);
-    const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-    const char* capture = "4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1";
-    const char* guarded = "4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1";
-    const Case cases[] = {
-        {"primary killer", start, "g1f3", g1f3, b1c3, 700001},
-        {"secondary killer", start, "b1c3", g1f3, b1c3, 700000},
-        {"neither killer", start, "g1h3", g1f3, b1c3, 0},
-        {"move equal to both killers", start, "g1f3", g1f3, g1f3, 700000},
-        {"killer capture", capture, "d1d5", queenTakesPawn, 0, 700001},
-        {"killer demoted capture", guarded, "d1d5", 0, queenTakesPawn, 700000},
-        {"killer word without the captured field", capture, "d1d5", packMove(Queen, 3, 35), 0,
-         1000005},
-        {"killer promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8n",
-         packMove(Pawn, 52, 60, 0, Knight), 0, 700001},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        setUp(c.fen);
-        std::memset(search.killers, 0, sizeof search.killers);
-        // The killers of the search's current ply count, whatever level is generated.
-        search.ply = 3;
-        search.killers[3][0] = c.killer0;
-        search.killers[3][1] = c.killer1;
-        search.killers[0][0] = packMove(Knight, 6, 23);  // g1h3 at another ply: ignored
-        EXPECT_EQ(c.score, entryFor(c.move).score);
-    }
-}
-
-TEST_F(MoveOrdering, KillersOfOtherPliesAreIgnored) {
-    ASSERT_TRUE(setBuiltinPosition(0));
-    search.ply = 2;
-    search.killers[1][0] = packMove(Knight, 6, 21);
-    search.killers[3][1] = packMove(Knight, 6, 21);
-    for (const Entry& e : generated(false)) EXPECT_EQ(0, e.score) << e.text;
+    EXPECT_EQ("b1a3", textOf(testStack.moves[0].move));
+    EXPECT_EQ("h2h4", textOf(testStack.moves[19].move));
 }
 
 // ---------------------------------------------------------------------------
@@ -640,9 +451,9 @@ TEST_F(MoveOrdering, KillersOfOtherPliesAreIgnored) {
 
 TEST_F(CaptureGenerator, StartPositionHasNone) {
     ASSERT_TRUE(setBuiltinPosition(0));
-    ASSERT_EQ(20, generateMoves(0));
-    EXPECT_EQ(0, generateCaptures(1));
-    EXPECT_EQ(plyStart[1], plyStart[2]);
+    ASSERT_EQ(20, generateTestMoves(0));
+    EXPECT_EQ(0, generateTestCaptures(1));
+    EXPECT_EQ(testStack.plyStart[1], testStack.plyStart[2]);
 }
 
 TEST_F(CaptureGenerator, ListsAndScores) {
@@ -705,7 +516,7 @@ TEST_F(CaptureGenerator, CaptureDetailsOfTheListedMoves) {
     ASSERT_EQ(1u, list.size());
     EXPECT_EQ(packMove(King, 4, 11, Knight), list[0].move);
     Snapshot before;
-    EXPECT_FALSE(makeMove(list[0].move));
+    EXPECT_FALSE(play(list[0].move));
     EXPECT_TRUE(before.unchanged());
 }
 
@@ -713,14 +524,14 @@ TEST_F(CaptureGenerator, SameMovesAndScoresAsTheFullGeneratorsTacticalMoves) {
     for (int n = 0; n < kBuiltinPositionCount; ++n) {
         SCOPED_TRACE("entry " + std::to_string(n));
         ASSERT_TRUE(setBuiltinPosition(n));
-        std::memset(&search, 0, sizeof search);
+        testOrder = MoveOrder{};
         // Some history and killers, so that the scoring is exercised fully.
         for (int f = 0; f < 64; ++f)
-            for (int t = 0; t < 64; ++t) search.historyScore[f][t] = (f * 7 + t * 13) % 50;
+            for (int t = 0; t < 64; ++t) testOrder.history[f][t] = (f * 7 + t * 13) % 50;
         std::vector<Entry> all = generated(false);
         ASSERT_FALSE(all.empty());
-        search.killers[0][0] = all[all.size() / 2].move;
-        search.killers[0][1] = all.back().move;
+        testOrder.killers[0][0] = all[all.size() / 2].move;
+        testOrder.killers[0][1] = all.back().move;
         all = generated(false);
         std::vector<Entry> tactical;
         for (const Entry& e : all)
@@ -745,23 +556,23 @@ TEST_F(CaptureGenerator, SameMovesAndScoresAsTheFullGeneratorsTacticalMoves) {
 // Makes every generated move, checks the new record, goes one ply deeper, and
 // checks that take back restores the record byte for byte.
 void exploreAndCheck(int depth, int level) {
-    int n = generateMoves(level);
-    for (int i = plyStart[level]; i < plyStart[level] + n; ++i) {
-        Move m = moveStack[i].move;
+    int n = generateTestMoves(level);
+    for (int i = testStack.plyStart[level]; i < testStack.plyStart[level] + n; ++i) {
+        Move m = testStack.moves[i].move;
         Snapshot before;
         int mover = pos.side;
-        if (!makeMove(m)) {
+        if (!play(m)) {
             ASSERT_TRUE(before.unchanged()) << "rejected " << textOf(m);
             continue;
         }
         SCOPED_TRACE("after " + textOf(m));
         EXPECT_EQ(before.record.movesMade + 1, pos.movesMade);
         EXPECT_EQ(mover ^ 1, pos.side);
-        EXPECT_FALSE(squareAttacked(pos, pos.kingSquare[mover], mover ^ 1, occupancy()));
-        EXPECT_EQ(0, std::memcmp(&before.record, &gameHistory[pos.movesMade - 1], sizeof pos));
+        EXPECT_FALSE(squareAttacked(pos, pos.kingSquare[mover], mover ^ 1, occupancy(pos)));
+        EXPECT_EQ(0, std::memcmp(&before.record, testBoard.undo - 1, sizeof pos));
         expectConsistent();
         if (depth > 1) exploreAndCheck(depth - 1, level + 1);
-        ASSERT_TRUE(takeBack());
+        ASSERT_TRUE(undo());
         ASSERT_TRUE(before.unchanged()) << "take back of " << textOf(m);
     }
 }
@@ -825,11 +636,11 @@ TEST_F(MakeMove, LegalityTest) {
         Entry e = entryFor(c.move);
         ASSERT_NE(0u, e.move);
         Snapshot before;
-        bool legal = makeMove(e.move);
+        bool legal = play(e.move);
         EXPECT_EQ(c.legal, legal);
         if (legal) {
             expectConsistent();
-            EXPECT_TRUE(takeBack());
+            EXPECT_TRUE(undo());
         }
         EXPECT_TRUE(before.unchanged());
         EXPECT_EQ(0, pos.movesMade);
@@ -856,7 +667,7 @@ TEST_F(MakeMove, CastlingMovesTheRookAndClearsTheMoversRights) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
         setUp(c.fen);
         int s = pos.side;
-        ASSERT_TRUE(makeMove(entryFor(c.move).move));
+        ASSERT_TRUE(play(entryFor(c.move).move));
         EXPECT_EQ(squareOf(c.king), pos.kingSquare[s]);
         EXPECT_TRUE(pos.pieces[Rook][s] & squareBit[squareOf(c.rookTo)]);
         EXPECT_FALSE(pos.pieces[Rook][s] & squareBit[squareOf(c.rookFrom)]);
@@ -896,7 +707,7 @@ TEST_F(MakeMove, CastlingRightsClearedByCornerSquares) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
         setUpRecord(c.fen);
-        ASSERT_TRUE(makeMove(entryFor(c.move).move));
+        ASSERT_TRUE(play(entryFor(c.move).move));
         EXPECT_EQ(c.castling, pos.castling);
         expectConsistent();
     }
@@ -926,7 +737,7 @@ TEST_F(MakeMove, EnPassantSquareAfterADoubleStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
         setUp(c.fen);
-        ASSERT_TRUE(makeMove(entryFor(c.move).move));
+        ASSERT_TRUE(play(entryFor(c.move).move));
         EXPECT_EQ(c.epSquare, pos.epSquare);
         expectConsistent();
     }
@@ -934,16 +745,16 @@ TEST_F(MakeMove, EnPassantSquareAfterADoubleStep) {
 
 TEST_F(MakeMove, EnPassantSquareLastsOneMove) {
     setUp("4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1");
-    ASSERT_TRUE(makeMove(entryFor("e2e4").move));
+    ASSERT_TRUE(play(entryFor("e2e4").move));
     ASSERT_EQ(20, pos.epSquare);
     HashKey withSquare = pos.key;
-    ASSERT_TRUE(makeMove(entryFor("e8e7").move));
+    ASSERT_TRUE(play(entryFor("e8e7").move));
     EXPECT_EQ(64, pos.epSquare);
     expectConsistent();
-    ASSERT_TRUE(takeBack());
+    ASSERT_TRUE(undo());
     EXPECT_EQ(withSquare, pos.key);
     // The capture itself removes the pawn behind the en passant square.
-    ASSERT_TRUE(makeMove(entryFor("d4e3").move));
+    ASSERT_TRUE(play(entryFor("d4e3").move));
     EXPECT_EQ(0u, pos.pieces[Pawn][White]);
     EXPECT_EQ(squareBit[squareOf("e3")], pos.pieces[Pawn][Black]);
     EXPECT_EQ(0, pos.material[White]);
@@ -974,11 +785,11 @@ TEST_F(MakeMove, MaterialAfterPromotionsAndCaptures) {
         setUp(c.fen);
         int s = pos.side;
         Move m = entryFor(c.move).move;
-        ASSERT_TRUE(makeMove(m));
+        ASSERT_TRUE(play(m));
         EXPECT_EQ(c.whiteMaterial, pos.material[White]);
         EXPECT_EQ(c.blackMaterial, pos.material[Black]);
-        EXPECT_EQ(c.piece, pieceOn(moveTo(m), s));
-        EXPECT_EQ(0, pieceOn(moveTo(m), s ^ 1));
+        EXPECT_EQ(c.piece, pieceOn(pos, moveTo(m), s));
+        EXPECT_EQ(0, pieceOn(pos, moveTo(m), s ^ 1));
         EXPECT_EQ(0, pos.fifty);
         expectConsistent();
     }
@@ -1018,7 +829,7 @@ TEST_F(MakeMove, CountersAlongAGame) {
         int made = 0;
         for (const Step& s : c.steps) {
             SCOPED_TRACE(s.move);
-            ASSERT_TRUE(makeMove(entryFor(s.move).move));
+            ASSERT_TRUE(play(entryFor(s.move).move));
             ++made;
             EXPECT_EQ(s.fifty, pos.fifty);
             EXPECT_EQ(s.moveNumber, pos.moveNumber);
@@ -1034,17 +845,17 @@ TEST_F(MakeMove, TakeBackWalksBackToTheImportAndNoFurther) {
     std::vector<Snapshot> snapshots;
     for (const char* move : {"e1g1", "e8c8", "d5e6", "h3g2", "e6f7"}) {
         snapshots.emplace_back();
-        ASSERT_TRUE(makeMove(entryFor(move).move)) << move;
+        ASSERT_TRUE(play(entryFor(move).move)) << move;
     }
     ASSERT_EQ(5, pos.movesMade);
     while (!snapshots.empty()) {
-        ASSERT_TRUE(takeBack());
+        ASSERT_TRUE(undo());
         EXPECT_TRUE(snapshots.back().unchanged())
             << "after taking back to ply " << snapshots.size() - 1;
         snapshots.pop_back();
     }
     Snapshot atImport;
-    EXPECT_FALSE(takeBack());
+    EXPECT_FALSE(undo());
     EXPECT_TRUE(atImport.unchanged());
     EXPECT_EQ(0, pos.movesMade);
 }
@@ -1064,7 +875,7 @@ TEST_F(MakeMove, NullMove) {
         SCOPED_TRACE(c.fen);
         setUp(c.fen);
         Snapshot before;
-        makeNullMove();
+        makeNullMove(testBoard);
         EXPECT_EQ(before.record.side ^ 1, pos.side);
         EXPECT_EQ(64, pos.epSquare);
         EXPECT_EQ(0, pos.fifty);
@@ -1075,7 +886,7 @@ TEST_F(MakeMove, NullMove) {
         EXPECT_EQ(0, std::memcmp(before.record.pieces, pos.pieces, sizeof pos.pieces));
         EXPECT_EQ(0, std::memcmp(before.record.material, pos.material, sizeof pos.material));
         EXPECT_EQ(computeKey(pos), pos.key);
-        EXPECT_TRUE(takeBack());
+        EXPECT_TRUE(undo());
         EXPECT_TRUE(before.unchanged());
     }
 }
@@ -1150,23 +961,23 @@ TEST_F(MoveText, ParseUserMove) {
         SCOPED_TRACE(std::string(c.fen) + " \"" + c.word + "\"");
         setUpRecord(c.fen);
         Snapshot before;
-        EXPECT_EQ(c.move, parseUserMove(c.word)) << textOf(parseUserMove(c.word));
+        EXPECT_EQ(c.move, legalMove(c.word)) << textOf(legalMove(c.word));
         EXPECT_TRUE(before.unchanged());
     }
 }
 
 TEST_F(MoveText, ParseUserMoveLeavesHistoryAndPrintsNothing) {
     ASSERT_TRUE(setBuiltinPosition(0));
-    ASSERT_TRUE(makeMove(packMove(Pawn, 12, 28)));
+    ASSERT_TRUE(play(packMove(Pawn, 12, 28)));
     Snapshot before;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(packMove(Pawn, 52, 36), parseUserMove("e7e5"));
-    EXPECT_EQ(0u, parseUserMove("e2e4"));
+    EXPECT_EQ(packMove(Pawn, 52, 36), legalMove("e7e5"));
+    EXPECT_EQ(0u, legalMove("e2e4"));
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
     EXPECT_TRUE(before.unchanged());
     EXPECT_EQ(1, pos.movesMade);
-    EXPECT_TRUE(takeBack());
-    EXPECT_FALSE(takeBack());
+    EXPECT_TRUE(undo());
+    EXPECT_FALSE(undo());
 }
 
 TEST_F(MoveText, PrintMove) {

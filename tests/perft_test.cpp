@@ -27,7 +27,7 @@ namespace {
 
 void prepareEngine() {
     initEngineTables();
-    plyStart[0] = 0;
+    testStack.plyStart[0] = 0;
 }
 
 struct Counts {
@@ -176,7 +176,7 @@ void runCase(const PerftCase& c) {
     std::memcpy(&before, &pos, sizeof pos);
 
     PerftCounters got{};
-    perftCount(c.depth, got);
+    perftCount(pos, c.depth, got);
 
     EXPECT_EQ(c.expected.nodes, got.nodes) << "nodes";
     if (c.allColumns) {
@@ -217,10 +217,10 @@ INSTANTIATE_TEST_SUITE_P(Published, PerftDeep, testing::ValuesIn(casesBySize(tru
 // checks and mates, in positions where the shortcut has its own edges.
 
 void referenceCount(int depth, int p, PerftCounters& c) {
-    const int start = plyStart[p], end = start + generateMoves(p);
+    const int start = testStack.plyStart[p], end = start + generateTestMoves(p);
     for (int i = start; i < end; ++i) {
-        const Move m = moveStack[i].move;
-        if (!makeMove(m)) continue;
+        const Move m = testStack.moves[i].move;
+        if (!play(m)) continue;
         if (depth > 1) {
             referenceCount(depth - 1, p + 1, c);
         } else {
@@ -228,11 +228,11 @@ void referenceCount(int depth, int p, PerftCounters& c) {
             if (moveCaptured(m)) ++c.captures;
             if (moveCaptured(m) == EnPassantPawn) ++c.enPassant;
             if (pos.inCheck) ++c.checks;
-            if (pos.inCheck && countLegalMoves(p + 1, 1) == 0) ++c.mates;
+            if (pos.inCheck && countLegalMoves(pos, 1) == 0) ++c.mates;
             if (movePromotion(m)) ++c.promotions;
             if (movePiece(m) == King && isCastling(moveFrom(m), moveTo(m))) ++c.castlings;
         }
-        takeBack();
+        undo();
     }
 }
 
@@ -280,7 +280,7 @@ TEST_P(PerftShortcut, EqualsMakingEveryLastMove) {
         SCOPED_TRACE("depth " + std::to_string(depth));
         PerftCounters want{}, got{};
         referenceCount(depth, 0, want);
-        perftCount(depth, got);
+        perftCount(pos, depth, got);
         EXPECT_EQ(want.nodes, got.nodes) << "nodes";
         EXPECT_EQ(want.captures, got.captures) << "captures";
         EXPECT_EQ(want.enPassant, got.enPassant) << "en passant captures";
@@ -367,7 +367,7 @@ void expectTable(const std::vector<std::string>& rows) {
     Position before;
     std::memcpy(&before, &pos, sizeof pos);
     testing::internal::CaptureStdout();
-    perftTable();
+    perftTable(pos);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos)) << "the position changed";
 

@@ -12,12 +12,8 @@
 #include "core/keys.h"
 #include "core/movetext.h"
 #include "core/position.h"
-#include "frontend/game.h"
-#include "frontend/mode.h"
-#include "frontend/setup.h"
 #include "frontend/usermove.h"
 #include "movegen/makemove.h"
-#include "search/tt.h"
 #include "tests/fixtures.h"
 
 namespace {
@@ -65,7 +61,7 @@ void expectConsistent(const char* what) {
         EXPECT_EQ(squareBit[p.kingSquare[c]], p.pieces[King][c]) << "king square of colour " << c;
     }
     EXPECT_EQ(computeKey(p), p.key);
-    EXPECT_EQ(squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occupancy()), bool(p.inCheck));
+    EXPECT_EQ(squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occupancy(pos)), bool(p.inCheck));
 }
 
 // ---------------------------------------------------------------------------
@@ -310,7 +306,7 @@ TEST_F(FenImport, PlacementTextThatIsAccepted) {
         ASSERT_TRUE(ok);
         EXPECT_EQ(c.whiteKing, pos.kingSquare[White]);
         EXPECT_EQ(c.blackKing, pos.kingSquare[Black]);
-        EXPECT_EQ(c.occupied, occupancy());
+        EXPECT_EQ(c.occupied, occupancy(pos));
         expectConsistent(c.fen);
     }
 }
@@ -422,92 +418,6 @@ TEST_F(FenImport, ErrorsLeaveThePositionAsItWas) {
         EXPECT_FALSE(importOutput(fen).empty());
         EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos));
     }
-}
-
-// Setting up a position for play: the console echo, the game history emptied,
-// the game running again. A small table keeps the renewals quick.
-class PositionSetUp : public PositionFixture {
-  protected:
-    void SetUp() override {
-        savedBuckets_ = hashBuckets;
-        hashBuckets = 1024;
-    }
-    void TearDown() override {
-        inputMode = InputMode::Console;
-        hashBuckets = savedBuckets_;
-        allocateHashTable();
-    }
-
-    static std::string setUpOutput(const char* fen, bool* ok = nullptr) {
-        testing::internal::CaptureStdout();
-        bool result = setUpPosition(fen);
-        std::string out = testing::internal::GetCapturedStdout();
-        if (ok) *ok = result;
-        return out;
-    }
-
-  private:
-    std::uint32_t savedBuckets_ = 0;
-};
-
-TEST_F(PositionSetUp, ConsoleModeEchoesTheTextFirst) {
-    inputMode = InputMode::Console;
-    struct Case {
-        const char* fen;
-        const char* output;
-    };
-    const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "# FEN 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
-        // Text after a command word keeps its leading blank.
-        {" 4k3/8/8/8/8/8/8/4K3 b - -", "# FEN  4k3/8/8/8/8/8/8/4K3 b - -\n"},
-        {"4k3/8/8/8/8/8/8/4K3 x - - 0 1",
-         "# FEN 4k3/8/8/8/8/8/8/4K3 x - - 0 1\n"
-         "Error al importar posicion: mal definido el turno de juego.\n"},
-        {"hola",
-         "# FEN hola\nError al importar posicion: caracter no valido en posicion de piezas.\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
-        EXPECT_EQ(c.output, setUpOutput(c.fen));
-    }
-    inputMode = InputMode::Xboard;
-    EXPECT_EQ("", setUpOutput("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
-}
-
-TEST_F(PositionSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
-    inputMode = InputMode::Xboard;
-    ASSERT_TRUE(setUpBuiltinPosition(0));
-    for (const char* word : {"e2e4", "e7e5", "g1f3"}) {
-        Move m = parseUserMove(word);
-        ASSERT_NE(0u, m) << word;
-        ASSERT_TRUE(makeMove(m)) << word;
-    }
-    ASSERT_EQ(3, pos.movesMade);
-    game.gameOver = true;
-    ASSERT_TRUE(setUpPosition("3k4/8/8/8/8/8/4P3/4K3 w - -"));
-    EXPECT_EQ(0, pos.movesMade);
-    EXPECT_FALSE(game.gameOver);
-    EXPECT_FALSE(takeBack());
-}
-
-TEST_F(PositionSetUp, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
-    inputMode = InputMode::Xboard;
-    ASSERT_TRUE(setUpBuiltinPosition(5));
-    ASSERT_TRUE(makeMove(parseUserMove("a8b8")));
-    Position before;
-    std::memcpy(&before, &pos, sizeof pos);
-    for (int n : {44, 45, -1, 1000}) {
-        SCOPED_TRACE(n);
-        for (InputMode mode : {InputMode::Console, InputMode::Xboard}) {
-            inputMode = mode;
-            testing::internal::CaptureStdout();
-            bool ok = setUpBuiltinPosition(n);
-            EXPECT_EQ("", testing::internal::GetCapturedStdout());
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos));
-        }
-    }
-    EXPECT_EQ(1, pos.movesMade);
 }
 
 // ---------------------------------------------------------------------------
@@ -645,7 +555,7 @@ TEST_F(BuiltinPositions, EveryEntryImportsSilentlyAndConsistently) {
 TEST_F(BuiltinPositions, EntryTwentyFiveHasASixtyTwoCharacterPlacement) {
     EXPECT_EQ(62, int(std::strchr(kBuiltinTexts[25], ' ') - kBuiltinTexts[25]));
     ASSERT_TRUE(setBuiltinPosition(25));
-    EXPECT_EQ(32, countSquares(occupancy()));
+    EXPECT_EQ(32, countSquares(occupancy(pos)));
     EXPECT_EQ(6, pos.kingSquare[White]);
     EXPECT_EQ(62, pos.kingSquare[Black]);
     expectConsistent("entry 25");
@@ -722,9 +632,9 @@ TEST_F(PolyglotKeys, PublishedKeysAfterMakingTheMoves) {
         SCOPED_TRACE(std::string("moves: ") + c.moves);
         ASSERT_TRUE(setBuiltinPosition(0));
         for (const std::string& w : splitWords(c.moves)) {
-            Move m = parseUserMove(w.c_str());
+            Move m = legalMove(w.c_str());
             ASSERT_NE(0u, m) << w;
-            ASSERT_TRUE(makeMove(m)) << w;
+            ASSERT_TRUE(play(m)) << w;
         }
         EXPECT_EQ(c.key, pos.key) << std::hex << pos.key;
         EXPECT_EQ(c.epSquare, pos.epSquare);
@@ -784,9 +694,9 @@ TEST_F(PolyglotKeys, QuietMoveChangesTheKeyByPieceSideAndCastlingKeys) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
         ASSERT_TRUE(setPosition(c.fen));
         HashKey before = pos.key;
-        Move m = parseUserMove(c.move);
+        Move m = legalMove(c.move);
         ASSERT_NE(0u, m);
-        ASSERT_TRUE(makeMove(m));
+        ASSERT_TRUE(play(m));
         EXPECT_EQ(c.rightsAfter, pos.castling);
         HashKey expected = pieceKey[c.piece][c.colour][c.from] ^ pieceKey[c.piece][c.colour][c.to] ^
                            castleKey[c.rightsBefore] ^ castleKey[c.rightsAfter] ^ sideKey;

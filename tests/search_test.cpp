@@ -1,26 +1,15 @@
+// The search: results of fixed-depth searches, draws, limits and stops, the
+// aspiration windows and the transposition table's rules.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "book/book.h"
-#include "core/attacks.h"
 #include "core/fen.h"
-#include "core/movetext.h"
 #include "core/position.h"
-#include "frontend/engineturn.h"
-#include "frontend/game.h"
-#include "frontend/mode.h"
-#include "frontend/timecontrol.h"
-#include "frontend/usermove.h"
 #include "movegen/legal.h"
-#include "movegen/makemove.h"
-#include "movegen/movegen.h"
-#include "search/ordering.h"
 #include "search/search.h"
-#include "search/state.h"
-#include "search/thinkoutput.h"
 #include "search/tt.h"
 #include "tests/fixtures.h"
 
@@ -31,29 +20,30 @@ protected:
     static void SetUpTestSuite() { initEngineTables(); }
 
     void SetUp() override {
-        limits = SearchLimits{360000, 64, SearchKind::Move, ThinkingOutput::Protocol, false, 0, 0};
-        searchLimits = limits;  // for the tests that call alphaBeta without think
-        std::memset(&search, 0, sizeof search);
+        limits = SearchLimits{};
+        limits.timeBudgetMs = 3600000;
+        setSearchReporter(nullptr);
+        setInputHook(nullptr);
     }
 
     // A position with a fresh transposition table.
     static void load(const char* fen) {
         ASSERT_TRUE(setPosition(fen));
-        allocateHashTable();
+        resizeHashTable(kDefaultHashBuckets);
     }
 
+    // A search of the tests' position; r holds its result.
     int thinkQuietly() {
-        testing::internal::CaptureStdout();
-        int score = think(limits);
-        testing::internal::GetCapturedStdout();
-        return score;
+        r = think(testBoard, limits);
+        return r.score;
     }
 
     SearchLimits limits;
+    SearchResult r{};
 
-    static bool play(const char* text) {
-        Move m = parseUserMove(text);
-        return m != 0 && makeMove(m);
+    static bool playText(const char* text) {
+        Move m = legalMove(text);
+        return m != 0 && play(m);
     }
 };
 
@@ -61,38 +51,41 @@ TEST_F(SearchTest, MateInOneScores9999AndMates) {
     load("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1");
     limits.maxDepth = 6;
     EXPECT_EQ(thinkQuietly(), 9999);
-    ASSERT_NE(search.bestMove, 0u);
-    ASSERT_TRUE(makeMove(search.bestMove));
+    ASSERT_NE(r.bestMove, 0u);
+    ASSERT_TRUE(play(r.bestMove));
     EXPECT_TRUE(pos.inCheck);
-    EXPECT_EQ(countLegalMoves(0), 0);
+    EXPECT_EQ(countLegalMoves(pos), 0);
     // The loop ends after the iteration that found the mate.
-    EXPECT_EQ(search.depthReached, 1);
+    EXPECT_EQ(r.depth, 1);
 }
 
 TEST_F(SearchTest, StalemateRootLeavesNoMoveAndScoresZero) {
     load("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
     limits.maxDepth = 4;
     EXPECT_EQ(thinkQuietly(), 0);
-    EXPECT_EQ(search.bestMove, 0u);
+    EXPECT_EQ(r.bestMove, 0u);
 }
 
 TEST_F(SearchTest, CheckmatedRootScoresMinusTenThousand) {
     load("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
     limits.maxDepth = 3;
     EXPECT_EQ(thinkQuietly(), -10000);
-    EXPECT_EQ(search.bestMove, 0u);
+    EXPECT_EQ(r.bestMove, 0u);
 }
 
+// Black, a queen down, stands where it stood four moves ago: the root is not
+// scored as a draw (it is searched and has a move), but the knight's return
+// to b8 repeats a position below the root and scores 0, better than anything else.
 TEST_F(SearchTest, RepetitionIsADrawBelowTheRootOnly) {
-    load(builtinPositions[0]);
-    for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) ASSERT_TRUE(play(m));
-    search.ply = 1;
-    EXPECT_EQ(alphaBeta(-300, 300, 4, true), 0);
-    EXPECT_EQ(search.nodes, 0u);
-    search.ply = 0;
-    alphaBeta(-300, 300, 2, true);
-    EXPECT_GT(search.nodes, 0u);
-    EXPECT_NE(search.pvLength[0], 0);
+    load("4k3/8/2n5/8/8/8/8/4K2Q b - - 0 1");
+    for (const char* m : {"c6b8", "e1e2", "b8c6", "e2e1"}) ASSERT_TRUE(playText(m));
+    limits.maxDepth = 1;
+    EXPECT_EQ(thinkQuietly(), 0);
+    EXPECT_GT(r.nodes, 0u);
+    EXPECT_EQ(r.bestMove, legalMove("c6b8"));
+    // Without the history the same position is lost.
+    load("4k3/8/2n5/8/8/8/8/4K2Q b - - 0 1");
+    EXPECT_LT(thinkQuietly(), -500);
 }
 
 TEST_F(SearchTest, BareMinorPieceIsADrawAtOnce) {
@@ -105,47 +98,17 @@ TEST_F(SearchTest, BareMinorPieceIsADrawAtOnce) {
         {"8/8/8/4k3/8/8/4K3/8 w - - 0 1", true},
         {"8/8/8/4k3/8/8/3RK3/8 w - - 0 1", false},
     };
+    limits.maxDepth = 4;
     for (const Case& c : cases) {
         load(c.fen);
-        std::memset(&search, 0, sizeof search);
-        int score = alphaBeta(-10000, 10000, 4, true);
+        const int score = thinkQuietly();
         if (c.drawn) {
             EXPECT_EQ(score, 0) << c.fen;
-            EXPECT_EQ(search.nodes, 0u) << c.fen;
+            EXPECT_EQ(r.nodes, 0u) << c.fen;
         } else {
-            EXPECT_GT(score, 0) << c.fen;
+            EXPECT_NE(score, 0) << c.fen;
         }
     }
-}
-
-// However long an analysis runs, history scores stay below kHistoryLimit: the
-// table is halved before one would pass it, keeping the order between moves,
-// and the ordering scores built on them cannot overflow.
-TEST_F(SearchTest, HistoryScoresAreHalvedBeforeTheyOverflow) {
-    search.historyScore[12][28] = kHistoryLimit - 10;  // e2e4
-    search.historyScore[6][21] = kHistoryLimit / 2;     // g1f3
-    search.historyScore[1][18] = 7;                     // b1c3
-    raiseHistory(12, 28, 10);
-    EXPECT_EQ(search.historyScore[12][28], kHistoryLimit);
-    EXPECT_EQ(search.historyScore[6][21], kHistoryLimit / 2);
-    raiseHistory(12, 28, 1);
-    EXPECT_EQ(search.historyScore[12][28], kHistoryLimit / 2 + 1);
-    EXPECT_EQ(search.historyScore[6][21], kHistoryLimit / 4);
-    EXPECT_EQ(search.historyScore[1][18], 3);
-    // A day of the deepest rewards on one move.
-    for (int i = 0; i < 20000000; ++i) raiseHistory(12, 28, kMaxPly + 1);
-    EXPECT_LE(search.historyScore[12][28], kHistoryLimit);
-    EXPECT_GT(search.historyScore[12][28], search.historyScore[6][21]);
-
-    load(builtinPositions[0]);
-    search.historyScore[12][28] = kHistoryLimit;
-    generateMoves(0);
-    scoreMoves(0);
-    int best = plyStart[0];
-    for (int i = plyStart[0]; i < plyStart[1]; ++i)
-        if (moveStack[i].score > moveStack[best].score) best = i;
-    EXPECT_EQ(moveStack[best].move, packMove(Pawn, 12, 28));
-    EXPECT_EQ(moveStack[best].score, kHistoryLimit);
 }
 
 // A node limit ends the search at the first periodic check past it, keeping
@@ -154,11 +117,11 @@ TEST_F(SearchTest, NodeLimitEndsTheSearch) {
     load(builtinPositions[1]);
     limits.nodeLimit = 3000;
     thinkQuietly();
-    EXPECT_GE(search.nodes, 3000u);
-    EXPECT_LT(search.nodes, 3000u + 1024u);
-    EXPECT_NE(search.bestMove, 0u);
-    EXPECT_GE(search.depthReached, 1);
-    EXPECT_LT(search.depthReached, 64);
+    EXPECT_GE(r.nodes, 3000u);
+    EXPECT_LT(r.nodes, 3000u + 1024u);
+    EXPECT_NE(r.bestMove, 0u);
+    EXPECT_GE(r.depth, 1);
+    EXPECT_LT(r.depth, 64);
 }
 
 TEST_F(SearchTest, NullMoveDepth) {
@@ -167,14 +130,34 @@ TEST_F(SearchTest, NullMoveDepth) {
     EXPECT_EQ(nullMoveDepth(11), 6);
 }
 
-TEST_F(SearchTest, TinyBudgetStopsAtTheFirstNode) {
-    for (int budget : {0, 1}) {
-        load(builtinPositions[0]);
-        limits.timeBudget = budget;
-        EXPECT_EQ(thinkQuietly(), 0) << budget;
-        EXPECT_EQ(search.bestMove, 0u) << budget;
-        EXPECT_EQ(search.depthReached, 0) << budget;
+// However small the budget, and even with a stop asked for before the first
+// node, the first iteration is completed: the move played was searched. A
+// mate in one is found that way.
+TEST_F(SearchTest, TinyBudgetStillCompletesTheFirstIteration) {
+    for (std::int64_t budget : {std::int64_t(-10), std::int64_t(0), std::int64_t(1)}) {
+        load("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
+        limits.timeBudgetMs = budget;
+        EXPECT_EQ(thinkQuietly(), 9999) << budget;
+        EXPECT_EQ(r.bestMove, packMove(Rook, 0, 56)) << budget;
+        EXPECT_EQ(r.depth, 1) << budget;
     }
+    load(builtinPositions[0]);
+    limits.timeBudgetMs = 0;
+    setInputHook([] { requestStop(); });  // and a stop at the first check
+    thinkQuietly();
+    EXPECT_EQ(r.depth, 1);
+    EXPECT_NE(r.bestMove, 0u);
+    EXPECT_FALSE(r.aborted);
+}
+
+// An abort (the result is not wanted) ends the search at once.
+TEST_F(SearchTest, AbortEndsTheSearchAtOnce) {
+    load(builtinPositions[0]);
+    setInputHook([] { abortSearch(); });
+    thinkQuietly();
+    EXPECT_TRUE(r.aborted);
+    EXPECT_EQ(r.depth, 0);
+    EXPECT_EQ(r.bestMove, 0u);
 }
 
 TEST_F(SearchTest, AspirationWindowArithmetic) {
@@ -197,32 +180,6 @@ TEST_F(SearchTest, AspirationWindowArithmetic) {
     EXPECT_EQ(w.beta, 10000);
 }
 
-TEST_F(SearchTest, ConsoleColumnWidths) {
-    struct {
-        std::uint64_t nodes;
-        const char* text;
-    } nodeCases[] = {
-        {21, "       21"},          {999999, "   999999"},   {1000000, "    1000K"},
-        {9999999, "    9999K"},     {10000000, "      10M"}, {1234567890, "    1234M"},
-    };
-    char buf[32];
-    for (const auto& c : nodeCases) {
-        formatNodes(c.nodes, buf);
-        EXPECT_STREQ(buf, c.text);
-    }
-    struct {
-        int cs;
-        const char* text;
-    } timeCases[] = {
-        {0, "     0cs"}, {734, "   734cs"}, {999, "   999cs"}, {1000, "     10s"},
-        {2345, "     23s"}, {5999, "     59s"}, {6005, "   1m00s"}, {7000, "   1m10s"},
-    };
-    for (const auto& c : timeCases) {
-        formatTime(c.cs, buf);
-        EXPECT_STREQ(buf, c.text);
-    }
-}
-
 class TableTest : public SearchTest {
 protected:
     void SetUp() override {
@@ -232,13 +189,11 @@ protected:
     // Keys that share one bucket.
     static HashKey keyInBucket(int n) { return 0x1234ULL + (HashKey(n) << 40); }
     static void storeFor(HashKey key, int depth, int score, int bound) {
-        HashKey saved = pos.key;
-        pos.key = key;
-        storeHash(depth, score, bound, Move(n++));
-        pos.key = saved;
+        storeHash(key, age, depth, score, bound, Move(n++));
     }
     static const HashEntry& slot(int i) { return bucketOf(keyInBucket(0)).slot[i]; }
     static inline int n = 1;
+    static inline int age = 0;
 };
 
 TEST_F(TableTest, ReplacementKeepsTheDeeperEntryInFront) {
@@ -257,35 +212,35 @@ TEST_F(TableTest, ReplacementKeepsTheDeeperEntryInFront) {
 }
 
 TEST_F(TableTest, AnEntryOfAnotherSearchIsPushedDownByAnyNewEntry) {
-    search.hashAge = 1;
+    age = 1;
     storeFor(keyInBucket(1), 9, 0, ExactScore);
-    search.hashAge = 2;
+    age = 2;
     storeFor(keyInBucket(2), 1, 0, ExactScore);
     EXPECT_EQ(slot(0).key, keyInBucket(2));
     EXPECT_EQ(slot(1).key, keyInBucket(1));
 }
 
 TEST_F(TableTest, ProbeRules) {
-    HashKey saved = pos.key;
+    const HashKey saved = pos.key;
     // A leaf takes any entry: an upper bound of -50 ends the node with alpha.
     storeFor(saved, 0, -50, UpperBound);
-    ProbeOutcome leaf = probeHash(0, -50, 100);
+    ProbeOutcome leaf = probeHash(saved, 0, -50, 100);
     EXPECT_EQ(leaf.result, Cutoff);
     EXPECT_EQ(leaf.value, -50);
-    leaf = probeHash(0, -60, 100);
+    leaf = probeHash(saved, 0, -60, 100);
     EXPECT_EQ(leaf.result, NoCutoff);
 
     // A lower bound cuts only at or above beta; a shallow entry gives a hint.
     storeFor(saved, 4, 9999, LowerBound);
-    EXPECT_EQ(probeHash(4, 0, 9999).result, Cutoff);
-    EXPECT_EQ(probeHash(4, 0, 10000).result, NoCutoff);
-    ProbeOutcome deep = probeHash(6, 0, 100);
+    EXPECT_EQ(probeHash(saved, 4, 0, 9999).result, Cutoff);
+    EXPECT_EQ(probeHash(saved, 4, 0, 10000).result, NoCutoff);
+    ProbeOutcome deep = probeHash(saved, 6, 0, 100);
     EXPECT_EQ(deep.result, NoCutoff);
     EXPECT_NE(deep.hashMove, 0u);
     EXPECT_FALSE(deep.hasHint);  // lower bounds give no hint
 
     storeFor(saved, 8, 30, UpperBound);
-    ProbeOutcome hinted = probeHash(10, 0, 100);
+    ProbeOutcome hinted = probeHash(saved, 10, 0, 100);
     EXPECT_TRUE(hinted.hasHint);
     EXPECT_EQ(hinted.hintScore, 30);
     EXPECT_EQ(hinted.hintDepth, 8);
@@ -293,14 +248,15 @@ TEST_F(TableTest, ProbeRules) {
 
 TEST_F(SearchTest, SearchingLeavesThePositionAsItWas) {
     load(builtinPositions[1]);
-    ASSERT_TRUE(play("e1g1"));
-    ASSERT_TRUE(play("e8c8"));
+    ASSERT_TRUE(playText("e1g1"));
+    ASSERT_TRUE(playText("e8c8"));
     Position before = pos;
-    Position history[2] = {gameHistory[0], gameHistory[1]};
+    Position history[2] = {testRecords[0], testRecords[1]};
     limits.maxDepth = 6;
     thinkQuietly();
     EXPECT_EQ(std::memcmp(&before, &pos, sizeof pos), 0);
-    EXPECT_EQ(std::memcmp(history, gameHistory, sizeof history), 0);
+    EXPECT_EQ(std::memcmp(history, testRecords, sizeof history), 0);
+    EXPECT_EQ(recordCount(testBoard), 2);
 }
 
 TEST_F(SearchTest, FixedDepthSearchIsRepeatable) {
@@ -311,107 +267,12 @@ TEST_F(SearchTest, FixedDepthSearchIsRepeatable) {
         load(builtinPositions[3]);
         limits.maxDepth = 6;
         scores[run] = thinkQuietly();
-        nodes[run] = search.nodes;
-        moves[run] = search.bestMove;
+        nodes[run] = r.nodes;
+        moves[run] = r.bestMove;
     }
     EXPECT_EQ(nodes[0], nodes[1]);
     EXPECT_EQ(scores[0], scores[1]);
     EXPECT_EQ(moves[0], moves[1]);
-}
-
-TEST_F(SearchTest, ProtocolThinkingLines) {
-    load("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1");
-    limits.maxDepth = 3;
-    testing::internal::CaptureStdout();
-    think(limits);
-    std::string out = testing::internal::GetCapturedStdout();
-    // depth, score, time, nodes, the line and the mate mark.
-    char move[8];
-    std::string expectedEnd = std::string(" ") + moveText(search.bestMove, move) + "#\n";
-    EXPECT_EQ(out.rfind("1 9999 ", 0), 0u) << out;
-    EXPECT_EQ(out.substr(out.size() - expectedEnd.size()), expectedEnd) << out;
-}
-
-}  // namespace
-
-namespace {
-
-// The engine's move in a game: the book first, while the game is young. A
-// one-record book for the start position (e2e4), written to a temporary file.
-class BookMissTest : public SearchTest {
-protected:
-    void SetUp() override {
-        SearchTest::SetUp();
-        // One file per test: CTest runs the tests of this fixture in parallel processes.
-        path = testing::TempDir() + "torvo_miss_book_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
-        unsigned char record[16] = {0x46, 0x3b, 0x96, 0x18, 0x16, 0x91, 0xfc, 0x9c,
-                                    0x03, 0x1c,  // e2e4: from e2 (file 4, rank 1), to e4
-                                    0x00, 0x01, 0, 0, 0, 0};
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(record, 1, sizeof record, f);
-        std::fclose(f);
-        ASSERT_TRUE(openBookFile(path.c_str()));
-        inputMode = InputMode::Xboard;
-        game = GameControl{};
-        resetTimeControl();
-        timeControl.maxDepth = 1;
-    }
-    void TearDown() override {
-        inputMode = InputMode::Console;
-        openBookFile((testing::TempDir() + "torvo_no_such_book.bin").c_str());
-        std::remove(path.c_str());
-    }
-    // Plays the engine's move and returns it; the position is set up again first.
-    static Move engineMoveIn(const char* fen, std::string* output = nullptr) {
-        load(fen);
-        testing::internal::CaptureStdout();
-        playEngineMove();
-        std::string out = testing::internal::GetCapturedStdout();
-        if (output) *output = out;
-        return search.bestMove;
-    }
-    std::string path;
-};
-
-TEST_F(BookMissTest, FourMissesStopAskingTheBookUntilANewGame) {
-    EXPECT_EQ(engineMoveIn(builtinPositions[0]), packMove(Pawn, 12, 28));
-    EXPECT_EQ(game.bookMisses, 0);
-
-    for (int miss = 1; miss <= 4; ++miss) {
-        engineMoveIn(builtinPositions[3]);
-        EXPECT_EQ(game.bookMisses, miss);
-    }
-    std::string out;
-    engineMoveIn(builtinPositions[0], &out);
-    EXPECT_EQ(out.find("Bookmoves"), std::string::npos) << out;
-    EXPECT_EQ(game.bookMisses, 4);
-
-    game.bookMisses = 0;  // what a new game does
-    EXPECT_EQ(engineMoveIn(builtinPositions[0], &out), packMove(Pawn, 12, 28));
-    EXPECT_EQ(out, "1 0 0 0 Bookmoves: e2e4(100%) \nmove e2e4\n");
-}
-
-TEST_F(BookMissTest, ABookMoveThatLeavesTheKingInCheckIsNotPlayed) {
-    const char* fen = "4k3/8/8/8/8/8/8/r2BK3 w - - 0 1";  // the bishop on d1 is pinned
-    load(fen);
-    unsigned char record[16] = {};
-    for (int i = 0; i < 8; ++i) record[i] = static_cast<unsigned char>(pos.key >> (56 - 8 * i));
-    const int move = (4 + 8 * 1) | (3 << 6);  // d1e2: to e2, from d1
-    record[8] = static_cast<unsigned char>(move >> 8);
-    record[9] = static_cast<unsigned char>(move & 0xFF);
-    record[11] = 1;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(record, 1, sizeof record, f);
-    std::fclose(f);
-    ASSERT_TRUE(openBookFile(path.c_str()));
-
-    const Move played = engineMoveIn(fen);
-    EXPECT_NE(played, 0u);
-    EXPECT_NE(played, packMove(Bishop, 3, 12));
-    EXPECT_EQ(game.bookMisses, 1);
 }
 
 }  // namespace

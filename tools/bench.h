@@ -1,16 +1,30 @@
-// The forty-position benchmark, the console's "bench": built-in positions 3
-// to 42, each set up afresh and searched for thirty seconds, then one row per
-// position (depth, branching factor, move) and the averages. It sits above
-// the search and below the front end, which hands it the search limits and
-// its own way of setting up a position.
+// The benchmark: the forty benchmark positions (built-in positions 3 to 42),
+// each searched for thirty seconds with the given limits, and what it found.
 #ifndef TORVO_TOOLS_BENCH_H
 #define TORVO_TOOLS_BENCH_H
 
+#include <cstdint>
+
+#include "core/position.h"
 #include "search/limits.h"
 
-// Runs the benchmark with `limits` (its depth limit and time budget replaced
-// by the benchmark's own) and setUp to set up built-in position n. The last
-// benchmark position stays on the board.
-void runBenchmark(SearchLimits limits, bool (*setUp)(int builtinPosition));
+constexpr int kBenchPositions = 40;
+
+struct BenchRow {
+    int depth;
+    float branching;
+    Move move;
+};
+
+struct BenchReport {
+    BenchRow rows[kBenchPositions];
+    std::uint64_t nodes;
+    float depthSum, branchingSum;
+    std::uint64_t nominalSeconds;  // the time the searches were given
+};
+
+// Runs the benchmark; setUp(n) sets up built-in position n and returns its
+// board. The limits' depth and time are replaced by the benchmark's own.
+BenchReport runBenchmark(SearchLimits limits, const Board& (*setUp)(int builtinPosition));
 
 #endif

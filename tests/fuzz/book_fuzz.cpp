@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool registered = (std::atexit(removeBook), true);
     (void)registered;
     if (size == 0) return 0;
+    Position pos;
     FUZZ_REQUIRE(parseFen(builtinPositions[data[0] % kBuiltinPositionCount], pos) == FenError::None);
-    plyStart[0] = 0;
 
     const std::string path = bookPath();
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static BookCandidate list[kMaxBookCandidates];
     const Position before = pos;
-    const int count = findBookMoves(list);
+    const int count = findBookMoves(pos, list);
     FUZZ_REQUIRE(count >= 0 && count <= kMaxBookCandidates);
     long long total = 0;
     for (int i = 0; i < count; ++i) {
@@ -48,11 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         total += list[i].weight;
         FUZZ_REQUIRE(list[i].runningTotal == total);
         bool generated = false;
-        const int n = generateMoves(1);
-        for (int k = plyStart[1]; k < plyStart[1] + n; ++k) generated |= moveStack[k].move == list[i].move;
+        MoveEntry moves[kMaxMovesPerPly];
+        const int n = generateMoves(pos, moves);
+        for (int k = 0; k < n; ++k) generated |= moves[k].move == list[i].move;
         FUZZ_REQUIRE(generated);
     }
-    const Move drawn = probeBook(BookListing::Console);
+    const Move drawn = drawBookMove(list, count);
     FUZZ_REQUIRE(std::memcmp(&before, &pos, sizeof pos) == 0);
     if (drawn != 0) {
         bool listed = false;

@@ -14,20 +14,22 @@
 
 namespace {
 // Every legal move to the given depth, each checked and taken back.
-void walk(int depth, int ply) {
+void walk(Board& board, int depth) {
+    const Position& pos = board.pos;
     const Position before = pos;
-    const int n = generateMoves(ply);
+    MoveEntry moves[kMaxMovesPerPly];
+    const int n = generateMoves(pos, moves);
     FUZZ_REQUIRE(n >= 0 && n <= kMaxMovesPerPly);
-    for (int i = plyStart[ply]; i < plyStart[ply] + n; ++i) {
-        const Move m = moveStack[i].move;
+    for (int i = 0; i < n; ++i) {
+        const Move m = moves[i].move;
         FUZZ_REQUIRE(moveCaptured(m) != King);
-        if (!makeMove(m)) {
+        if (!makeMove(board, m)) {
             FUZZ_REQUIRE(std::memcmp(&before, &pos, sizeof pos) == 0);
             continue;
         }
         requireSoundPosition(pos);
-        if (depth > 1) walk(depth - 1, ply + 1);
-        FUZZ_REQUIRE(takeBack());
+        if (depth > 1) walk(board, depth - 1);
+        FUZZ_REQUIRE(takeBack(board));
         FUZZ_REQUIRE(std::memcmp(&before, &pos, sizeof pos) == 0);
     }
 }
@@ -40,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parseFen(text.c_str(), parsed) != FenError::None) return 0;
     requireSoundPosition(parsed);
     FUZZ_REQUIRE(parsed.movesMade == 0);
-    pos = parsed;
-    plyStart[0] = 0;
-    walk(2, 0);
+    Position records[2];
+    Board board;
+    startBoard(board, parsed, records, 2);
+    walk(board, 2);
     return 0;
 }

@@ -10,6 +10,11 @@ A transcript is a set of files that share a name in this folder:
              actual output, counts as "~" (for the clock readings of fixed-depth searches); when
              the expression has a group, only the text of the group does
 
+A line "#wait REGEX" in NAME.in is not sent: the input before it is sent, then the runner waits
+until a line of the engine's output after the previous wait matches REGEX (as a GUI waits for
+the engine's move before it sends more), then goes on. Without such lines the whole input is
+written at once.
+
 The engine runs in a fresh empty working directory, so it finds no opening book. Its output must
 equal NAME.out exactly, except that Windows line ends (CR LF) count as plain line ends.
 Under wine, a run that wine's server ended with SIGKILL is run once more.
@@ -30,6 +35,8 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 
 def read_bytes(path):
@@ -64,6 +71,67 @@ def run_engine(name, command, stdin_data, timeout):
             return None
 
 
+WAIT = b"#wait "
+
+
+def stepped_input(stdin_data):
+    """[(bytes to send, regex to wait for or None), ...] of an input with #wait lines."""
+    steps, chunk = [], b""
+    for line in stdin_data.splitlines(keepends=True):
+        if line.startswith(WAIT):
+            steps.append((chunk, re.compile(line[len(WAIT):].rstrip(b"\r\n"), re.MULTILINE)))
+            chunk = b""
+        else:
+            chunk += line
+    steps.append((chunk, None))
+    return steps
+
+
+def run_stepped(name, command, steps, timeout):
+    """Like run_engine, for input sent in steps: a CompletedProcess, or None after a timeout."""
+    deadline = time.monotonic() + timeout
+    with tempfile.TemporaryDirectory(prefix="torvo-transcript-") as workdir:
+        proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, cwd=workdir)
+        out, err = bytearray(), bytearray()
+        done = threading.Event()
+
+        def collect(stream, into, last):
+            for block in iter(lambda: stream.read1(65536), b""):
+                into.extend(block)
+            if last:
+                done.set()
+
+        threading.Thread(target=collect, args=(proc.stdout, out, True), daemon=True).start()
+        threading.Thread(target=collect, args=(proc.stderr, err, False), daemon=True).start()
+        seen = 0
+        try:
+            for data, wait in steps:
+                if data:
+                    proc.stdin.write(data)
+                    proc.stdin.flush()
+                if wait is None:
+                    continue
+                while True:
+                    found = wait.search(bytes(out), seen)
+                    if found:
+                        seen = found.end()
+                        break
+                    if done.is_set() or time.monotonic() > deadline:
+                        raise TimeoutError(wait.pattern)
+                    time.sleep(0.002)
+            proc.stdin.close()
+            proc.wait(timeout=max(0.1, deadline - time.monotonic()))
+            done.wait(5)
+        except (TimeoutError, subprocess.TimeoutExpired, BrokenPipeError) as e:
+            proc.kill()
+            proc.wait()
+            print(f"{name}: no end after {timeout} s (waiting for {e})", file=sys.stderr)
+            sys.stderr.writelines(show(bytes(out)))
+            return None
+        return subprocess.CompletedProcess(command, proc.returncode, bytes(out), bytes(err))
+
+
 def killed_by_wine(wrapper, result):
     return (wrapper is not None and "wine" in os.path.basename(wrapper)
             and result.returncode == -signal.SIGKILL)
@@ -82,7 +150,14 @@ def run_case(engine, case_in, wrapper, timeout):
         expected_status = int(read_bytes(base + ".status").decode("ascii").strip())
 
     command = ([wrapper] if wrapper else []) + [os.path.abspath(engine)] + args
-    result = run_engine(name, command, stdin_data, timeout)
+    steps = stepped_input(stdin_data)
+
+    def run():
+        if len(steps) == 1:
+            return run_engine(name, command, stdin_data, timeout)
+        return run_stepped(name, command, steps, timeout)
+
+    result = run()
     if result is None:
         return 1
     if killed_by_wine(wrapper, result):
@@ -90,7 +165,7 @@ def run_case(engine, case_in, wrapper, timeout):
         # takes for finished that has not yet left (seen on a loaded machine after a normal exit).
         # Such a run says nothing about the engine; the case is run once more.
         print(f"{name}: wine killed the process (exit status {result.returncode}); running again")
-        result = run_engine(name, command, stdin_data, timeout)
+        result = run()
         if result is None:
             return 1
 

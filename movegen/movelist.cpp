@@ -1,4 +1,0 @@
-#include "movegen/movelist.h"
-
-MoveEntry moveStack[kMoveStackSize];
-int plyStart[kMaxPly + 1];

@@ -1,0 +1,45 @@
+// What a search tells while it runs, for the front end to show in its own
+// words: every completed iteration, every fail high at the root worth showing,
+// and the end. The front end installs one reporter (setSearchReporter); the
+// search never prints.
+#ifndef TORVO_SEARCH_REPORT_H
+#define TORVO_SEARCH_REPORT_H
+
+#include <cstdint>
+
+#include "core/types.h"
+#include "search/limits.h"
+
+// One iteration (or one fail high within it).
+struct IterationReport {
+    int depth;
+    int selDepth;         // the deepest ply any node reached
+    int score;            // for the side to move
+    std::int64_t elapsedMs;
+    std::uint64_t nodes;
+    const Move* pv;       // the principal variation (pvLength moves)
+    int pvLength;
+    float branchingFactor;  // 0 when there is none yet
+    SearchKind kind;
+    Move ponderMove;      // the move a ponder search thinks after
+    int hashFull;         // per mille of the table holding entries of this search
+    // A fail high: the root move that reached beta, and whether it is not the first of this depth.
+    Move cutoffMove;
+    bool repeated;
+};
+
+struct SearchResult;
+
+class SearchReporter {
+  public:
+    virtual ~SearchReporter() = default;
+    virtual void started(const SearchLimits&) {}
+    virtual void iteration(const IterationReport&) {}
+    virtual void failHigh(const IterationReport&) {}
+    virtual void finished(const SearchResult&) {}
+};
+
+// The reporter of every search from now on (nullptr: none).
+void setSearchReporter(SearchReporter* reporter);
+
+#endif
