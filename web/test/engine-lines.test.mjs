@@ -61,6 +61,8 @@ test('a search: info lines with depth, score and line, then the closing figures 
     assert.ok(scored.length > 0, `${position}: no scored info line`);
     for (const [line, info] of scored) {
       assert.ok(info.depth >= 1 && Number.isInteger(info.nodes) && info.pv.length > 0, line);
+      if (/ seldepth /.test(line)) assert.ok(Number.isInteger(info.seldepth) && info.seldepth >= 0, line);
+      if (/ multipv /.test(line)) assert.ok(Number.isInteger(info.multipv) && info.multipv >= 1, line);
       assert.ok(info.pv.every((m) => UCI_MOVE.test(m)), line);
       assert.equal(line.split(' pv ')[1].trim().split(/\s+/).length, info.pv.length, `every move of the line is read: ${line}`);
     }

@@ -6,15 +6,20 @@ import assert from 'node:assert/strict';
 import { parseBestMove, parseBook, parseIdName, parseInfo, parseInfoString, parseOption } from '../src/uci.js';
 
 const INFO_CASES = [
-  ['info depth 1 score mate 1 nodes 21 nps 2100 time 0 hashfull 0 pv a1a8',
-    { depth: 1, multipv: 1, score: { kind: 'mate', value: 1, bound: '' }, nodes: 21, nps: 2100, time: 0, hashfull: 0, pv: ['a1a8'] }],
-  ['info depth 9 score cp 104 nodes 967068 nps 1696610 time 570 hashfull 21 pv c1d2 a8c8 a1c1 c6b4 d3e2 f6e4 c3e4 d5e4 c1c8 d8c8',
-    { depth: 9, multipv: 1, score: { kind: 'cp', value: 104, bound: '' }, nodes: 967068, nps: 1696610, time: 570, hashfull: 21,
+  ['info depth 1 seldepth 1 score mate 1 nodes 21 nps 2100 time 0 hashfull 0 pv a1a8',
+    { depth: 1, seldepth: 1, multipv: 1, score: { kind: 'mate', value: 1, bound: '' }, nodes: 21, nps: 2100, time: 0, hashfull: 0, pv: ['a1a8'] }],
+  ['info depth 9 seldepth 24 score cp 104 nodes 967068 nps 1842034 time 525 hashfull 21 pv c1d2 a8c8 a1c1 c6b4 d3e2 f6e4 c3e4 d5e4 c1c8 d8c8',
+    { depth: 9, seldepth: 24, multipv: 1, score: { kind: 'cp', value: 104, bound: '' }, nodes: 967068, nps: 1842034, time: 525, hashfull: 21,
       pv: ['c1d2', 'a8c8', 'a1c1', 'c6b4', 'd3e2', 'f6e4', 'c3e4', 'd5e4', 'c1c8', 'd8c8'] }],
+  // As the engine printed them before it gave the selective depth.
+  ['info depth 9 score cp 104 nodes 967068 nps 1696610 time 570 hashfull 21 pv c1d2 a8c8',
+    { depth: 9, multipv: 1, score: { kind: 'cp', value: 104, bound: '' }, nodes: 967068, nps: 1696610, time: 570, hashfull: 21, pv: ['c1d2', 'a8c8'] }],
   // The closing line of a search: figures, no score, no line.
   ['info nodes 967068 nps 1696610 time 570 hashfull 21',
     { multipv: 1, nodes: 967068, nps: 1696610, time: 570, hashfull: 21, pv: [] }],
-  // No legal move: an empty line.
+  // No legal move: no line (and formerly an empty one).
+  ['info depth 1 seldepth 0 score mate 0 nodes 2 nps 200 time 0 hashfull 21',
+    { depth: 1, seldepth: 0, multipv: 1, score: { kind: 'mate', value: 0, bound: '' }, nodes: 2, nps: 200, time: 0, hashfull: 21, pv: [] }],
   ['info depth 1 score mate 0 nodes 2 nps 200 time 0 hashfull 21 pv',
     { depth: 1, multipv: 1, score: { kind: 'mate', value: 0, bound: '' }, nodes: 2, nps: 200, time: 0, hashfull: 21, pv: [] }],
   ['info depth 4 score cp -35 nodes 100 nps 1000 time 100 hashfull 0 pv e7e8q',
