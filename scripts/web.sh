@@ -24,7 +24,7 @@ port=8080
 for arg in "$@"; do
     case "$arg" in
         --build-only) serve=0 ;;
-        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) port="$arg" ;;
     esac
 done
