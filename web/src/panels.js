@@ -111,9 +111,10 @@ export function drawEvalBar(bar, score, orientation) {
   const fill = /** @type {HTMLElement} */ (bar.querySelector('.eval-white'));
   fill.style.height = `${(100 * white).toFixed(1)}%`;
   bar.classList.toggle('flipped', orientation === 'black');
-  const text = score ? scoreText(score) : '–';
+  bar.classList.toggle('black-ahead', white < 0.5);
+  const text = score ? scoreText(score).replace('≥ ', '').replace('≤ ', '') : '';
   /** @type {HTMLElement} */ (bar.querySelector('.eval-text')).textContent = text;
-  bar.setAttribute('aria-label', `Evaluation ${text}`);
+  bar.setAttribute('aria-label', `Evaluation ${text || 'not known'}`);
   bar.dataset.white = white.toFixed(3);
 }
 

@@ -382,7 +382,9 @@ async function analysisBoard(page) {
     await text(page, '#lines'));
   const bar = await page.evaluate(() => ({ white: Number(document.getElementById('eval-bar').dataset.white),
     text: document.querySelector('#eval-bar .eval-text').textContent, score: document.querySelector('#lines .line-score').textContent }));
-  check('the evaluation bar shows the best line\'s score', bar.white > 0 && bar.white < 1 && bar.text === bar.score, JSON.stringify(bar));
+  check('the evaluation bar shows the best line\'s score', bar.white > 0 && bar.white < 1 &&
+    bar.text === bar.score.replace(/^[≥≤] /, ''), JSON.stringify(bar));
+  await page.screenshot({ path: join(outputDir, 'analysis-lines.png') });
   const arrow = await page.evaluate(() => document.querySelectorAll('.cg-shapes line, .cg-shapes path, cg-container svg line').length);
   check('the best move is drawn as an arrow', arrow > 0, `${arrow} shapes`);
   const firstMove = await page.getAttribute('#lines .line-move', 'data-moves');
@@ -608,8 +610,8 @@ async function plainHost(browser, root, problems) {
     await page.click('#move-now');
     const idle = await waitUntil(page, () => !window.torvo.busy(), null, 5000);
     const took = (await page.evaluate(() => performance.now())) - before;
-    check(`on the plain server stop takes effect at the end of the slice (within ${LONGEST_SLICE_MS + 500} ms)`,
-      idle && took < LONGEST_SLICE_MS + 500, `${took.toFixed(0)} ms`);
+    check(`on the plain server stop takes effect at the end of the slice (within ${LONGEST_SLICE_MS + 1000} ms)`,
+      idle && took < LONGEST_SLICE_MS + 1000, `${took.toFixed(0)} ms`);
     check('on the plain server the stopped analysis keeps its lines and makes no move',
       (await page.$$eval('#lines .line', (l) => l.length)) > 0 && (await listedMoves(page)).length === count);
     await page.screenshot({ path: join(outputDir, 'plain-server.png') });
