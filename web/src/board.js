@@ -9,6 +9,7 @@ import { Chess } from 'chess.js';
  * @typedef {{ orig: string, dest: string, brush: string, modifiers?: { lineWidth?: number } }} Arrow
  */
 
+/** @type {Record<string, string>} */
 const ROLE_NAMES = { p: 'pawn', n: 'knight', b: 'bishop', r: 'rook', q: 'queen', k: 'king' };
 const ORDER = 'kqrbnp';
 

@@ -160,6 +160,7 @@ $('nav-end').addEventListener('click', () => navigate(() => app.tree.toEnd()));
 document.addEventListener('keydown', (event) => {
   const target = /** @type {HTMLElement} */ (event.target);
   if (target.closest('input, textarea, select') || event.altKey || event.ctrlKey || event.metaKey) return;
+  /** @type {Record<string, () => void>} */
   const steps = { ArrowLeft: () => app.tree.back(), ArrowRight: () => app.tree.forward(), Home: () => app.tree.toStart(), End: () => app.tree.toEnd() };
   if (steps[event.key]) {
     event.preventDefault();

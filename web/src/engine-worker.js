@@ -46,7 +46,7 @@ worker.onmessage = async (/** @type {MessageEvent} */ event) => {
       printErr: (/** @type {string} */ text) => worker.postMessage({ type: 'log', text }),
       // Without a ring the engine's input is the batch of lines it was handed: nothing more
       // waits, and a wait for more means the end.
-      takeInput: (dest, room, wait) => (mode === 'shared' ? readRing(ring, engine.HEAPU8, dest, room, wait) : wait ? -1 : 0),
+      takeInput: (/** @type {number} */ dest, /** @type {number} */ room, /** @type {number} */ wait) => (mode === 'shared' ? readRing(ring, engine.HEAPU8, dest, room, wait) : wait ? -1 : 0),
       preRun: [
         (/** @type {any} */ module) => {
           engine = module;

@@ -130,12 +130,15 @@ export class GameTree {
     }
   }
 
-  /** Takes the node and all that follows it out of the tree; the current node moves back. */
+  /**
+   * Takes the node and all that follows it out of the tree; the current node moves back.
+   * @param {GameNode} node
+   */
   cut(node) {
     if (!node.parent) return;
     const parent = node.parent;
     parent.children = parent.children.filter((c) => c !== node);
-    for (let n = this.current; n; n = n.parent) {
+    for (let n = /** @type {GameNode | null} */ (this.current); n; n = n.parent) {
       if (n === node) {
         this.current = parent;
         break;

@@ -51,7 +51,7 @@ export function readTags(game) {
  * @param {Record<string, string>} tags
  */
 export function gameTitle(tags) {
-  const known = (v) => (v && v !== '?' && !/^\?+\.\?+\.\?+$/.test(v) ? v : '');
+  const known = (/** @type {string | undefined} */ v) => (v && v !== '?' && !/^\?+\.\?+\.\?+$/.test(v) ? v : '');
   const where = [known(tags.Event), known(tags.Date)].filter(Boolean).join(', ');
   return `${known(tags.White) || '?'} – ${known(tags.Black) || '?'}, ${tags.Result || '*'}${where ? ` (${where})` : ''}`;
 }
@@ -132,7 +132,7 @@ export function writePgn(tree, tags = {}) {
     if (comment.length > 0) tokens.push(`{ ${comment.join(' ')} }`);
     return comment.length > 0;
   };
-  /** @param {GameNode} from the node whose children follow */
+  /** @param {GameNode} from the node whose children follow @param {boolean} forceNumber */
   const line = (from, forceNumber) => {
     let node = from;
     let force = forceNumber;

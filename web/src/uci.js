@@ -40,7 +40,7 @@ export function parseInfo(text) {
     const key = w[i];
     if (NUMBER_FIELDS.includes(key)) {
       const value = Number(w[i + 1]);
-      if (Number.isFinite(value)) info[key] = value;
+      if (Number.isFinite(value)) /** @type {Record<string, any>} */ (info)[key] = value;
       i += 1;
     } else if (key === 'score') {
       const kind = w[i + 1];
@@ -86,6 +86,7 @@ export function parseOption(text) {
   /** @type {Record<string, string[]>} */
   const parts = { name: [] };
   let key = 'name';
+  /** @type {string[]} */
   const vars = [];
   for (const word of w.slice(2)) {
     if (keys.includes(word) && !(key === 'name' && word !== 'type')) {
