@@ -157,7 +157,13 @@ export function update() {
   drawBook($('book'), bookCache.get(app.tree.current.fen) || null);
   drawReview();
   drawClocks();
-  $('pgn').value = pgnText();
+  const pgn = $('pgn');
+  const text = pgnText();
+  if (pgn.value !== text) {
+    pgn.value = text;
+    // The moves, not the tags, are what changes: the box shows its end.
+    pgn.scrollTop = pgn.scrollHeight;
+  }
   $('fen').textContent = app.tree.current.fen;
   engineWork();
   drawControls();

@@ -324,6 +324,8 @@ async function playing(page) {
     (await page.getAttribute('#game-status', 'data-result')) === '1-0', await text(page, '#game-status'));
   check('the game end makes its sound', (await page.evaluate(() => document.body.dataset.sound)) === 'end');
   const pgn = await page.inputValue('#pgn');
+  const box = await page.$eval('#pgn', (area) => ({ top: area.scrollTop, seen: area.clientHeight, all: area.scrollHeight }));
+  check('the PGN box shows the moves at its end, not only the tags', box.top + box.seen >= box.all - 2, JSON.stringify(box));
   check('the PGN has the set-up position, the move and the result',
     pgn.includes(`[FEN "${BACK_RANK_MATE}"]`) && pgn.includes('[Result "1-0"]') && /1\. Ra8#\s+1-0/.test(pgn), pgn);
   await page.click('#copy-pgn');
@@ -588,18 +590,27 @@ async function plainHost(browser, root, problems) {
       await text(page, '#engine-status'));
     if (!ready) return;
     await page.selectOption('#time-control', 'move-100');
+    // A careless player (a capture when there is one, else the first move) against the engine:
+    // to the end of the game, or thirty moves.
     let position = new Chess();
     let count = 0;
-    for (let i = 0; i < 6 && position && !position.isGameOver(); ++i) {
+    for (let i = 0; i < 30 && position && !position.isGameOver(); ++i) {
       const moves = position.moves({ verbose: true });
-      const move = moves.find((m) => m.captured) || moves[i % moves.length];
+      const move = moves.find((m) => m.captured) || moves[0];
       await clickMove(page, move.from, move.to);
       if (move.promotion) await page.click('#promotion button[data-piece="q"]');
-      count += 2;
+      const after = new Chess(position.fen());
+      after.move(move);
+      count += after.isGameOver() ? 1 : 2;
       position = await waitForMoves(page, START_FEN, count);
     }
-    check('on the plain server a game against the engine is played: six moves, six answers', position !== null,
-      JSON.stringify(await listedMoves(page)));
+    const ended = position !== null && position.isGameOver();
+    const result = await page.getAttribute('#game-status', 'data-result');
+    check('on the plain server a game against the engine is played to its end (or thirty moves)', position !== null &&
+      (ended ? result !== '' : count === 60), `${count} moves, ${await text(page, '#game-status')}`);
+    console.log(`        (${count} moves: ${await text(page, '#game-status')})`);
+    await page.click('#new-game');
+    count = 0;
     await page.selectOption('#side', 'both');
     await page.click('#analyse');
     const analysed = await waitUntil(page, () => document.querySelectorAll('#lines .line').length > 0 &&
