@@ -32,6 +32,16 @@ bool inputWaiting();
 // blocks.
 bool inputEnded();
 
+// The processors the program may run threads on (1 where it cannot start threads).
+int hardwareThreads();
+// Runs work(arg) on a new thread; false when no thread could be started. A
+// started thread is waited for with joinThread.
+struct PlatformThread {
+    void* handle = nullptr;
+};
+bool startThread(PlatformThread& thread, void (*work)(void*), void* arg);
+void joinThread(PlatformThread& thread);
+
 // The folder the running program was started from, without a trailing
 // separator, into out[size]; false when it cannot be told.
 bool programDirectory(char* out, std::size_t size);

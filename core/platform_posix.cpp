@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
@@ -43,6 +44,45 @@ int systemTryRead(char* dest, int room) {
     if (poll(&p, 1, 0) <= 0) return 0;
     // Readable: bytes, or the end of input (a read of 0 bytes).
     return systemRead(dest, room);
+}
+
+int hardwareThreads() {
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? int(n) : 1;
+}
+
+namespace {
+struct ThreadStart {
+    void (*work)(void*);
+    void* arg;
+};
+
+void* runThread(void* start) {
+    const ThreadStart s = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    s.work(s.arg);
+    return nullptr;
+}
+}  // namespace
+
+bool startThread(PlatformThread& thread, void (*work)(void*), void* arg) {
+    auto* start = new ThreadStart{work, arg};
+    auto* id = new pthread_t;
+    if (pthread_create(id, nullptr, runThread, start) != 0) {
+        delete start;
+        delete id;
+        return false;
+    }
+    thread.handle = id;
+    return true;
+}
+
+void joinThread(PlatformThread& thread) {
+    if (!thread.handle) return;
+    auto* id = static_cast<pthread_t*>(thread.handle);
+    pthread_join(*id, nullptr);
+    delete id;
+    thread.handle = nullptr;
 }
 
 bool programDirectory(char* out, std::size_t size) {

@@ -38,6 +38,13 @@ int systemTryRead(char* dest, int room) {
     return got < 0 ? kSystemInputEnded : got;
 }
 
+// The page's engine runs on its worker's one thread.
+int hardwareThreads() { return 1; }
+
+bool startThread(PlatformThread&, void (*)(void*), void*) { return false; }
+
+void joinThread(PlatformThread&) {}
+
 // A program in a web page has no folder of its own: its book comes from the
 // working folder, where the page's worker puts it.
 bool programDirectory(char*, std::size_t) { return false; }

@@ -135,6 +135,43 @@ int systemTryRead(char* dest, int room) {
     return events > 1 ? kSystemInputSignalled : 0;
 }
 
+int hardwareThreads() {
+    const DWORD n = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+    return n > 0 ? int(n) : 1;
+}
+
+namespace {
+struct ThreadStart {
+    void (*work)(void*);
+    void* arg;
+};
+
+DWORD WINAPI runThread(LPVOID start) {
+    const ThreadStart s = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    s.work(s.arg);
+    return 0;
+}
+}  // namespace
+
+bool startThread(PlatformThread& thread, void (*work)(void*), void* arg) {
+    auto* start = new ThreadStart{work, arg};
+    HANDLE h = CreateThread(nullptr, 0, runThread, start, 0, nullptr);
+    if (!h) {
+        delete start;
+        return false;
+    }
+    thread.handle = h;
+    return true;
+}
+
+void joinThread(PlatformThread& thread) {
+    if (!thread.handle) return;
+    WaitForSingleObject(static_cast<HANDLE>(thread.handle), INFINITE);
+    CloseHandle(static_cast<HANDLE>(thread.handle));
+    thread.handle = nullptr;
+}
+
 bool programDirectory(char* out, std::size_t size) {
     if (size < 2) return false;
     const DWORD n = GetModuleFileNameA(nullptr, out, DWORD(size));

@@ -12,6 +12,7 @@
 #include "frontend/engineturn.h"
 #include "frontend/game.h"
 #include "frontend/mode.h"
+#include "frontend/options.h"
 #include "frontend/thinking.h"
 #include "frontend/timecontrol.h"
 #include "frontend/uci.h"
@@ -147,6 +148,14 @@ bool seconds(const CommandArgs& a) {
     return false;
 }
 
+// "nivel x": play like a player rated x (800 to 2400); 0 plays at full strength.
+bool level(const CommandArgs& a) {
+    if (!a.hasNumber) return false;
+    setLimitStrength(a.number > 0);
+    if (a.number > 0) setElo(a.number);
+    return false;
+}
+
 bool uci(const CommandArgs&) {
     enterUciMode(true);
     return false;
@@ -184,6 +193,7 @@ const Command kRows[] = {
     {"t", Args::None, nullptr, board, W, W, W, "t\t\tMostrar el tablero.\n"},
     {"tiempo", Args::Integer, nullptr, seconds, W, W, W, "tiempo x\tFija el tiempo de busqueda (en segundos).\n"},
     // Not listed in the help.
+    {"nivel", Args::Integer, nullptr, level, W, W, W, nullptr},
     {"posicion", Args::Integer, nullptr, position, W, W, W, nullptr},
     {"test", Args::None, nullptr, test, W, W, W, nullptr},
     {"uci", Args::RestOfLine, nullptr, uci, W, W, W, nullptr},

@@ -11,6 +11,7 @@
 #include "frontend/input.h"
 #include "frontend/listen.h"
 #include "frontend/mode.h"
+#include "frontend/options.h"
 #include "frontend/runbounds.h"
 #include "frontend/timecontrol.h"
 #include "movegen/legal.h"
@@ -41,6 +42,7 @@ SearchLimits searchLimitsFor(SearchKind kind) {
     limits.maxDepth = timeControl.maxDepth;
     limits.kind = kind;
     limits.ponderMove = kind == SearchKind::Ponder ? game.ponderMove : 0;
+    applyEngineOptions(limits);
     applyRunBounds(limits);
     return limits;
 }

@@ -17,6 +17,7 @@
 #include "frontend/input.h"
 #include "frontend/listen.h"
 #include "frontend/mode.h"
+#include "frontend/options.h"
 #include "frontend/runbounds.h"
 #include "frontend/table.h"
 #include "frontend/thinking.h"
@@ -76,6 +77,8 @@ void startUp(int argc, char** argv) {
     clearDeferredInput();
     setInputHook(listenDuringSearch);
     setSearchReporter(&thinkingReporter());
+    resetEngineOptions();
+    prepareSearch(1);
     sizeTable(runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets);
     if (uci) {
         enterUciMode(false);

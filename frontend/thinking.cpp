@@ -112,7 +112,9 @@ void xboardFailHigh(const IterationReport& r) {
 void printUciInfo(const IterationReport& r, bool lowerBound) {
     const std::uint64_t ms = std::uint64_t(r.elapsedMs);
     const std::uint64_t nps = r.nodes * 1000 / (ms < 10 ? 10 : ms);
-    std::printf("info depth %d seldepth %d score ", r.depth, r.selDepth);
+    std::printf("info depth %d seldepth %d ", r.depth, r.selDepth);
+    if (r.lines > 1) std::printf("multipv %d ", r.line);
+    std::fputs("score ", stdout);
     if (r.score > kMateBound)
         std::printf("mate %d", (kMateScore - r.score + 1) / 2);
     else if (r.score < -kMateBound)

@@ -34,7 +34,7 @@ constexpr std::int64_t kMaxLevelMoves = 10000;
 
 // The time kept in reserve on every clock, for the GUI's and the pipe's
 // delays: UCI's default Move Overhead, and the same under xboard.
-constexpr int kDefaultReserveMs = 30;
+constexpr int kDefaultReserveMs = 100;
 
 // The most a move may plan to use of a clock of clockMs with reserveMs kept
 // back: three quarters of what the clock holds after the reserve, so that the

@@ -21,6 +21,7 @@
 #include "frontend/input.h"
 #include "frontend/listen.h"
 #include "frontend/mode.h"
+#include "frontend/options.h"
 #include "frontend/runbounds.h"
 #include "frontend/table.h"
 #include "frontend/timecontrol.h"
@@ -108,6 +109,10 @@ void sendIdAndOptions() {
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Move Overhead type spin default %d min 0 max %d\n", kDefaultOverheadMs,
                 kMaxOverheadMs);
+    std::printf("option name Threads type spin default 1 min 1 max %d\n", maxThreads());
+    std::printf("option name MultiPV type spin default 1 min 1 max %d\n", kMaxMultiPv);
+    std::printf("option name UCI_LimitStrength type check default false\n");
+    std::printf("option name UCI_Elo type spin default %d min %d max %d\n", kMaxElo, kMinElo, kMaxElo);
     sendLine("uciok");
 }
 
@@ -150,6 +155,14 @@ void setOption(const char* line) {
         if (!openBookByName(value.c_str())) std::printf("info string book file %s not found\n", value.c_str());
     } else if (sameName(name, "Move Overhead")) {
         if (parseNumber(value, 0, kMaxOverheadMs, number)) options.moveOverheadMs = int(number);
+    } else if (sameName(name, "Threads")) {
+        if (parseNumber(value, 1, kMaxThreads, number)) setThreads(int(number));
+    } else if (sameName(name, "MultiPV")) {
+        if (parseNumber(value, 1, kMaxMultiPv, number)) setMultiPv(int(number));
+    } else if (sameName(name, "UCI_LimitStrength")) {
+        if (value == "true" || value == "false") setLimitStrength(value == "true");
+    } else if (sameName(name, "UCI_Elo")) {
+        if (parseNumber(value, kMinElo, kMaxElo, number)) setElo(int(number));
     }
 }
 
@@ -314,6 +327,7 @@ void go(const char* line) {
         budget = budgetForClock(clock[side], increment[side], movesToGo, options.moveOverheadMs);
     }
     if (!infinite && !ponder) limits.timeBudgetMs = budget;
+    applyEngineOptions(limits);
     applyRunBounds(limits);
 
     running = RunningGo{};

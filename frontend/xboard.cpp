@@ -3,6 +3,9 @@
 #include "frontend/xboard.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "frontend/booklist.h"
 #include "core/movetext.h"
@@ -10,6 +13,8 @@
 #include "frontend/game.h"
 #include "frontend/listen.h"
 #include "frontend/mode.h"
+#include "frontend/options.h"
+#include "frontend/table.h"
 #include "frontend/timecontrol.h"
 #include "frontend/usermove.h"
 #include "frontend/version.h"
@@ -92,14 +97,45 @@ bool nopost(const CommandArgs&) {
     return false;
 }
 
+// The features beyond the protocol's first ones come on a line of their own
+// before them: several threads ("cores"), the table's size ("memory") and the
+// options the GUI can set ("option NAME=VALUE").
 bool protover(const CommandArgs& a) {
     const int n = a.hasNumber ? a.number : 0;
-    if (n == 2)
+    if (n == 2) {
+        std::printf("feature smp=1 memory=1 option=\"MultiPV -spin 1 1 %d\" "
+                    "option=\"UCI_LimitStrength -check 0\" option=\"UCI_Elo -spin %d %d %d\"\n",
+                    kMaxMultiPv, kMaxElo, kMinElo, kMaxElo);
         std::printf("feature time=1 colors=0 analyze=1 variants=\"normal\" san=0 setboard=1 "
                     "myname=\"%s v%s\" reuse=0 done=1 \n",
                     kEngineName, kEngineVersion);
+    }
     else
         std::printf("Error (unsupported protocol version %d): protover\n", n);
+    return false;
+}
+
+bool cores(const CommandArgs& a) {
+    if (a.hasNumber) setThreads(a.number);
+    return false;
+}
+
+bool memory(const CommandArgs& a) {
+    if (a.hasNumber && a.number >= 1) sizeTableMiB(a.number);
+    return false;
+}
+
+// "option NAME=VALUE": the options the feature line offers; others are ignored.
+bool option(const CommandArgs& a) {
+    const char* text = a.text;
+    while (*text == ' ') ++text;
+    const char* equals = std::strchr(text, '=');
+    if (!equals) return false;
+    const std::string name(text, equals);
+    const int value = std::atoi(equals + 1);
+    if (name == "MultiPV") setMultiPv(value);
+    else if (name == "UCI_LimitStrength") setLimitStrength(value != 0);
+    else if (name == "UCI_Elo") setElo(value);
     return false;
 }
 
@@ -180,6 +216,7 @@ const Command kRows[] = {
     {"black", Args::None, nullptr, nothing, N, N, N, nullptr},
     {"bk", Args::None, nullptr, bk, W, A, I, nullptr},
     {"computer", Args::None, nullptr, nothing, N, N, N, nullptr},
+    {"cores", Args::Integer, nullptr, cores, W, A, A, nullptr},
     {"easy", Args::None, nullptr, easy, N, A, N, nullptr},
     {"exit", Args::None, nullptr, exitAnalysis, W, A, A, nullptr},
     {"force", Args::None, nullptr, force, A, A, A, nullptr},
@@ -187,8 +224,10 @@ const Command kRows[] = {
     {"hard", Args::None, nullptr, hard, N, N, N, nullptr},
     {"hint", Args::None, nullptr, hint, W, N, N, nullptr},
     {"level", Args::ThreeWords, nullptr, level, W, N, A, nullptr},
+    {"memory", Args::Integer, nullptr, memory, W, A, A, nullptr},
     {"new", Args::None, nullptr, newGameCommand, A, A, A, nullptr},
     {"nopost", Args::None, nullptr, nopost, N, N, N, nullptr},
+    {"option", Args::RestOfLine, nullptr, option, W, A, A, nullptr},
     {"otim", Args::Integer, nullptr, nothing, N, N, N, nullptr},
     {"ping", Args::Integer, nullptr, ping, W, N, N, nullptr},
     {"post", Args::None, nullptr, post, N, N, N, nullptr},

@@ -43,12 +43,14 @@ struct Trial {
 
 bool isLegal(const Position& pos, Move m) { return Trial(pos).legal(m); }
 
-bool isLegalHere(const Position& pos, Move m) {
+bool isGenerated(const Position& pos, Move m) {
     const MoveList list(pos);
     for (int i = 0; i < list.count; ++i)
-        if (list.entries[i].move == m) return isLegal(pos, m);
+        if (list.entries[i].move == m) return true;
     return false;
 }
+
+bool isLegalHere(const Position& pos, Move m) { return isGenerated(pos, m) && isLegal(pos, m); }
 
 Move findLegalMove(const Position& pos, int from, int to, int promotion) {
     const MoveList list(pos);

@@ -10,6 +10,8 @@
 
 // Whether m, a move from a generator's list for pos, is legal.
 bool isLegal(const Position& pos, Move m);
+// Whether m is one of the moves generated in pos (legal or not).
+bool isGenerated(const Position& pos, Move m);
 // Whether m is one of the moves generated in pos and legal.
 bool isLegalHere(const Position& pos, Move m);
 // The first generated move from `from` to `to` with that promotion piece (0

@@ -22,8 +22,12 @@ constexpr int kIidDepth = 6;
 
 inline int totalMaterial(const Position& pos) { return pos.material[White] + pos.material[Black]; }
 
-// Whether the limits let the root search this move (all moves when they name none).
-bool rootMoveAllowed(const SearchLimits& limits, Move m) {
+// Whether the root searches this move: one the limits allow (all moves when
+// they name none) and not one the lines before this one have taken.
+bool rootMoveAllowed(const SearchWorker& wk, Move m) {
+    for (int i = 0; i < wk.excludedCount; ++i)
+        if (wk.excluded[i] == m) return false;
+    const SearchLimits& limits = wk.limits;
     if (!limits.rootMoves) return true;
     for (int i = 0; i < limits.rootMoveCount; ++i)
         if (limits.rootMoves[i] == m) return true;
@@ -66,8 +70,10 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
     }
     ++s.nodes;
 
+    // A root that leaves out the moves of earlier lines cannot take the root's
+    // entry, which speaks for all its moves.
     ProbeOutcome probe{NoCutoff, false, 0, 0, false, 0, 0};
-    if (!s.followPv) {
+    if (!s.followPv && !(ply == 0 && wk.excludedCount != 0)) {
         probe = probeHash(pos.key, w, alpha, beta);
         if (probe.result == Cutoff) return tableCutoff(wk, probe);
     }
@@ -112,10 +118,8 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
     } else if (beta - alpha > 1 && w >= kIidDepth) {
         int v = alphaBeta(wk, alpha, beta, w / 2, false);
         if (s.stopSearch) return alpha;
-        if (v > alpha) {
-            const HashEntry* e = findEntry(pos.key);
-            if (e) markMove(stack, ply, e->move, kFirstMoveScore);
-        }
+        HashEntry e;
+        if (v > alpha && findEntry(pos.key, e)) markMove(stack, ply, e.move, kFirstMoveScore);
     }
 
     // At a futile node a quiet move that gives no check is only counted as legal,
@@ -131,7 +135,7 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
     for (int k = start; k < end; ++k) {
         selectBest(stack, k, end);
         const Move m = stack.moves[k].move;
-        if (ply == 0 && !rootMoveAllowed(wk.limits, m)) continue;
+        if (ply == 0 && !rootMoveAllowed(wk, m)) continue;
         const bool quiet = moveCaptured(m) == 0 && movePromotion(m) == 0;
         if (futile && quiet) {
             const Verdict verdict = glanceAtMove(pos, glance, m);

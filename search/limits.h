@@ -30,6 +30,17 @@ struct SearchLimits {
     std::uint64_t nodeLimit = 0;      // the search ends when it has counted this many nodes; 0: none
     const Move* rootMoves = nullptr;  // when given, only these moves are searched at the root
     int rootMoveCount = 0;
+    int threads = 1;  // threads that search together (1: the search alone)
+    int multiPv = 1;  // the best this many root moves, each with its own line and score
+    // Play like a player of this rating (kMinElo..kMaxElo); 0: full strength.
+    int elo = 0;
 };
+
+// The strength scale a limited search can play at.
+constexpr int kMinElo = 800;
+constexpr int kMaxElo = 2400;
+// The most lines and threads a search takes.
+constexpr int kMaxMultiPv = 64;
+constexpr int kMaxThreads = 256;
 
 #endif

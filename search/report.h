@@ -26,6 +26,9 @@ struct IterationReport {
     // A fail high: the root move that reached beta, and whether it is not the first of this depth.
     Move cutoffMove;
     bool repeated;
+    // With several lines: which one this is (1 is the best) and how many there are.
+    int line;
+    int lines;
 };
 
 struct SearchResult;

@@ -31,6 +31,11 @@ struct SearchResult {
     Move expectedReply() const { return pvLength >= 2 && pv[0] == bestMove ? pv[1] : 0; }
 };
 
+// Makes the working state (several MiB each) of that many search threads
+// ready, so that the first search does not pay for it; think makes what it
+// needs when it was not done.
+void prepareSearch(int threads);
+
 // One search of root's position (and, for repetitions, its history) within
 // the limits. A search that has a legal move completes its first iteration
 // before a budget or a stop ends it.

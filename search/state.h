@@ -7,6 +7,7 @@
 #ifndef TORVO_SEARCH_STATE_H
 #define TORVO_SEARCH_STATE_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/position.h"
@@ -46,6 +47,15 @@ struct SearchWorker {
     SearchLimits limits;
     std::int64_t startMs;        // clockMs at the start of the search
     std::int64_t budgetStartMs;  // clockMs from which the time budget counts (the start, or a ponder hit)
+    // Root moves the current line of several leaves out (the lines before it).
+    Move excluded[kMaxMultiPv];
+    int excludedCount;
+    // A helper thread searches the same root beside the main one; it stops when
+    // `stop` is set and publishes its node count at every periodic check.
+    bool helper;
+    int index;
+    const std::atomic<bool>* stop;
+    std::atomic<std::uint64_t> publishedNodes;
     Position records[kHistoryCapacity];
 };
 

@@ -1,13 +1,20 @@
 // Iterative deepening: think, the search entry, runs root searches of growing
-// depth inside aspiration windows until the limits, a mate or a stop end it.
+// depth inside aspiration windows until the limits, a mate or a stop end it;
+// with several lines, the next best root moves are searched after the best
+// one at every depth; with several threads, helpers search the same root
+// beside it and share the table; at a limited strength the move is drawn
+// from the better lines.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/platform.h"
 #include "movegen/makemove.h"
 #include "search/search.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/tt.h"
 
 namespace {
@@ -16,11 +23,27 @@ constexpr int kWidenFar = 80;  // the failing bound moves this far, the other kW
 
 SearchReporter* reporter = nullptr;
 
-// The worker of the engine's searches: large, made once, and kept (its pawn
-// cache with it) from one search to the next.
-SearchWorker& engineWorker() {
-    static const std::unique_ptr<SearchWorker> worker(new SearchWorker());
-    return *worker;
+// The workers of the engine's searches, the main one first: large, made once
+// and kept (their pawn caches with them) from one search to the next.
+std::vector<std::unique_ptr<SearchWorker>> workers;
+std::atomic<bool> helpersStop{false};
+
+SearchWorker& workerAt(int i) {
+    while (int(workers.size()) <= i) workers.emplace_back(new SearchWorker());
+    return *workers[std::size_t(i)];
+}
+
+// One line of several: a root move's principal variation and score.
+struct Line {
+    Move pv[kMaxPly];
+    int length;
+    int score;
+};
+
+std::uint64_t nodesOfAll(const SearchWorker& main, int threads) {
+    std::uint64_t total = main.s.nodes;
+    for (int i = 1; i < threads; ++i) total += workers[std::size_t(i)]->publishedNodes.load(std::memory_order_relaxed);
+    return total;
 }
 
 IterationReport reportOf(const SearchWorker& w, int depth, int score) {
@@ -30,18 +53,117 @@ IterationReport reportOf(const SearchWorker& w, int depth, int score) {
     r.selDepth = s.selDepth;
     r.score = score;
     r.elapsedMs = clockMs() - w.startMs;
-    r.nodes = s.nodes;
+    r.nodes = nodesOfAll(w, w.limits.threads);
     r.pv = s.pv[0];
     r.pvLength = s.pvLength[0];
     r.branchingFactor = s.branchingFactor;
     r.kind = w.limits.kind;
     r.ponderMove = w.limits.ponderMove;
     r.hashFull = hashFull(s.hashAge);
+    r.line = 1;
+    r.lines = 1;
     return r;
+}
+
+// The worker ready for a search of root within limits.
+void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits, int index, std::int64_t startMs) {
+    SearchState& s = wk.s;
+    wk.limits = limits;
+    wk.startMs = startMs;
+    wk.budgetStartMs = startMs;
+    std::memset(&s, 0, sizeof s);
+    copyBoard(wk.board, root, wk.records, kHistoryCapacity);
+    // A ponder search thinks on the position after the expected reply.
+    if (limits.kind == SearchKind::Ponder && limits.ponderMove && !makeMove(wk.board, limits.ponderMove))
+        wk.limits.ponderMove = 0;
+    s.hashAge = wk.board.pos.movesMade & 7;
+    wk.excludedCount = 0;
+    wk.helper = index != 0;
+    wk.index = index;
+    wk.stop = &helpersStop;
+    wk.publishedNodes.store(0, std::memory_order_relaxed);
+}
+
+// The root search of one depth inside the window w, widened and searched
+// again until the score lies inside it or the search stops. result is the
+// score of the last root search that was not stopped.
+int searchDepth(SearchWorker& wk, int depth, AspirationWindow& w, int& result, bool reports) {
+    SearchState& s = wk.s;
+    s.rootCutoffMove = 0;
+    w.failedLow = w.failedHigh = false;
+    int score = 0;
+    bool again;
+    do {
+        s.followPv = 1;
+        score = alphaBeta(wk, w.alpha, w.beta, depth, true);
+        again = false;
+        if (!s.stopSearch) result = score;
+        if (score <= w.alpha) {
+            widenAfterFailLow(w);
+            again = true;
+        }
+        if (score >= w.beta) {
+            // A new move that fails high in a balanced position is worth showing.
+            if (reports && depth >= 6 && s.rootCutoffMove != s.bestMove && score >= -400 && score <= 400 &&
+                reporter) {
+                IterationReport r = reportOf(wk, depth, score);
+                r.cutoffMove = s.rootCutoffMove;
+                r.repeated = w.failedHigh;
+                reporter->failHigh(r);
+            }
+            widenAfterFailHigh(w);
+            again = true;
+        }
+    } while (again && !s.stopSearch);
+    return score;
+}
+
+// After the best line of a depth, the next best root moves, each searched
+// with the full window among the moves the lines before it left; lines[0]
+// holds the best line on entry. Returns the number of lines complete.
+int searchMoreLines(SearchWorker& wk, int depth, int wanted, Line* lines) {
+    SearchState& s = wk.s;
+    int count = 1;
+    wk.excludedCount = 0;
+    for (; count < wanted; ++count) {
+        wk.excluded[wk.excludedCount++] = lines[count - 1].pv[0];
+        s.followPv = 0;
+        const int score = alphaBeta(wk, -kMateScore, kMateScore, depth, true);
+        if (s.stopSearch || s.pvLength[0] == 0) break;
+        Line& line = lines[count];
+        line.length = s.pvLength[0];
+        std::memcpy(line.pv, s.pv[0], sizeof(Move) * std::size_t(line.length));
+        line.score = score;
+    }
+    wk.excludedCount = 0;
+    // Best first; the search of the first line goes on from the best one.
+    std::stable_sort(lines, lines + count, [](const Line& a, const Line& b) { return a.score > b.score; });
+    std::memcpy(s.pv[0], lines[0].pv, sizeof(Move) * std::size_t(lines[0].length));
+    s.pvLength[0] = lines[0].length;
+    return count;
+}
+
+// A helper's own deepening, beside the main search: depths staggered by its
+// index, nothing reported, until the main search stops it or the depth limit.
+void helperSearch(void* arg) {
+    SearchWorker& wk = *static_cast<SearchWorker*>(arg);
+    SearchState& s = wk.s;
+    AspirationWindow w{-kMateScore, kMateScore, false, false};
+    int result = 0;
+    for (int depth = 1 + wk.index % 2; depth <= wk.limits.maxDepth && !s.stopSearch; ++depth) {
+        const int score = searchDepth(wk, depth, w, result, false);
+        w = windowAround(score);
+        if (s.stopSearch || score > kMateBound || score < -kMateBound) break;
+    }
+    wk.publishedNodes.store(s.nodes, std::memory_order_relaxed);
 }
 }  // namespace
 
 void setSearchReporter(SearchReporter* r) { reporter = r; }
+
+void prepareSearch(int threads) {
+    for (int i = 0; i < std::min(std::max(threads, 1), kMaxThreads); ++i) workerAt(i);
+}
 
 AspirationWindow windowAround(int score) { return {score - kWindow, score + kWindow, false, false}; }
 
@@ -57,55 +179,56 @@ void widenAfterFailHigh(AspirationWindow& w) {
     w.failedHigh = true;
 }
 
-SearchResult think(const Board& root, const SearchLimits& limits) {
-    SearchWorker& wk = engineWorker();
+SearchResult think(const Board& root, const SearchLimits& given) {
+    SearchLimits limits = given;
+    limits.threads = std::min(std::max(limits.threads, 1), kMaxThreads);
+    limits.multiPv = std::min(std::max(limits.multiPv, 1), kMaxMultiPv);
+    const StrengthPlan plan = strengthPlan(limits.elo);
+    if (plan.limited) limits.maxDepth = std::min(limits.maxDepth, plan.maxDepth);
+    // The lines searched: those asked for, or more for a limited strength to choose from.
+    const int searchedLines = std::max(limits.multiPv, plan.limited ? plan.lines : 1);
+
+    const std::int64_t startMs = clockMs();
+    SearchWorker& wk = workerAt(0);
     SearchState& s = wk.s;
-    wk.limits = limits;
-    wk.startMs = clockMs();
-    wk.budgetStartMs = wk.startMs;
-    std::memset(&s, 0, sizeof s);
-    copyBoard(wk.board, root, wk.records, kHistoryCapacity);
-    // A ponder search thinks on the position after the expected reply.
-    if (limits.kind == SearchKind::Ponder && limits.ponderMove && !makeMove(wk.board, limits.ponderMove))
-        wk.limits.ponderMove = 0;
-    s.hashAge = wk.board.pos.movesMade & 7;
+    startWorker(wk, root, limits, 0, startMs);
     setRunningSearch(&wk);
+
+    // The helpers start beside the main search.
+    helpersStop.store(false, std::memory_order_relaxed);
+    std::vector<PlatformThread> helpers;
+    for (int i = 1; i < limits.threads; ++i) {
+        SearchWorker& helper = workerAt(i);
+        startWorker(helper, root, limits, i, startMs);
+        helpers.emplace_back();
+        if (!startThread(helpers.back(), helperSearch, &helper)) {
+            helpers.pop_back();
+            break;
+        }
+    }
+    wk.limits.threads = int(helpers.size()) + 1;
 
     if (reporter) reporter->started(wk.limits);
 
+    static Line lines[kMaxMultiPv];
+    int lineCount = 1;
     AspirationWindow w{-kMateScore, kMateScore, false, false};
     int result = 0;
     for (int depth = 1; depth <= wk.limits.maxDepth; ++depth) {
-        s.rootCutoffMove = 0;
-        w.failedLow = w.failedHigh = false;
-        int score = 0;
-        bool again;
-        do {
-            s.followPv = 1;
-            score = alphaBeta(wk, w.alpha, w.beta, depth, true);
-            again = false;
-            if (!s.stopSearch) result = score;
-            if (score <= w.alpha) {
-                widenAfterFailLow(w);
-                again = true;
-            }
-            if (score >= w.beta) {
-                // A new move that fails high in a balanced position is worth showing.
-                if (depth >= 6 && s.rootCutoffMove != s.bestMove && score >= -400 && score <= 400 && reporter) {
-                    IterationReport r = reportOf(wk, depth, score);
-                    r.cutoffMove = s.rootCutoffMove;
-                    r.repeated = w.failedHigh;
-                    reporter->failHigh(r);
-                }
-                widenAfterFailHigh(w);
-                again = true;
-            }
-        } while (again && !s.stopSearch);
+        const int score = searchDepth(wk, depth, w, result, true);
         w = windowAround(score);
 
         if (s.stopSearch && (s.pvLength[0] == 0 || wk.limits.kind == SearchKind::Ponder)) {
             if (s.rootCutoffMove) s.bestMove = s.rootCutoffMove;
             break;
+        }
+        lines[0].length = s.pvLength[0];
+        std::memcpy(lines[0].pv, s.pv[0], sizeof(Move) * std::size_t(lines[0].length));
+        lines[0].score = score;
+        lineCount = 1;
+        if (searchedLines > 1 && !s.stopSearch && s.pvLength[0] > 0) {
+            lineCount = searchMoreLines(wk, depth, searchedLines, lines);
+            result = lines[0].score;
         }
         s.bestMove = s.pv[0][0];
         if (!s.stopSearch) {
@@ -121,20 +244,43 @@ SearchResult think(const Board& root, const SearchLimits& limits) {
         }
         s.nodesPrev2 = s.nodesPrev;
         s.nodesPrev = s.nodes;
-        if (reporter) reporter->iteration(reportOf(wk, depth, score));
-        if (s.stopSearch || score > kMateBound || score < -kMateBound) break;
+        if (reporter) {
+            const int shown = std::min(lineCount, wk.limits.multiPv);
+            for (int i = 0; i < shown; ++i) {
+                IterationReport r = reportOf(wk, depth, lines[i].score);
+                r.pv = lines[i].pv;
+                r.pvLength = lines[i].length;
+                r.line = i + 1;
+                r.lines = wk.limits.multiPv;
+                reporter->iteration(r);
+            }
+        }
+        const int best = lines[0].score;
+        if (s.stopSearch || best > kMateBound || best < -kMateBound) break;
         // A stop that came during the first iteration takes effect now.
         s.firstIterationDone = 1;
         if (s.stopRequested) break;
     }
     setRunningSearch(nullptr);
+    helpersStop.store(true, std::memory_order_relaxed);
+    for (PlatformThread& t : helpers) joinThread(t);
 
     SearchResult r{};
     r.bestMove = s.bestMove;
     r.score = result;
+    // At a limited strength the move is drawn from the better lines of the last depth.
+    if (plan.limited && lineCount > 1 && s.depthReached > 0) {
+        int scores[kMaxMultiPv];
+        for (int i = 0; i < lineCount; ++i) scores[i] = lines[i].score;
+        const int chosen = chooseLine(plan, scores, lineCount, std::uint64_t(clockMs()) ^ s.nodes);
+        r.bestMove = lines[chosen].pv[0];
+        r.score = lines[chosen].score;
+        std::memcpy(s.pv[0], lines[chosen].pv, sizeof(Move) * std::size_t(lines[chosen].length));
+        s.pvLength[0] = lines[chosen].length;
+    }
     r.depth = s.depthReached;
     r.selDepth = s.selDepth;
-    r.nodes = s.nodes;
+    r.nodes = nodesOfAll(wk, wk.limits.threads);
     const std::int64_t elapsedCs = (clockMs() - wk.startMs) / 10;
     r.timeCs = elapsedCs > 0 ? int(elapsedCs) : 1;
     r.branchingSum = s.branchingSum != 0 ? s.branchingSum / float(s.depthReached - 2) : 0;

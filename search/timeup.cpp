@@ -39,6 +39,12 @@ Move searchBestSoFar() { return running ? running->s.pv[0][0] : 0; }
 
 bool timeUp(SearchWorker& w) {
     if (w.s.stopSearch) return true;
+    if (w.helper) {
+        // A helper looks at nothing but the main search's stop.
+        w.publishedNodes.store(w.s.nodes, std::memory_order_relaxed);
+        if (w.stop->load(std::memory_order_relaxed)) w.s.stopSearch = 1;
+        return w.s.stopSearch != 0;
+    }
     // Every search has a move it searched: the budget and a stop only end it
     // once its first iteration is complete. Without a time limit only input,
     // a mate or the depth ends it.

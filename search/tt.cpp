@@ -6,6 +6,7 @@
 
 #include "core/platform.h"
 #include "core/position.h"
+#include "movegen/legal.h"
 #include "movegen/makemove.h"
 
 HashBucket* hashTable = nullptr;
@@ -41,19 +42,21 @@ std::uint32_t resizeHashTable(std::uint32_t buckets) {
     return hashBuckets;
 }
 
-HashEntry* findEntry(HashKey key) {
-    HashBucket& b = bucketOf(key);
-    for (HashEntry& e : b.slot)
-        if (e.key == key) return &e;
-    return nullptr;
+bool findEntry(HashKey key, HashEntry& out) {
+    const HashBucket& b = bucketOf(key);
+    for (const HashSlot& slot : b.slot) {
+        out = slot.load();
+        if (out.key == key) return true;
+    }
+    return false;
 }
 
 ProbeOutcome probeHash(HashKey key, int w, int alpha, int beta) {
     ProbeOutcome out{NoCutoff, false, 0, 0, false, 0, 0};
-    const HashEntry* e = findEntry(key);
-    if (!e) return out;
-    int bound = infoBound(e->info), score = infoScore(e->info), depth = infoDepth(e->info);
-    if (w > 0) out.hashMove = e->move;
+    HashEntry e;
+    if (!findEntry(key, e)) return out;
+    int bound = infoBound(e.info), score = infoScore(e.info), depth = infoDepth(e.info);
+    if (w > 0) out.hashMove = e.move;
     if (w <= 0 || depth >= w) {
         if (bound == LowerBound && score >= beta) {
             out.result = Cutoff;
@@ -75,14 +78,15 @@ ProbeOutcome probeHash(HashKey key, int w, int alpha, int beta) {
 }
 
 void storeHash(HashKey key, int age, int depth, int score, int bound, Move move) {
-    HashEntry entry{key, packInfo(score, bound, depth, age), move};
+    const HashEntry entry{key, packInfo(score, bound, depth, age), move};
     HashBucket& b = bucketOf(key);
-    b.slot[2] = b.slot[1];
-    if (depth >= infoDepth(b.slot[0].info) || infoAge(b.slot[0].info) != age) {
-        b.slot[1] = b.slot[0];
-        b.slot[0] = entry;
+    const HashEntry first = b.slot[0].load();
+    b.slot[2].store(b.slot[1].load());
+    if (depth >= infoDepth(first.info) || infoAge(first.info) != age) {
+        b.slot[1].store(first);
+        b.slot[0].store(entry);
     } else {
-        b.slot[1] = entry;
+        b.slot[1].store(entry);
     }
 }
 
@@ -90,16 +94,21 @@ int walkStoredMoves(Board& b, Move* row, int p, int length) {
     int limit = 10000, made = 0;
     for (int i = p; i < kMaxPly; ++i) {
         const HashKey key = b.pos.key;
-        const HashEntry* hit = nullptr;
-        for (const HashEntry& e : bucketOf(key).slot)
+        HashEntry hit{};
+        bool found = false;
+        for (const HashSlot& slot : bucketOf(key).slot) {
+            const HashEntry e = slot.load();
             if (e.key == key && e.move != 0 && infoDepth(e.info) <= limit) {
-                hit = &e;
+                hit = e;
+                found = true;
                 break;
             }
-        if (!hit) break;
-        Move m = hit->move;
-        int depth = infoDepth(hit->info);
-        if (!makeMove(b, m)) break;
+        }
+        if (!found) break;
+        const Move m = hit.move;
+        const int depth = infoDepth(hit.info);
+        // A stored move is made only when it is one of the position's own moves.
+        if (!isGenerated(b.pos, m) || !makeMove(b, m)) break;
         ++made;
         row[i] = m;
         ++length;
@@ -115,7 +124,8 @@ int hashFull(int age) {
     const int buckets = hashBuckets < kSampleBuckets ? int(hashBuckets) : kSampleBuckets;
     int used = 0, seen = 0;
     for (int b = 0; b < buckets; ++b)
-        for (const HashEntry& e : hashTable[b].slot) {
+        for (const HashSlot& slot : hashTable[b].slot) {
+            const HashEntry e = slot.load();
             ++seen;
             if (infoBound(e.info) != EmptySlot && infoAge(e.info) == age) ++used;
         }

@@ -1,25 +1,56 @@
-// The transposition table, owned by the search: one array of three-slot
-// buckets addressed by the low bits of the position key, cleared whenever the
-// front end sets up a position; the probe and store rules of the alpha-beta
-// search and the walk of the principal variation through stored moves.
+// The transposition table, owned by the search and shared by all its threads:
+// one array of three-slot buckets addressed by the low bits of the position
+// key, cleared whenever the front end sets up a position; the probe and store
+// rules of the alpha-beta search and the walk of the principal variation
+// through stored moves.
+//
+// Several searches read and write it at once without locks. A slot is two
+// 64-bit words written one after the other: the entry's data (info and move)
+// and its key XOR that data. A slot read while another thread writes it shows
+// a key that matches no position (the two words do not belong together), so a
+// torn entry is only a miss; and a stored move is checked against the
+// generated moves before it is made.
 #ifndef TORVO_SEARCH_TT_H
 #define TORVO_SEARCH_TT_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/position.h"
 
 enum Bound : int { EmptySlot = 0, UpperBound = 1, LowerBound = 2, ExactScore = 3 };
 
+// One entry as stored: key, info (bound 0-1, score + 10000 2-17, depth 18-25,
+// age 26-28) and move.
 struct HashEntry {
     HashKey key;
-    std::uint32_t info;  // bound 0-1, score + 10000 2-17, depth 18-25, age 26-28
+    std::uint32_t info;
     Move move;
 };
 
-struct HashBucket {
-    HashEntry slot[3];
+// One slot of the table: the entry's data (info in the low half, move in the
+// high half) and its key XOR that data. Both words are read and written
+// whole (relaxed atomics), so a slot can tear only between them.
+struct HashSlot {
+    std::atomic<std::uint64_t> check;
+    std::atomic<std::uint64_t> data;
+
+    HashEntry load() const {
+        const std::uint64_t d = data.load(std::memory_order_relaxed);
+        const std::uint64_t c = check.load(std::memory_order_relaxed);
+        return HashEntry{c ^ d, std::uint32_t(d), Move(d >> 32)};
+    }
+    void store(const HashEntry& e) {
+        const std::uint64_t d = std::uint64_t(e.info) | (std::uint64_t(e.move) << 32);
+        data.store(d, std::memory_order_relaxed);
+        check.store(e.key ^ d, std::memory_order_relaxed);
+    }
 };
+
+struct HashBucket {
+    HashSlot slot[3];
+};
+static_assert(sizeof(HashBucket) == 48, "three 16-byte slots");
 
 constexpr std::uint32_t kDefaultHashBuckets = 1u << 21;  // 96 MiB
 constexpr std::uint32_t kMinHashBuckets = 1024;
@@ -49,8 +80,8 @@ void clearHashTable();
 
 inline HashBucket& bucketOf(HashKey key) { return hashTable[key & (hashBuckets - 1)]; }
 
-// First slot whose key equals key, or nullptr.
-HashEntry* findEntry(HashKey key);
+// The entry of the first slot whose key equals key; false when there is none.
+bool findEntry(HashKey key, HashEntry& out);
 
 enum ProbeResult { NoCutoff, Cutoff };
 

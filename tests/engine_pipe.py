@@ -1,6 +1,7 @@
 """The engine driven through pipes, as a GUI drives it: lines sent to its standard input, and
 its output read line by line on a thread of its own, each line with the time it arrived.
-Shared by the tests that hold a conversation with the engine while it searches."""
+Shared by the tests that hold a conversation with the engine while it searches, with the loop
+that runs their cases (run_cases)."""
 import os
 import queue
 import signal
@@ -112,3 +113,43 @@ class EnginePipe:
         except Exception:
             self.proc.kill()
             self.proc.wait()
+        if getattr(self, "workdir_holder", None) is not None:
+            self.workdir_holder.cleanup()
+
+
+def run_cases(cases, start, share_engine=False, label=lambda case: case.__name__):
+    """Runs every case(engine) with an engine from start(case), printing ok or FAILED per case,
+    and returns the exit status (1 when any case failed). With share_engine the cases share one
+    engine for as long as they pass; otherwise each case gets a fresh one. A case whose engine
+    ran under wine and was ended by SIGKILL runs once more (wine's server, not the engine, ends
+    processes that way)."""
+    failed = 0
+    engine = None
+    try:
+        for case in cases:
+            for attempt in (1, 2):
+                if engine is None:
+                    engine = start(case)
+                try:
+                    case(engine)
+                    print(f"ok   {label(case)}")
+                    if not share_engine:
+                        engine.close()
+                        engine = None
+                    break
+                except AssertionError as e:
+                    again = attempt == 1 and engine.killed_by_wine()
+                    if again:
+                        print(f"note {label(case)}: wine killed the engine ({e}); running it again")
+                    else:
+                        failed += 1
+                        print(f"FAILED {label(case)}: {e}")
+                    engine.close()
+                    engine = None
+                    if not again:
+                        break
+    finally:
+        if engine is not None:
+            engine.close()
+    print(f"{len(cases) - failed} passed, {failed} failed")
+    return 1 if failed else 0

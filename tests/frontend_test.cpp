@@ -48,19 +48,19 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, LevelBudget,
     ::testing::Values(
         LevelCase{"40", "5", "0", 1000, 731},      // a share of the period,
-        LevelCase{"40", "5", "0", 5, 1},           // but never more than 3/4 of the clock after 30 ms
+        LevelCase{"40", "5", "0", 5, 0},           // but never more than 3/4 of the clock after 100 ms
         LevelCase{"0", "2", "12", 900, 630},       // half the increment and a thirtieth
         LevelCase{"0", "5", "0", 800, 20},         // a fortieth without increment
         LevelCase{"0", "0:05", "0.05", 500, 18},   // what xboard sends for 5 s + 0.05 s
         LevelCase{"0", "1:30", "0", 9000, 225},
         LevelCase{"0", "2", "0.5", 3000, 125},     // 25 + 100
         LevelCase{"30", "0:30", "0", 3000, 96},    // 3000 / 31
-        LevelCase{"0", "2", "12", 300, 222},       // 600 + 10, held at (3000 - 30) * 3 / 4 ms
+        LevelCase{"0", "2", "12", 300, 217},       // 600 + 10, held at (3000 - 100) * 3 / 4 ms
         // Huge values are held at their ranges instead of overflowing.
-        LevelCase{"40", "400000", "0", 100, 72},
+        LevelCase{"40", "400000", "0", 100, 67},
         LevelCase{"40", "400000", "0", 2000000000, 21073170},  // 100 days: 864,000,000 cs / 41
-        LevelCase{"0", "99999999999:99999999999", "86400", 500, 372},
-        LevelCase{"0", "1", "2147483647", 300, 222},  // an increment held at a day
+        LevelCase{"0", "99999999999:99999999999", "86400", 500, 367},
+        LevelCase{"0", "1", "2147483647", 300, 217},  // an increment held at a day
         LevelCase{"99999999999", "5", "0", 1000, 2},  // 10000 moves at most: 30000 / 10001
         LevelCase{"0", "5", "0", -100, 0},         // a clock below zero holds nothing
         LevelCase{"+40", "+5:+00", "+0", 1000, 731}));
@@ -93,9 +93,9 @@ TEST(PlanBudget, StaysWithinTheClockCapForAnyArguments) {
         {9000, 0, 0, 100000, 9000},   // no parts count as one
         {9000, -5, 0, 100000, 9000},
         {-9000, 30, -1200, 9000, 0},
-        {INT64_MAX, 1, INT64_MAX, INT64_MAX, int((kMaxClockCs * 10 - 30) * 3 / 4 / 10)},
+        {INT64_MAX, 1, INT64_MAX, INT64_MAX, int((kMaxClockCs * 10 - kDefaultReserveMs) * 3 / 4 / 10)},
         {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN, 0},
-        {INT64_MAX, 1, 0, 700, 522},
+        {INT64_MAX, 1, 0, 700, 517},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.parts) + " " +

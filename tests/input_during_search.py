@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from engine_pipe import START_WAIT, EnginePipe  # noqa: E402
+from engine_pipe import START_WAIT, EnginePipe, run_cases  # noqa: E402
 
 REACTION = 5.0       # "a fraction of a second", generously bounded for slow emulation
 
@@ -185,29 +185,17 @@ CASES = (ponder_stops_on_a_move, analysis_follows_the_board, setboard_ends_the_a
 
 
 def main():
-    command = sys.argv[2:] + [sys.argv[1]]
-    failures = 0
-    for case in CASES:
-        for attempt in (1, 2):
-            with tempfile.TemporaryDirectory() as workdir:
-                engine = Engine(command, workdir)
-                try:
-                    engine.send("protover 2")
-                    engine.wait_for(lambda l: l.startswith("feature "), START_WAIT, "the feature line")
-                    case(engine)
-                    print(f"ok   {case.__name__}")
-                    break
-                except AssertionError as e:
-                    if attempt == 1 and engine.killed_by_wine():
-                        print(f"note {case.__name__}: wine killed the engine ({e}); running it again")
-                        continue
-                    failures += 1
-                    print(f"FAIL {case.__name__}: {e}")
-                    break
-                finally:
-                    engine.close()
-    print(f"{len(CASES) - failures} passed, {failures} failed")
-    return 1 if failures else 0
+    command = sys.argv[2:] + [os.path.abspath(sys.argv[1])]
+
+    def start(case):
+        holder = tempfile.TemporaryDirectory()
+        engine = Engine(command, holder.name)
+        engine.workdir_holder = holder
+        engine.send("protover 2")
+        engine.wait_for(lambda l: l.startswith("feature "), START_WAIT, "the feature line")
+        return engine
+
+    return run_cases(CASES, start)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@ Usage: install_check.py CMAKE BUILD_DIR CONFIGURED_BOOK_DIR
 - `cmake --install` puts torvo in bin/ (and the book, when one was made, in share/torvo/);
 - `torvo --version` and `torvo --help` print the version and the usage;
 - the opening book is found in the working directory first, then beside the program, then in
-  the installation's share/torvo folder; without any, the start-up says so.
+  the installation's share/torvo folder (also when a UCI GUI names it by its bare file name);
+  without any, the start-up says so.
 """
 import os
 import shutil
@@ -67,6 +68,12 @@ def main():
         os.makedirs(share, exist_ok=True)
         one_move_book(os.path.join(share, "TorvoBook.bin"), "e2e4")
         check(book_answer(program, empty) == "e2e4", "the book in share/torvo is found")
+        # A GUI that sends the advertised default name back keeps the installed book.
+        uci = subprocess.run([program, "uci"], cwd=empty, capture_output=True, timeout=60,
+                             input=b"uci\nsetoption name BookFile value TorvoBook.bin\nbook\nquit\n"
+                             ).stdout.decode("latin-1")
+        check("not found" not in uci and "info string book e2e4 100" in uci,
+              "BookFile with the bare default name finds the installed book")
         one_move_book(os.path.join(prefix, "bin", "TorvoBook.bin"), "d2d4")
         check(book_answer(program, empty) == "d2d4", "a book beside the program comes before it")
         one_move_book(os.path.join(empty, "TorvoBook.bin"), "g1f3")

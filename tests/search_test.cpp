@@ -191,7 +191,7 @@ protected:
     static void storeFor(HashKey key, int depth, int score, int bound) {
         storeHash(key, age, depth, score, bound, Move(n++));
     }
-    static const HashEntry& slot(int i) { return bucketOf(keyInBucket(0)).slot[i]; }
+    static HashEntry slot(int i) { return bucketOf(keyInBucket(0)).slot[i].load(); }
     static inline int n = 1;
     static inline int age = 0;
 };

@@ -7,12 +7,13 @@ The engine is started without arguments in an empty temporary directory (no book
 `uci_conversation.py build-win64/torvo.exe wine`. Every case prints ok or FAILED; the exit
 status is 1 when any case failed.
 """
+import functools
 import os
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from engine_pipe import START_WAIT, EnginePipe  # noqa: E402
+from engine_pipe import START_WAIT, EnginePipe, run_cases  # noqa: E402
 
 ANSWER_WAIT = 20.0      # a reply that needs a short search
 STOP_LATENCY = 0.1      # "stop" to "bestmove", seconds
@@ -113,9 +114,13 @@ def case_mate_scores(engine, workdir):
     engine.send("position fen k7/8/1K6/8/8/8/8/7R b - - 0 1")
     lines = go(engine, "go depth 3")
     assert any(" score mate -1 " in l for l in lines), lines
-    # No legal move: checkmated.
+    # Every line names the deepest ply reached.
+    assert all(" seldepth " in l for l in lines if l.startswith("info depth")), lines
+    # No legal move: checkmated, and the lines have no empty "pv" field.
     engine.send("position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1")
-    assert bestmove(go(engine, "go depth 2"))[1] == "0000"
+    lines = go(engine, "go depth 2")
+    assert bestmove(lines)[1] == "0000"
+    assert not any(l.rstrip().endswith(" pv") for l in lines), lines
 
 
 def case_special_moves_in_position(engine, workdir):
@@ -128,9 +133,11 @@ def case_special_moves_in_position(engine, workdir):
     # A queen promotion checks the king on f7, which takes it.
     engine.send("position fen 8/4Pk2/8/8/8/8/8/K7 w - - 0 1 moves e7e8q")
     assert bestmove(go(engine, "go depth 3"))[1] == "f7e8"
-    # An under-promotion to a knight gives no check: the king may walk away.
-    engine.send("position fen 8/4Pk2/8/8/8/8/8/K7 w - - 0 1 moves e7e8n")
-    assert bestmove(go(engine, "go depth 2 searchmoves f7g6"))[1] == "f7g6"
+    # An under-promotion to a knight gives no check: the king may walk away. GUIs may
+    # write the promotion letter in upper case.
+    for move in ("e7e8n", "e7e8N"):
+        engine.send(f"position fen 8/4Pk2/8/8/8/8/8/K7 w - - 0 1 moves {move}")
+        assert bestmove(go(engine, "go depth 2 searchmoves f7g6"))[1] == "f7g6", move
 
 
 def case_bad_input(engine, workdir):
@@ -211,41 +218,22 @@ def main():
         return 2
     engine_path = os.path.abspath(sys.argv[1])
     command = sys.argv[2:] + [engine_path]
-    failed = 0
     with tempfile.TemporaryDirectory() as workdir:
 
         # GUIs start the engine without arguments and send "uci" first; the handshake case
         # reads the answer, later cases get an engine that has given it.
-        def start(answer_read):
+        def start(case):
             started = Engine(command, workdir)
             started.send("uci")
-            if answer_read:
+            if case is not case_handshake:
                 started.wait_for(lambda l: l == "uciok", START_WAIT, "uciok")
             return started
 
-        engine = start(answer_read=False)
-        try:
-            for case in CASES:
-                for attempt in (1, 2):
-                    try:
-                        case(engine, workdir)
-                        print(f"ok   {case.__name__[5:]}")
-                        break
-                    except AssertionError as e:
-                        again = attempt == 1 and engine.killed_by_wine()
-                        if again:
-                            print(f"note {case.__name__[5:]}: wine killed the engine ({e}); running it again")
-                        else:
-                            failed += 1
-                            print(f"FAILED {case.__name__[5:]}: {e}")
-                        engine.close()
-                        engine = start(answer_read=not (again and case is case_handshake))
-                        if not again:
-                            break
-        finally:
-            engine.close()
-    print(f"{len(CASES) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+        cases = [functools.partial(case, workdir=workdir) for case in CASES]
+        for partial, case in zip(cases, CASES):
+            partial.__name__ = case.__name__
+        return run_cases(cases, lambda partial: start(partial.func), share_engine=True,
+                         label=lambda partial: partial.__name__[5:])
 
 
 if __name__ == "__main__":
