@@ -394,11 +394,13 @@ async function analysisBoard(page) {
   check('a click on an engine line plays it', await waitUntil(page, (m) => window.torvo.history().length === 1 &&
     document.querySelector('#moves .move.current') !== null, firstMove, 5000), JSON.stringify(await listedMoves(page)));
   // Three more moves, then through the game with the keys.
-  for (const san of ['a6', 'a3', 'h6']) {
+  const typeMove = async (san) => {
     await page.fill('#move-input', san);
     await page.press('#move-input', 'Enter');
-  }
+  };
+  for (let i = 0; i < 3; ++i) await typeMove(new Chess(await page.evaluate(() => window.torvo.fen())).moves()[0]);
   const history = await page.evaluate(() => window.torvo.history());
+  check('moves typed during the analysis are played', history.length === 4, JSON.stringify(history));
   await page.focus('#board');
   await page.keyboard.press('Home');
   check('Home goes to the first position', (await page.evaluate(() => window.torvo.fen())) === MIDDLE_GAME);
@@ -412,20 +414,65 @@ async function analysisBoard(page) {
   await page.click(`#moves button.move >> nth=1`);
   check('a click on a move in the list goes there', JSON.stringify(await page.evaluate(() => window.torvo.history())) === JSON.stringify(history.slice(0, 2)));
   // From there a new move: a variation, or with "replaces the rest" the end of the line.
+  const [other, another] = new Chess(await page.evaluate(() => window.torvo.fen())).moves().filter((m) => m !== history[2]);
   await page.selectOption('#branch', 'variation');
-  await page.fill('#move-input', 'b3');
-  await page.press('#move-input', 'Enter');
-  check('a move from an earlier position starts a variation', await waitUntil(page, () =>
-    document.querySelector('#moves .variation .move.current')?.textContent === 'b3', null, 3000) &&
+  await typeMove(other);
+  check('a move from an earlier position starts a variation', await waitUntil(page, (san) =>
+    document.querySelector('#moves .variation .move.current')?.textContent === san, other, 3000) &&
     JSON.stringify(await page.evaluate(() => window.torvo.mainline())) === JSON.stringify(history), await text(page, '#moves'));
   await page.click(`#moves > button.move >> nth=1`);
   await page.selectOption('#branch', 'replace');
-  await page.fill('#move-input', 'b4');
-  await page.press('#move-input', 'Enter');
+  await typeMove(another);
   check('with "replaces the rest" the move ends the line there',
-    await waitUntil(page, () => JSON.stringify(window.torvo.mainline()).endsWith('"b4"]') && !document.querySelector('#moves .variation'), null, 3000),
+    await waitUntil(page, (san) => JSON.stringify(window.torvo.mainline()).endsWith(`"${san}"]`) &&
+      window.torvo.mainline().length === 3 && !document.querySelector('#moves .variation'), another, 3000),
     await text(page, '#moves'));
   await page.click('#analyse');
+}
+
+// Levels by strength: the engine's Elo range read from its uci reply, the level chosen sent before
+// the engine's move and taken off again for an analysis.
+async function strength(page) {
+  const elo = await page.evaluate(() => {
+    const option = window.torvo.scheduler.option('UCI_Elo');
+    return option && window.torvo.scheduler.option('UCI_LimitStrength') ? { min: option.min, max: option.max } : null;
+  });
+  const labels = await page.$$eval('#strength option', (o) => o.map((e) => e.textContent));
+  if (!elo) {
+    check('without a strength setting the page offers full strength and says the time a move is the level',
+      labels.length === 1 && /no strength setting/.test(await text(page, '#strength-note')), labels.join(' | '));
+    return;
+  }
+  const values = labels.slice(1).map((l) => Number(l.match(/(\d+) Elo/)[1]));
+  check(`the strength levels span the engine's Elo range (${elo.min} to ${elo.max})`, values.length >= 2 &&
+    values[0] === elo.min && values[values.length - 1] === elo.max && values.every((v, i) => i === 0 || v > values[i - 1]),
+    labels.join(' | '));
+  await page.selectOption('#side', 'white');
+  await page.selectOption('#time-control', 'move-100');
+  await page.selectOption('#strength', '1');
+  await page.click('#new-game');
+  await page.evaluate(() => {
+    const engine = window.torvo.engine;
+    window.sentLines = [];
+    if (!engine.original) engine.original = engine.send.bind(engine);
+    engine.send = (line) => {
+      window.sentLines.push(line);
+      engine.original(line);
+    };
+  });
+  await clickMove(page, 'e2', 'e4');
+  const answered = await waitForMoves(page, START_FEN, 2);
+  const sent = await page.evaluate(() => window.sentLines);
+  check(`at level 1 the engine plays at ${values[0]} Elo`, answered !== null &&
+    sent.includes('setoption name UCI_LimitStrength value true') && sent.includes(`setoption name UCI_Elo value ${values[0]}`) &&
+    sent.indexOf(`setoption name UCI_Elo value ${values[0]}`) < sent.findIndex((l) => l.startsWith('go')), JSON.stringify(sent));
+  await page.selectOption('#side', 'both');
+  await page.click('#analyse');
+  await waitUntil(page, () => window.sentLines.includes('go infinite') || window.sentLines.some((l) => l.startsWith('go movetime')), null, 5000);
+  check('an analysis runs at full strength', (await page.evaluate(() => window.sentLines)).includes('setoption name UCI_LimitStrength value false'));
+  await page.click('#analyse');
+  await page.selectOption('#strength', '0');
+  await page.evaluate(() => { window.torvo.engine.send = window.torvo.engine.original; });
 }
 
 // Review of an imported forty-move game: progress, graph, marks, better moves, summary; the
@@ -740,7 +787,7 @@ async function main() {
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, review, severalGames, keyboardGame, reloadKeeps, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, severalGames, keyboardGame, reloadKeeps, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);

@@ -72,6 +72,32 @@ test('a search: info lines with depth, score and line, then the closing figures 
   }
 });
 
+test('several lines: each depth gives lines 1 to N, best first', async (t) => {
+  engine.send('uci');
+  const multi = (await engine.until(/^uciok$/)).map(parseOption).find((o) => o && o.name === 'MultiPV');
+  if (!multi) {
+    t.skip('this engine has no MultiPV option');
+    return;
+  }
+  const count = Math.min(3, multi.max);
+  engine.send(`setoption name MultiPV value ${count}\nposition fen r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NBPN2/PP3PPP/R1BQ1RK1 w - - 4 10\ngo depth 5`);
+  const lines = (await engine.until(/^bestmove/)).map((l) => [l, parseInfo(l)]).filter(([, info]) => info && info.score);
+  const byDepth = new Map();
+  for (const [line, info] of lines) {
+    if (info.score.bound) continue;
+    if (!byDepth.has(info.depth)) byDepth.set(info.depth, []);
+    byDepth.get(info.depth).push([line, info]);
+  }
+  assert.ok(byDepth.size >= 5, `${byDepth.size} depths`);
+  for (const [depth, group] of byDepth) {
+    assert.deepEqual(group.map(([, info]) => info.multipv), Array.from({ length: count }, (_, i) => i + 1), `depth ${depth}`);
+    const scores = group.map(([, info]) => info.score.value);
+    assert.ok(scores.every((s, i) => i === 0 || s <= scores[i - 1]), `best first at depth ${depth}: ${scores}`);
+    assert.equal(new Set(group.map(([, info]) => info.pv[0])).size, count, `different first moves at depth ${depth}`);
+  }
+  engine.send('setoption name MultiPV value 1');
+});
+
 test('no legal move: bestmove 0000, which the page reads as no move', async () => {
   engine.send('position fen 8/8/8/8/8/5k2/8/5K1q w - - 0 1\ngo depth 2');
   const lines = await engine.until(/^bestmove/);

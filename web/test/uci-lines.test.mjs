@@ -27,6 +27,12 @@ const INFO_CASES = [
   // A fail high, as the engine announces one.
   ['info depth 7 score cp 45 lowerbound nodes 201136 nps 1547200 time 130 hashfull 5 pv c1d2',
     { depth: 7, multipv: 1, score: { kind: 'cp', value: 45, bound: 'lower' }, nodes: 201136, nps: 1547200, time: 130, hashfull: 5, pv: ['c1d2'] }],
+  // Several lines (MultiPV 3), as the engine prints them.
+  ['info depth 4 seldepth 18 multipv 2 score cp 87 nodes 41131 nps 1468964 time 28 hashfull 0 pv c1d2 a8c8 d1c2 d8c7',
+    { depth: 4, seldepth: 18, multipv: 2, score: { kind: 'cp', value: 87, bound: '' }, nodes: 41131, nps: 1468964, time: 28, hashfull: 0,
+      pv: ['c1d2', 'a8c8', 'd1c2', 'd8c7'] }],
+  ['info depth 1 seldepth 1 multipv 1 score mate 1 nodes 41 nps 4100 time 0 hashfull 0 pv a1a8',
+    { depth: 1, seldepth: 1, multipv: 1, score: { kind: 'mate', value: 1, bound: '' }, nodes: 41, nps: 4100, time: 0, hashfull: 0, pv: ['a1a8'] }],
   // The forms with the selective depth and several lines.
   ['info depth 12 seldepth 19 multipv 2 score cp -12 nodes 5 nps 6 time 7 hashfull 8 pv e2e4 e7e5',
     { depth: 12, seldepth: 19, multipv: 2, score: { kind: 'cp', value: -12, bound: '' }, nodes: 5, nps: 6, time: 7, hashfull: 8, pv: ['e2e4', 'e7e5'] }],
