@@ -115,11 +115,12 @@ if step "native Release build (build)" scripts/build.sh native build \
         scripts/match.sh --smoke --engine "$root/build/torvo"
     step "smoke match in UCI through polyglot against fairymax" \
         scripts/match.sh --smoke --protocol uci --engine "$root/build/torvo"
-    step "tests: unit tests, transcripts on native, 32-bit and Windows builds (build)" \
-        run_ctest build
-    # The engine's side of the lines the web page reads, printed by the same source natively.
+    # The engine's side of the lines the web page reads, printed by the same source natively
+    # (before ctest, whose summary stays the last of the output).
     [ -d web/node_modules ] && step "engine output in the forms the web page reads (native build)" \
         bash -c "cd web && ENGINE='$root/build/torvo' node --test test/engine-lines.test.mjs"
+    step "tests: unit tests, transcripts on native, 32-bit and Windows builds (build)" \
+        run_ctest build
 fi
 
 echo
