@@ -77,11 +77,20 @@ export function engineColour() {
 /** @param {GameNode} node */
 export const turnOf = (node) => /** @type {'w' | 'b'} */ (node.fen.split(' ')[1]);
 
+/** @type {WeakMap<GameNode, { result: string, text: string } | null>} */
+const ruleEnds = new WeakMap();
+
 /** The end of the game at the node, by the rules or (at the end of the main line) by flag or resignation. */
 export function endAt(node = app.tree.current) {
-  const chess = app.tree.chessAt(node);
-  const text = boardEndText(chess);
-  if (text) return { result: /** @type {string} */ (boardResult(chess)), text };
+  // A node's position and the moves before it never change: the rules' verdict is kept.
+  let verdict = ruleEnds.get(node);
+  if (verdict === undefined) {
+    const chess = app.tree.chessAt(node);
+    const text = boardEndText(chess);
+    verdict = text ? { result: /** @type {string} */ (boardResult(chess)), text } : null;
+    ruleEnds.set(node, verdict);
+  }
+  if (verdict) return verdict;
   if (app.tree.ending && node === app.tree.lineEnd(app.tree.root)) return app.tree.ending;
   return null;
 }
