@@ -525,20 +525,34 @@ async function severalGames(page) {
 }
 
 // A game played with the keyboard alone: Tab to the controls, Enter on buttons, moves typed.
-async function keyboardGame(page) {
-  await page.selectOption('#side', 'white');
-  await page.selectOption('#time-control', 'move-100');
-  await page.focus('#new-game');
-  await page.keyboard.press('Enter');
-  await waitForMoves(page, START_FEN, 0, 5000);
-  // Tab from the mute button reaches the board, and a letter typed there goes to the move box.
-  await page.focus('#mute');
-  let reached = false;
-  for (let i = 0; i < 10 && !reached; ++i) {
+// Presses Tab until the element with that id has the focus; false when it never does.
+async function tabTo(page, id, most = 80) {
+  for (let i = 0; i < most; ++i) {
+    if (await page.evaluate((wanted) => document.activeElement?.id === wanted, id)) return true;
     await page.keyboard.press('Tab');
-    reached = await page.evaluate(() => document.activeElement?.id === 'board');
   }
-  check('Tab reaches the board', reached);
+  return false;
+}
+
+async function keyboardGame(page) {
+  // From the top of the page with Tab alone: the side, the time (a closed select steps through
+  // its options with the arrow keys), then New game.
+  const choose = async (id, steps) => {
+    if (!(await tabTo(page, id))) return false;
+    await page.keyboard.press('Home');
+    for (let i = 0; i < steps; ++i) await page.keyboard.press('ArrowDown');
+    return true;
+  };
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  const fastest = await page.$$eval('#time-control option', (o) => o.findIndex((e) => e.value === 'move-100'));
+  const settled = (await choose('side', 0)) && (await choose('time-control', fastest)) && (await tabTo(page, 'new-game'));
+  await page.keyboard.press('Enter');
+  check('with the keyboard alone: White, 0.1 s a move, new game', settled && (await page.inputValue('#side')) === 'white' &&
+    (await page.inputValue('#time-control')) === 'move-100' && (await waitForMoves(page, START_FEN, 0, 5000)) !== null,
+    `${await page.inputValue('#side')} ${await page.inputValue('#time-control')}`);
+  // Tab reaches the board, and a letter typed there goes to the move box.
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  check('Tab reaches the board', await tabTo(page, 'board'));
   const label = await page.getAttribute('#board', 'aria-label');
   check('the board is named for screen readers, every piece by its square',
     /White: king e1; queen d1; rooks a1, h1; bishops c1, f1; knights b1, g1; pawns a2, b2/.test(label) && /Black: king e8/.test(label), label);
