@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Speed of the web page: builds it (scripts/web.sh --build-only), then prints the size of the
-# WebAssembly engine, the time from opening the page in Debian's chromium until the board can be
-# played, and the nodes per second of the same fixed-depth searches in the browser and in the
+# Speed of the web page: builds it (scripts/web.sh --build-only), then prints the size of its
+# files, the bytes a first load and a reload take from the server, the time from opening the page
+# in Debian's chromium until the board can be played, and the nodes per second of the same fixed-depth searches in the browser and in the
 # native build, with a check that both searched the same number of nodes.
 #
 # Usage: bench/web.sh [--native ENGINE] [--depth D] [--positions N] [--loads N] [--rounds N]

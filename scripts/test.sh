@@ -95,13 +95,23 @@ step "search tests under ThreadSanitizer (build-tsan)" bash -c '
 # Every fuzz target for a short while from its seeds (scripts/fuzz.sh runs them for longer).
 step "fuzz targets, ${TORVO_FUZZ_SECONDS:-30} s each (build-fuzz)" scripts/fuzz.sh all "${TORVO_FUZZ_SECONDS:-30}"
 
-# The web page: the WebAssembly engine, the page's bundle, then the page played in chromium
-# (screenshots in build-wasm/browser-test/).
+# The web page: the WebAssembly engine, the page's bundle, its types and lint, the tests of its
+# logic and of its server, then the page played in chromium (screenshots in
+# build-wasm/browser-test/).
+web_checks() {
+    (cd web && npx --no-install tsc -p . && npx --no-install eslint .)
+}
+web_unit_tests() {
+    (cd web && npm run -s test:unit)
+}
 run_browser_test() {
     (cd web && node test/browser-test.mjs "$root/build-wasm/browser-test")
 }
 if step "WebAssembly engine and web page (build-wasm, web/dist)" scripts/web.sh --build-only; then
-    step "web page in chromium: moves, stop, take back, new game (browser test)" run_browser_test
+    step "web page: types checked by tsc, eslint" web_checks
+    step "web page: its logic, the engine lines it reads, its server (node --test)" web_unit_tests
+    step "web page in chromium: play, analysis, review, PGN, clocks, keyboard, offline, plain host (browser test)" \
+        run_browser_test
 fi
 
 # Two short games under Debian's xboard against fairymax: no protocol error, no illegal move,
@@ -114,6 +124,10 @@ if step "native Release build (build)" scripts/build.sh native build \
         scripts/match.sh --smoke --engine "$root/build/torvo"
     step "smoke match in UCI through polyglot against fairymax" \
         scripts/match.sh --smoke --protocol uci --engine "$root/build/torvo"
+    # The engine's side of the lines the web page reads, printed by the same source natively
+    # (before ctest, whose summary stays the last of the output).
+    [ -d web/node_modules ] && step "engine output in the forms the web page reads (native build)" \
+        bash -c "cd web && ENGINE='$root/build/torvo' node --test test/engine-lines.test.mjs"
     step "tests: unit tests, transcripts on native, 32-bit and Windows builds (build)" \
         run_ctest build
 fi

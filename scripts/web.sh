@@ -2,9 +2,11 @@
 # Builds the web page and serves it on localhost:
 #   build-wasm/   the engine as WebAssembly (Debian's emscripten): torvo.js, torvo.wasm
 #   build-wasm/TorvoBook.bin   the opening book the page loads (scripts/make-book.sh)
-#   web/dist/     the page: board, rules and controls bundled with esbuild, plus the above
-# then serves web/dist with the cross-origin isolation headers the engine needs, and prints
-# the page's URL.
+#   web/dist/     the page: board, rules and controls bundled with esbuild, the above (the book
+#                 made smaller for the page), the service worker and the manifest, and compressed
+#                 copies of every file
+# then serves web/dist (compressed, with ETags and the cross-origin isolation headers that give
+# the engine its shared-memory mode), and prints the page's URL.
 #
 #   scripts/web.sh [PORT]        build, then serve on PORT (default 8080) until Ctrl-C
 #   scripts/web.sh --build-only  build only (the browser test and the speed script use this)
@@ -22,7 +24,7 @@ port=8080
 for arg in "$@"; do
     case "$arg" in
         --build-only) serve=0 ;;
-        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) port="$arg" ;;
     esac
 done

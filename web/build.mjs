@@ -1,20 +1,26 @@
 // Builds the page into dist/: the bundled page script and style sheet (esbuild), the engine's
-// worker, the WebAssembly engine from ../build-wasm and the opening book from ../build-wasm
-// (scripts/web.sh makes both). Usage: node build.mjs [ENGINE_DIR]
+// worker, the WebAssembly engine from ../build-wasm, the opening book made smaller for the page
+// (tools/trim-book.mjs), the web app manifest and the service worker with the list of this
+// version's files. Every file that compresses gets a .gz and a .br beside it for serve.mjs.
+// Usage: node build.mjs [ENGINE_DIR]
 import { build } from 'esbuild';
-import { copyFileSync, existsSync, mkdirSync, rmSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { trimBook } from './tools/trim-book.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const engineDir = resolve(process.argv[2] || join(here, '..', 'build-wasm'));
 const out = join(here, 'dist');
+const src = join(here, 'src');
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
 
 await build({
-  entryPoints: { app: join(here, 'src', 'main.js'), 'engine-worker': join(here, 'src', 'engine-worker.js') },
+  entryPoints: { app: join(src, 'main.js'), 'engine-worker': join(src, 'engine-worker.js') },
   bundle: true,
   format: 'iife',
   target: ['es2020'],
@@ -24,7 +30,7 @@ await build({
   loader: { '.svg': 'dataurl', '.png': 'dataurl' },
   logLevel: 'warning',
 });
-copyFileSync(join(here, 'src', 'index.html'), join(out, 'index.html'));
+for (const name of ['index.html', 'manifest.webmanifest', 'icon.svg']) copyFileSync(join(src, name), join(out, name));
 
 for (const name of ['torvo.js', 'torvo.wasm']) {
   const file = join(engineDir, name);
@@ -35,6 +41,30 @@ for (const name of ['torvo.js', 'torvo.wasm']) {
   copyFileSync(file, join(out, name));
 }
 const book = join(engineDir, 'TorvoBook.bin');
-if (existsSync(book)) copyFileSync(book, join(out, 'TorvoBook.bin'));
-else console.warn('build.mjs: no TorvoBook.bin beside the engine; the page plays without a book');
+if (existsSync(book)) {
+  const summary = trimBook(book, join(out, 'TorvoBook.bin'));
+  console.log(`build.mjs: opening book ${summary}`);
+} else {
+  console.warn('build.mjs: no TorvoBook.bin beside the engine; the page plays without a book');
+}
+
+// The service worker keeps every file the page needs (not the source maps) under this version.
+const files = readdirSync(out).filter((f) => !f.endsWith('.map')).sort();
+const version = createHash('sha256');
+for (const f of files) version.update(f).update(readFileSync(join(out, f)));
+const sw = readFileSync(join(src, 'sw.js'), 'utf8')
+  .replace('__VERSION__', version.digest('hex').slice(0, 16))
+  .replace('__FILES__', JSON.stringify(['./', ...files]).replace(/'/g, "\\'"));
+writeFileSync(join(out, 'sw.js'), sw);
+
+// Compressed copies for the server to send to browsers that take them.
+const COMPRESSED = /\.(html|js|css|map|wasm|bin|svg|webmanifest)$/;
+for (const f of readdirSync(out)) {
+  if (!COMPRESSED.test(f)) continue;
+  const body = readFileSync(join(out, f));
+  writeFileSync(join(out, `${f}.gz`), gzipSync(body, { level: 9 }));
+  writeFileSync(join(out, `${f}.br`), brotliCompressSync(body, {
+    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: body.length },
+  }));
+}
 console.log(`build.mjs: page written to ${out}`);

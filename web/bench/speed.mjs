@@ -1,5 +1,5 @@
-// Speed of the web page: the size of the WebAssembly engine, the time from opening the page until
-// the board can be played, and the search speed in the browser beside the native build on the
+// Speed of the web page: the size of its files, the bytes a first load and a reload take from the
+// server, the time from opening the page until the board can be played, and the search speed in the browser beside the native build on the
 // same searches. A measurement, not a test: it prints figures and never fails on them.
 //
 //   node bench/speed.mjs [--native ENGINE] [--depth D] [--positions N] [--loads N] [--rounds N]
@@ -123,18 +123,42 @@ function startNative() {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const { server, url } = await startServer(0);
+// Every answer of the server is counted: the bytes of its body as sent (compressed).
+let served = { requests: 0, bytes: 0, notModified: 0 };
+const { server, url } = await startServer(0, (path, status, bytes) => {
+  served.requests += 1;
+  served.bytes += bytes;
+  if (status === 304) served.notModified += 1;
+});
 try {
   const dist = join(here, '..', 'dist');
   const wasm = readFileSync(join(dist, 'torvo.wasm'));
   console.log('Sizes (web/dist)');
   console.log(`  torvo.wasm  ${wasm.length} bytes (${gzipSync(wasm, { level: 9 }).length} gzipped)`);
-  for (const name of ['torvo.js', 'app.js', 'app.css', 'engine-worker.js', 'TorvoBook.bin']) {
+  for (const name of ['index.html', 'torvo.js', 'app.js', 'app.css', 'engine-worker.js', 'TorvoBook.bin', 'sw.js']) {
     try {
-      console.log(`  ${name.padEnd(11)} ${statSync(join(dist, name)).size} bytes`);
-    } catch (error) {
-      console.log(`  ${name.padEnd(11)} missing`);
+      console.log(`  ${name.padEnd(16)} ${statSync(join(dist, name)).size} bytes (${statSync(join(dist, `${name}.br`)).size} as sent with brotli)`);
+    } catch {
+      console.log(`  ${name.padEnd(16)} missing`);
     }
+  }
+
+  console.log('\nBytes from the server (bodies as sent, compressed; headers not counted)');
+  {
+    const { page, close } = await openBrowser();
+    served = { requests: 0, bytes: 0, notModified: 0 };
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: 60000 });
+    await page.waitForFunction(() => document.body.dataset.offline === 'ready', null, { timeout: 60000 });
+    await page.waitForTimeout(500);
+    console.log(`  first load (until the engine is ready and the page is kept for offline use): ${served.bytes} bytes in ` +
+      `${served.requests} answers (${served.notModified} of them 304)`);
+    served = { requests: 0, bytes: 0, notModified: 0 };
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: 60000 });
+    await page.waitForTimeout(500);
+    console.log(`  reload: ${served.bytes} bytes in ${served.requests} answers (${served.notModified} of them 304)`);
+    await close();
   }
 
   console.log(`\nOpening the page (${options.loads} loads, each in a fresh profile), ms from navigation start`);

@@ -1,38 +1,54 @@
-// The engine's Web Worker. It loads the WebAssembly engine (torvo.js and torvo.wasm beside this
-// script), puts the opening book that the page names into the engine's working folder and runs
-// the engine's main loop in UCI mode ("torvo uci"), which never returns to the worker's event
-// loop: from then on every command reaches the engine through the shared input ring, and every
-// line the engine prints is posted to the page as it is written.
+// The engine's Web Worker. It loads the WebAssembly engine (torvo.js, torvo.wasm), puts the
+// opening book into the engine's working folder and starts the engine in UCI mode, in one of two
+// ways that the page chooses:
+//   'shared': the page is cross-origin isolated and gives a SharedArrayBuffer ring. The engine's
+//             main loop runs ("torvo uci") and never returns to the worker's event loop: every
+//             command reaches it through the ring, and "stop" is heard during a search.
+//   'plain':  no shared memory. The engine is started once (torvo_start) and every batch of lines
+//             the page posts is run to its end (torvo_lines): a search hears nothing until it
+//             ends, so the page bounds every search itself.
+// In both, every line the engine prints is posted to the page as it is written.
 import { readRing } from './ring.js';
 
-self.importScripts('torvo.js');
+/** @type {any} */
+const worker = self;
 
+/** @param {string} url */
 async function fetchBook(url) {
   if (!url) return null;
   try {
     const response = await fetch(url);
     if (!response.ok) return null;
     return new Uint8Array(await response.arrayBuffer());
-  } catch (error) {
+  } catch {
     return null;
   }
 }
 
-self.onmessage = async (event) => {
-  const { ring, bookUrl } = event.data;
-  self.onmessage = null;
+worker.onmessage = async (/** @type {MessageEvent} */ event) => {
+  const { mode, ring, bookUrl, engineUrl } = event.data;
+  worker.onmessage = null;
+  try {
+    worker.importScripts(engineUrl || 'torvo.js');
+  } catch (error) {
+    worker.postMessage({ type: 'failed', text: `the engine's script could not be loaded (${error.message || error})` });
+    return;
+  }
   // The book is fetched while the engine's WebAssembly is fetched and compiled; the engine's
   // start waits for both.
   const bookLoad = fetchBook(bookUrl);
   let bookSize = 0;
+  /** @type {any} */
   let engine = null;
   try {
-    engine = await self.createTorvo({
-      print: (text) => self.postMessage({ type: 'line', text }),
-      printErr: (text) => self.postMessage({ type: 'log', text }),
-      takeInput: (dest, room, wait) => readRing(ring, engine.HEAPU8, dest, room, wait),
+    engine = await worker.createTorvo({
+      print: (/** @type {string} */ text) => worker.postMessage({ type: 'line', text }),
+      printErr: (/** @type {string} */ text) => worker.postMessage({ type: 'log', text }),
+      // Without a ring the engine's input is the batch of lines it was handed: nothing more
+      // waits, and a wait for more means the end.
+      takeInput: (/** @type {number} */ dest, /** @type {number} */ room, /** @type {number} */ wait) => (mode === 'shared' ? readRing(ring, engine.HEAPU8, dest, room, wait) : wait ? -1 : 0),
       preRun: [
-        (module) => {
+        (/** @type {any} */ module) => {
           engine = module;
           module.addRunDependency('book');
           bookLoad.then((book) => {
@@ -46,10 +62,24 @@ self.onmessage = async (event) => {
       ],
     });
   } catch (error) {
-    self.postMessage({ type: 'failed', text: String(error) });
+    worker.postMessage({ type: 'failed', text: String(error.message || error) });
     return;
   }
-  self.postMessage({ type: 'started', book: bookSize });
-  const status = engine.callMain(['uci']);
-  self.postMessage({ type: 'exit', status });
+  if (mode === 'shared') {
+    worker.postMessage({ type: 'started', book: bookSize, mode });
+    const status = engine.callMain(['uci']);
+    worker.postMessage({ type: 'exit', status });
+    return;
+  }
+  const started = engine.ccall('torvo_start', 'number', [], []);
+  if (started !== -1) {
+    worker.postMessage({ type: 'failed', text: `the engine did not start (status ${started})` });
+    return;
+  }
+  worker.postMessage({ type: 'started', book: bookSize, mode });
+  worker.onmessage = (/** @type {MessageEvent} */ message) => {
+    if (message.data.type !== 'lines') return;
+    const running = engine.ccall('torvo_lines', 'number', ['string'], [message.data.text]);
+    if (running === 0) worker.postMessage({ type: 'exit', status: 0 });
+  };
 };

@@ -18,6 +18,7 @@ export function createRing() {
 
 // Copies as many bytes of `bytes` (a Uint8Array) into the ring as fit and wakes the reader;
 // returns how many were taken.
+/** @param {SharedArrayBuffer} ring @param {Uint8Array} bytes */
 export function writeRing(ring, bytes) {
   const control = new Int32Array(ring, 0, 3);
   const data = new Uint8Array(ring, HEADER_BYTES, RING_BYTES);
@@ -34,6 +35,7 @@ export function writeRing(ring, bytes) {
 }
 
 // Ends the input: once the reader has taken every byte, it sees the end.
+/** @param {SharedArrayBuffer} ring */
 export function closeRing(ring) {
   const control = new Int32Array(ring, 0, 3);
   Atomics.store(control, CLOSED, 1);
@@ -43,6 +45,10 @@ export function closeRing(ring) {
 // Copies up to `room` waiting bytes into heap[dest...] and returns their number. When the ring
 // is empty it returns 0 at once, or with `wait` sleeps until bytes arrive; -1 once the input is
 // closed and empty. Only a worker may wait (the page's main thread must never block).
+/**
+ * @param {SharedArrayBuffer} ring @param {Uint8Array} heap @param {number} dest @param {number} room
+ * @param {number | boolean} wait
+ */
 export function readRing(ring, heap, dest, room, wait) {
   const control = new Int32Array(ring, 0, 3);
   const data = new Uint8Array(ring, HEADER_BYTES, RING_BYTES);

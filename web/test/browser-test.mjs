@@ -1,19 +1,25 @@
-// The page in a real browser: Debian's chromium, driven by playwright-core. Moves are played by
-// clicking and dragging on the board; the board drawn by chessground and the move list are
-// checked against the rules after every move the engine answers. Also: stop (during an analysis
-// and as "move now"), take back, new game, set-up from a FEN, the book moves, a game end with its
-// PGN, and the layout on a phone-sized screen. Screenshots go to the output folder.
+// The page in a real browser: Debian's chromium, driven by playwright-core, on a desktop and a
+// phone-sized screen. Moves are played by clicking, dragging and typing; the board chessground
+// draws and the move list are checked against the rules. Served three ways: by serve.mjs (with
+// the isolation headers: the engine's shared-memory mode), by a plain static server with service
+// workers refused (the mode without shared memory) and by a plain server where the page's
+// service worker gives the isolation itself. Screenshots go to the output folder.
 //
 //   node test/browser-test.mjs [OUTPUT_DIR]    (the page must be built: scripts/web.sh --build-only)
 //
 // Prints one line per check and ends with "N passed, N failed"; the exit status is 1 on failure.
 import { chromium } from 'playwright-core';
 import { Chess } from 'chess.js';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { startServer } from '../serve.mjs';
+import { LONGEST_SLICE_MS } from '../src/scheduler.js';
 
+const here = dirname(fileURLToPath(import.meta.url));
 const outputDir = resolve(process.argv[2] || 'test-output');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
@@ -23,17 +29,24 @@ const MIDDLE_GAME = 'r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NBPN2/PP3PPP/R1BQ1RK1 w - -
 const BACK_RANK_MATE = '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1';
 // White promotes on b8.
 const PROMOTION = '4k3/1P6/8/8/8/8/P7/4K3 w - - 0 1';
+const FORTY_MOVES = readFileSync(join(here, 'fixtures', 'forty-moves.pgn'), 'utf8');
 const STOP_LIMIT_MS = 200;
 const BAD_SETUPS = [
   ['three ranks', '8/8/8 w - - 0 1'],
   ['no black king', '8/8/8/8/8/8/8/4K3 w - - 0 1'],
   ['the side not to move in check', '4k3/8/8/8/8/8/8/4R1K1 w - - 0 1'],
 ];
+const CHROMIUM_ARGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+];
 
 let passed = 0;
 let failed = 0;
+let lastCheck = '(none yet)';
 
 function check(name, condition, detail = '') {
+  lastCheck = name;
   if (condition) {
     passed += 1;
     console.log(`ok      ${name}`);
@@ -67,29 +80,26 @@ function expectedPieces(chess) {
   return pieces.sort();
 }
 
-// The SAN moves of the move list ("1. e4 e5" items, or "… e5" first after a set-up with Black
-// to move).
+// The SAN moves of the main line in the move list (variations left out), marks taken off.
 async function listedMoves(page) {
-  const items = await page.$$eval('#moves li', (lis) => lis.map((li) => li.textContent));
-  return items.flatMap((text) => text.replace('…', '').trim().split(/\s+/)).filter(Boolean);
+  return page.$$eval('#moves > button.move', (buttons) => buttons.map((b) => b.textContent.replace(/[?!]+$/, '')));
 }
 
-// Replays the listed moves from fen with the rules library: the position they lead to, or null
-// when a listed move is not legal.
+// Replays moves from fen: the position they lead to, or null when one is not legal.
 function replay(fen, moves) {
   const chess = new Chess(fen);
   for (const san of moves) {
     try {
       chess.move(san);
-    } catch (error) {
+    } catch {
       return null;
     }
   }
   return chess;
 }
 
-// Waits until the move list holds `count` moves and the board shows the position they lead to;
-// returns that position (null on time-out).
+// Waits until the main line holds `count` moves and the board shows the position they lead to
+// (the page stays at the end of the line); returns that position (null on time-out).
 async function waitForMoves(page, fen, count, timeout = 30000) {
   const end = Date.now() + timeout;
   for (;;) {
@@ -103,9 +113,35 @@ async function waitForMoves(page, fen, count, timeout = 30000) {
   }
 }
 
-// ---- acting on the board
+async function waitUntil(page, predicate, arg, timeout = 30000) {
+  try {
+    await page.waitForFunction(predicate, arg, { timeout, polling: 50 });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+const text = (page, selector) => page.textContent(selector);
+
+// Like waitUntil, but polled from here: for a page whose own timers run on a fake clock.
+async function poll(page, predicate, arg, timeout = 10000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (await page.evaluate(predicate, arg)) return true;
+    await page.waitForTimeout(100);
+  }
+  return false;
+}
+
+// ---- acting on the page
 
 async function squareCentre(page, square) {
+  // On a small screen the page may have scrolled the board away: a person would scroll back.
+  await page.locator('cg-board').evaluate((board) => {
+    const box = board.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > window.innerHeight) board.scrollIntoView({ block: 'center' });
+  });
   const box = await page.locator('cg-board').boundingBox();
   const white = await page.locator('.cg-wrap').evaluate((el) => el.classList.contains('orientation-white'));
   const file = square.charCodeAt(0) - 97;
@@ -143,197 +179,655 @@ async function shownDestinations(page, square) {
   return dests;
 }
 
-async function setUp(page, fen) {
-  await page.fill('#fen-input', fen);
-  await page.click('#fen-form button');
+async function importText(page, value) {
+  await page.fill('#import-text', value);
+  await page.click('#import-form button[type="submit"]');
 }
 
-async function waitUntil(page, predicate, arg, timeout = 30000) {
-  try {
-    await page.waitForFunction(predicate, arg, { timeout, polling: 50 });
+async function waitReady(page, timeout = 60000) {
+  return waitUntil(page, () => document.body.dataset.ready === 'true', null, timeout);
+}
+
+function watchProblems(page, problems, label) {
+  page.on('pageerror', (error) => problems.push(`${label}: page error after "${lastCheck}": ${error.message}`));
+  page.on('console', (message) => {
+    // A refused service worker is what the plain-server case asks for.
+    if (message.type() === 'error' && !/Service Worker/.test(message.text())) {
+      problems.push(`${label}: console error after "${lastCheck}": ${message.text()}`);
+    }
+  });
+}
+
+async function newContext(browser, options = {}) {
+  return browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true, ...options });
+}
+
+// A plain static server (Python's http.server): no isolation headers, no compression.
+async function plainServer(root) {
+  const port = await new Promise((resolvePort) => {
+    const probe = createServer().listen(0, '127.0.0.1', () => {
+      const { port: free } = probe.address();
+      probe.close(() => resolvePort(free));
+    });
+  });
+  const child = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', root], { stdio: 'ignore' });
+  const url = `http://127.0.0.1:${port}/`;
+  for (let i = 0; i < 100; ++i) {
+    try {
+      if ((await fetch(url)).ok) break;
+    } catch {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  return { url, close: () => child.kill() };
+}
+
+// ---- the parts of the test
+
+// Moves, take back, new game, stop, book, mate and PGN, set-up errors, promotion: the engine's
+// shared-memory mode under serve.mjs.
+async function playing(page) {
+  check('the page is cross-origin isolated and the engine runs with shared memory',
+    await page.evaluate(() => self.crossOriginIsolated && document.body.dataset.engineMode === 'shared'));
+  check('the page found its opening book', !(await text(page, '#engine-status')).includes('no opening book'));
+  check('the start position is on the board',
+    JSON.stringify(await boardPieces(page)) === JSON.stringify(expectedPieces(new Chess())));
+  check('the book moves of the start position are listed with their shares, none at 0%',
+    await waitUntil(page, () => /%/.test(document.getElementById('book').textContent)) &&
+      !/ 0%/.test(await text(page, '#book')), await text(page, '#book'));
+  check('the knight on g1 shows its legal moves',
+    JSON.stringify(await shownDestinations(page, 'g1')) === JSON.stringify(['f3', 'h3']));
+
+  await page.selectOption('#time-control', 'move-100');
+  await clickMove(page, 'e2', 'e4');
+  let position = await waitForMoves(page, START_FEN, 2);
+  check('a move clicked on the board is played and the engine answers', position !== null,
+    JSON.stringify(await listedMoves(page)));
+  check('the move list starts with e4', (await listedMoves(page))[0] === 'e4');
+  check('a move makes a sound', ['move', 'capture', 'check'].includes(await page.evaluate(() => document.body.dataset.sound)));
+  check('no raw engine note is shown for a book move', !/Bookmoves|[a-h][1-8][a-h][1-8]\(/.test(await text(page, '#engine-note')),
+    await text(page, '#engine-note'));
+  await dragMove(page, 'g1', 'f3');
+  position = await waitForMoves(page, START_FEN, 4);
+  const afterDrag = await listedMoves(page);
+  check('a move dragged on the board is played and the engine answers',
+    position !== null && afterDrag[2] === 'Nf3', JSON.stringify(afterDrag));
+  check('the FEN shown is the position of the board', position !== null && (await text(page, '#fen')) === position.fen());
+  const illegalBefore = await listedMoves(page);
+  await dragMove(page, 'f3', 'f6');
+  await page.waitForTimeout(300);
+  check('an illegal drag changes nothing',
+    JSON.stringify(await listedMoves(page)) === JSON.stringify(illegalBefore) && (await waitForMoves(page, START_FEN, 4, 2000)) !== null);
+
+  // Sounds off: nothing more is heard.
+  await page.click('#mute');
+  const heard = await page.evaluate(() => document.body.dataset.sounds);
+  await clickMove(page, 'd2', 'd4');
+  await waitForMoves(page, START_FEN, 6);
+  check('with the sound off no sound is played', (await page.evaluate(() => document.body.dataset.sounds)) === heard &&
+    (await page.getAttribute('#mute', 'aria-pressed')) === 'true');
+  await page.click('#mute');
+
+  await page.click('#take-back');
+  position = await waitForMoves(page, START_FEN, 4, 5000);
+  check('take back removes the engine\'s reply and the last move played', position !== null && position.turn() === 'w');
+
+  await page.click('#new-game');
+  check('new game empties the move list and sets up the start position', (await waitForMoves(page, START_FEN, 0, 5000)) !== null);
+
+  // Stop during an analysis: the engine stops within STOP_LIMIT_MS, and no move is made.
+  await page.selectOption('#side', 'both');
+  await importText(page, MIDDLE_GAME);
+  await page.click('#analyse');
+  const deep = await waitUntil(page, () => /depth ([4-9]|\d\d)/.test(document.getElementById('think-stats').textContent));
+  check('the analysis shows its depth, score and line in SAN', deep &&
+    /^[≥≤ ]*[+-]\d+\.\d\d$|#/.test(await text(page, '#lines .line-score')) &&
+    /^10\. /.test(await text(page, '#lines .line-moves')), await text(page, '#lines'));
+  await clickMove(page, 'h2', 'h3');
+  const followed = await waitUntil(page, () => /^10… /.test(document.querySelector('#lines .line-moves')?.textContent || ''));
+  check('a move made during the analysis is analysed next',
+    followed && JSON.stringify(await listedMoves(page)) === JSON.stringify(['h3']), await text(page, '#lines'));
+  await page.evaluate(() => { window.torvo.engine.lastStopLatency = null; });
+  await page.click('#move-now');
+  const stopped = await waitUntil(page, () => window.torvo.engine.lastStopLatency !== null, null, 5000);
+  const analysisLatency = await page.evaluate(() => window.torvo.engine.lastStopLatency);
+  check(`stop ends the analysis within ${STOP_LIMIT_MS} ms`, stopped && analysisLatency < STOP_LIMIT_MS, `${analysisLatency} ms`);
+  console.log(`        (stop answered after ${analysisLatency?.toFixed(1)} ms)`);
+  check('the stopped analysis made no move', (await listedMoves(page)).length === 1);
+  await page.click('#take-back');
+  check('after a take back the old engine lines are gone', (await text(page, '#lines')) === '', await text(page, '#lines'));
+  check('after stop the stop button is off', await page.isDisabled('#move-now'));
+
+  // Stop as "move now": the engine plays White at 10 s a move and is stopped after a second.
+  await page.selectOption('#time-control', 'move-10000');
+  await page.selectOption('#side', 'black');
+  await page.waitForTimeout(1000);
+  await page.evaluate(() => { window.torvo.engine.lastStopLatency = null; });
+  await page.click('#move-now');
+  position = await waitForMoves(page, MIDDLE_GAME, 1, 2000);
+  const moveLatency = await page.evaluate(() => window.torvo.engine.lastStopLatency);
+  check(`move now makes the engine play its best move within ${STOP_LIMIT_MS} ms`,
+    position !== null && moveLatency !== null && moveLatency < STOP_LIMIT_MS, `${moveLatency} ms`);
+  console.log(`        (stop answered after ${moveLatency?.toFixed(1)} ms)`);
+  check('the board turned to Black\'s side',
+    await page.locator('.cg-wrap').evaluate((el) => el.classList.contains('orientation-black')));
+  check('no book moves are listed for the set-up position', (await text(page, '#book')).includes('no book moves'), await text(page, '#book'));
+  await page.screenshot({ path: join(outputDir, 'analysis.png') });
+
+  // A game end played on the board, and its PGN.
+  await page.selectOption('#side', 'white');
+  await importText(page, BACK_RANK_MATE);
+  await page.waitForTimeout(200);
+  await clickMove(page, 'a1', 'a8');
+  position = await waitForMoves(page, BACK_RANK_MATE, 1, 5000);
+  check('a mate played on the board ends the game', position !== null && position.isCheckmate() &&
+    (await page.getAttribute('#game-status', 'data-result')) === '1-0', await text(page, '#game-status'));
+  check('the game end makes its sound', (await page.evaluate(() => document.body.dataset.sound)) === 'end');
+  const pgn = await page.inputValue('#pgn');
+  const box = await page.$eval('#pgn', (area) => ({ top: area.scrollTop, seen: area.clientHeight, all: area.scrollHeight }));
+  check('the PGN box shows the moves at its end, not only the tags', box.top + box.seen >= box.all - 2, JSON.stringify(box));
+  check('the PGN has the set-up position, the move and the result',
+    pgn.includes(`[FEN "${BACK_RANK_MATE}"]`) && pgn.includes('[Result "1-0"]') && /1\. Ra8#\s+1-0/.test(pgn), pgn);
+  await page.click('#copy-pgn');
+  check('copy PGN reports the copy', await waitUntil(page, () => document.getElementById('copy-note').textContent !== '', null, 5000));
+  for (const [what, fen] of BAD_SETUPS) {
+    await importText(page, fen);
+    const shown = !(await page.isHidden('#import-error'));
+    check(`a set-up is refused (${what}) and the game stays`,
+      shown && (await waitForMoves(page, BACK_RANK_MATE, 1, 2000)) !== null, await text(page, '#import-error'));
+  }
+
+  // A promotion chosen on the board, and the engine's answer to it; the chooser closes when the
+  // position changes under it.
+  await page.selectOption('#time-control', 'move-100');
+  await importText(page, PROMOTION);
+  await page.waitForTimeout(200);
+  await clickMove(page, 'a2', 'a3');
+  await waitForMoves(page, PROMOTION, 2);
+  await dragMove(page, 'b7', 'b8');
+  const opened = await waitUntil(page, () => !document.getElementById('promotion').hidden, null, 5000);
+  await page.click('#take-back');
+  check('a take back closes the promotion chooser', opened && (await page.isHidden('#promotion')));
+  await waitForMoves(page, PROMOTION, 0, 5000);
+  await dragMove(page, 'b7', 'b8');
+  const chooser = await waitUntil(page, () => !document.getElementById('promotion').hidden, null, 5000);
+  await page.click('#promotion button[data-piece="n"]');
+  position = await waitForMoves(page, PROMOTION, 2, 30000);
+  check('a pawn reaching the last rank becomes the piece chosen, and the engine answers',
+    chooser && position !== null && (await listedMoves(page))[0] === 'b8=N', JSON.stringify(await listedMoves(page)));
+
+  await page.click('#new-game');
+  check('new game clears the engine\'s thinking',
+    (await text(page, '#lines')) === '' && (await text(page, '#think-stats')) === '');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: join(outputDir, 'board.png') });
+}
+
+// The analysis board: engine lines (several when the engine offers MultiPV), the evaluation bar,
+// the best move's arrow, lines played by a click, navigation by keys and clicks, variations.
+async function analysisBoard(page) {
+  await page.selectOption('#side', 'white');
+  await page.click('#analyse');
+  check('Analyse leaves the side played as it was', (await page.inputValue('#side')) === 'white' &&
+    (await page.getAttribute('#analyse', 'aria-pressed')) === 'true');
+  await page.click('#analyse');
+  await page.selectOption('#side', 'both');
+  await importText(page, MIDDLE_GAME);
+  const multi = await page.$$eval('#multipv option', (options) => options.length);
+  if (multi > 1) await page.selectOption('#multipv', String(Math.min(3, multi)));
+  if ((await page.getAttribute('#analyse', 'aria-pressed')) !== 'true') await page.click('#analyse');
+  const wanted = Math.min(3, multi);
+  const lines = await waitUntil(page, (n) => document.querySelectorAll('#lines .line').length === n &&
+    /depth ([5-9]|\d\d)/.test(document.getElementById('think-stats').textContent), wanted);
+  check(`the analysis shows ${wanted} line${wanted > 1 ? 's' : ''} (the engine offers ${multi}), best first, in SAN`,
+    lines && (await page.$$eval('#lines .line-moves', (l) => l.every((e) => /^10\. [NBRQKa-h]/.test(e.textContent)))),
+    await text(page, '#lines'));
+  const bar = await page.evaluate(() => ({ white: Number(document.getElementById('eval-bar').dataset.white),
+    text: document.querySelector('#eval-bar .eval-text').textContent, score: document.querySelector('#lines .line-score').textContent }));
+  check('the evaluation bar shows the best line\'s score', bar.white > 0 && bar.white < 1 &&
+    bar.text === bar.score.replace(/^[≥≤] /, ''), JSON.stringify(bar));
+  await page.screenshot({ path: join(outputDir, 'analysis-lines.png') });
+  const arrow = await page.evaluate(() => document.querySelectorAll('.cg-shapes line, .cg-shapes path, cg-container svg line').length);
+  check('the best move is drawn as an arrow', arrow > 0, `${arrow} shapes`);
+  const firstMove = await page.getAttribute('#lines .line-move', 'data-moves');
+  await page.click('#lines .line-move');
+  check('a click on an engine line plays it', await waitUntil(page, (m) => window.torvo.history().length === 1 &&
+    document.querySelector('#moves .move.current') !== null, firstMove, 5000), JSON.stringify(await listedMoves(page)));
+  // Three more moves, then through the game with the keys.
+  const typeMove = async (san) => {
+    await page.fill('#move-input', san);
+    await page.press('#move-input', 'Enter');
+  };
+  for (let i = 0; i < 3; ++i) await typeMove(new Chess(await page.evaluate(() => window.torvo.fen())).moves()[0]);
+  const history = await page.evaluate(() => window.torvo.history());
+  check('moves typed during the analysis are played', history.length === 4, JSON.stringify(history));
+  await page.focus('#board');
+  await page.keyboard.press('Home');
+  check('Home goes to the first position', (await page.evaluate(() => window.torvo.fen())) === MIDDLE_GAME);
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  check('→ steps forward', JSON.stringify(await page.evaluate(() => window.torvo.history())) === JSON.stringify(history.slice(0, 2)));
+  await page.keyboard.press('ArrowLeft');
+  check('← steps back', JSON.stringify(await page.evaluate(() => window.torvo.history())) === JSON.stringify(history.slice(0, 1)));
+  await page.keyboard.press('End');
+  check('End goes to the last position', JSON.stringify(await page.evaluate(() => window.torvo.history())) === JSON.stringify(history));
+  await page.click(`#moves button.move >> nth=1`);
+  check('a click on a move in the list goes there', JSON.stringify(await page.evaluate(() => window.torvo.history())) === JSON.stringify(history.slice(0, 2)));
+  // From there a new move: a variation, or with "replaces the rest" the end of the line.
+  const [other, another] = new Chess(await page.evaluate(() => window.torvo.fen())).moves().filter((m) => m !== history[2]);
+  await page.selectOption('#branch', 'variation');
+  await typeMove(other);
+  check('a move from an earlier position starts a variation', await waitUntil(page, (san) =>
+    document.querySelector('#moves .variation .move.current')?.textContent === san, other, 3000) &&
+    JSON.stringify(await page.evaluate(() => window.torvo.mainline())) === JSON.stringify(history), await text(page, '#moves'));
+  await page.click(`#moves > button.move >> nth=1`);
+  await page.selectOption('#branch', 'replace');
+  await typeMove(another);
+  check('with "replaces the rest" the move ends the line there',
+    await waitUntil(page, (san) => JSON.stringify(window.torvo.mainline()).endsWith(`"${san}"]`) &&
+      window.torvo.mainline().length === 3 && !document.querySelector('#moves .variation'), another, 3000),
+    await text(page, '#moves'));
+  await page.click('#analyse');
+}
+
+// Levels by strength: the engine's Elo range read from its uci reply, the level chosen sent before
+// the engine's move and taken off again for an analysis.
+async function strength(page) {
+  const elo = await page.evaluate(() => {
+    const option = window.torvo.scheduler.option('UCI_Elo');
+    return option && window.torvo.scheduler.option('UCI_LimitStrength') ? { min: option.min, max: option.max } : null;
+  });
+  const labels = await page.$$eval('#strength option', (o) => o.map((e) => e.textContent));
+  if (!elo) {
+    check('without a strength setting the page offers full strength and says the time a move is the level',
+      labels.length === 1 && /no strength setting/.test(await text(page, '#strength-note')), labels.join(' | '));
+    return;
+  }
+  const values = labels.slice(1).map((l) => Number(l.match(/(\d+) Elo/)[1]));
+  check(`the strength levels span the engine's Elo range (${elo.min} to ${elo.max})`, values.length >= 2 &&
+    values[0] === elo.min && values[values.length - 1] === elo.max && values.every((v, i) => i === 0 || v > values[i - 1]),
+    labels.join(' | '));
+  await page.selectOption('#side', 'white');
+  await page.selectOption('#time-control', 'move-100');
+  await page.selectOption('#strength', '1');
+  await page.click('#new-game');
+  await page.evaluate(() => {
+    const engine = window.torvo.engine;
+    window.sentLines = [];
+    if (!engine.original) engine.original = engine.send.bind(engine);
+    engine.send = (line) => {
+      window.sentLines.push(line);
+      engine.original(line);
+    };
+  });
+  await clickMove(page, 'e2', 'e4');
+  const answered = await waitForMoves(page, START_FEN, 2);
+  const sent = await page.evaluate(() => window.sentLines);
+  check(`at level 1 the engine plays at ${values[0]} Elo`, answered !== null &&
+    sent.includes('setoption name UCI_LimitStrength value true') && sent.includes(`setoption name UCI_Elo value ${values[0]}`) &&
+    sent.indexOf(`setoption name UCI_Elo value ${values[0]}`) < sent.findIndex((l) => l.startsWith('go')), JSON.stringify(sent));
+  await page.selectOption('#side', 'both');
+  await page.click('#analyse');
+  await waitUntil(page, () => window.sentLines.includes('go infinite') || window.sentLines.some((l) => l.startsWith('go movetime')), null, 5000);
+  check('an analysis runs at full strength', (await page.evaluate(() => window.sentLines)).includes('setoption name UCI_LimitStrength value false'));
+  await page.click('#analyse');
+  await page.selectOption('#strength', '0');
+  await page.evaluate(() => { window.torvo.engine.send = window.torvo.engine.original; });
+}
+
+// Review of an imported forty-move game: progress, graph, marks, better moves, summary; the
+// PGN downloaded with the evaluations; several games to choose from.
+async function review(page) {
+  await importText(page, FORTY_MOVES);
+  const moves = await listedMoves(page);
+  check('a pasted PGN is imported with its tags and its 80 moves', moves.length === 80 &&
+    (await page.inputValue('#pgn')).includes('[White "Torvo at depth 3"]'), `${moves.length} moves`);
+  await page.selectOption('#review-time', '100');
+  await page.click('#review');
+  const progressSeen = await waitUntil(page, () => {
+    const p = document.getElementById('review-progress');
+    return !p.hidden && p.value > 0 && p.value < 1;
+  }, null, 10000);
+  check('the review shows its progress', progressSeen);
+  const done = await waitUntil(page, () => document.getElementById('review-progress').hidden &&
+    document.querySelectorAll('#review-summary p').length >= 2, null, 90000);
+  const columns = await page.$$eval('#graph .graph-column', (c) => c.length);
+  const graphBox = await page.locator('#graph').boundingBox();
+  check('the review finishes with a graph of every position', done && columns === 81 && graphBox !== null &&
+    graphBox.width > 200 && graphBox.height > 50, `${columns} columns, box ${JSON.stringify(graphBox)}`);
+  const marks = await page.$$eval('#moves .move.inaccuracy, #moves .move.mistake, #moves .move.blunder', (m) => m.length);
+  check('the review marks inaccuracies, mistakes or blunders in the move list', marks > 0, `${marks} marks`);
+  const summary = await page.$$eval('#review-summary p', (p) => p.map((e) => e.textContent));
+  check('the review sums up each side', /^White: .*average drop/.test(summary[0]) && /^Black: .*average drop/.test(summary[1]), summary.join(' | '));
+  await page.click('#moves .move.inaccuracy, #moves .move.mistake, #moves .move.blunder');
+  check('a marked move says which move was better', /better was \S+/.test(await text(page, '#review-summary')), await text(page, '#review-summary'));
+  await page.locator('#graph .graph-column').nth(40).dispatchEvent('click');
+  check('a click on the graph goes to that position', (await page.evaluate(() => window.torvo.history().length)) === 40);
+  const pgn = await page.inputValue('#pgn');
+  check('the PGN carries the evaluations and marks as comments', (pgn.match(/\[%eval /g) || []).length >= 70 && /[?!]\s*\{/.test(pgn));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-pgn')]);
+  const file = readFileSync(await download.path(), 'utf8');
+  check('the PGN downloads with its evaluations', file === pgn && /\.pgn$/.test(download.suggestedFilename()), download.suggestedFilename());
+  await page.screenshot({ path: join(outputDir, 'review.png'), fullPage: true });
+}
+
+async function severalGames(page) {
+  const two = `${FORTY_MOVES}\n[Event "Second"]\n[White "A"]\n[Black "B"]\n[Result "0-1"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n`;
+  check('the game chooser is not shown for a single game', !(await page.isVisible('#game-choice')));
+  await page.setInputFiles('#import-file', { name: 'two.pgn', mimeType: 'text/plain', buffer: Buffer.from(two) });
+  const offered = await waitUntil(page, () => !document.getElementById('game-choice-label').hidden, null, 5000) &&
+    (await page.isVisible('#game-choice'));
+  const options = await page.$$eval('#game-choice option', (o) => o.map((e) => e.textContent));
+  check('a PGN file of two games offers both', offered && options.length === 2 && options[1].includes('A – B, 0-1'), options.join(' | '));
+  await page.selectOption('#game-choice', '1');
+  check('the game chosen is loaded', JSON.stringify(await listedMoves(page)) === JSON.stringify(['f3', 'e5', 'g4', 'Qh4#']) &&
+    (await page.inputValue('#pgn')).includes('[Result "0-1"]'), await page.inputValue('#pgn'));
+}
+
+// A game played with the keyboard alone: Tab to the controls, Enter on buttons, moves typed.
+// Presses Tab until the element with that id has the focus; false when it never does.
+async function tabTo(page, id, most = 80) {
+  for (let i = 0; i < most; ++i) {
+    if (await page.evaluate((wanted) => document.activeElement?.id === wanted, id)) return true;
+    await page.keyboard.press('Tab');
+  }
+  return false;
+}
+
+async function keyboardGame(page) {
+  // From the top of the page with Tab alone: the side, the time (a closed select steps through
+  // its options with the arrow keys), then New game.
+  const choose = async (id, steps) => {
+    if (!(await tabTo(page, id))) return false;
+    await page.keyboard.press('Home');
+    for (let i = 0; i < steps; ++i) await page.keyboard.press('ArrowDown');
     return true;
-  } catch (error) {
-    return false;
+  };
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  const fastest = await page.$$eval('#time-control option', (o) => o.findIndex((e) => e.value === 'move-100'));
+  const settled = (await choose('side', 0)) && (await choose('time-control', fastest)) && (await tabTo(page, 'new-game'));
+  await page.keyboard.press('Enter');
+  check('with the keyboard alone: White, 0.1 s a move, new game', settled && (await page.inputValue('#side')) === 'white' &&
+    (await page.inputValue('#time-control')) === 'move-100' && (await waitForMoves(page, START_FEN, 0, 5000)) !== null,
+    `${await page.inputValue('#side')} ${await page.inputValue('#time-control')}`);
+  // Tab reaches the board, and a letter typed there goes to the move box.
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  check('Tab reaches the board', await tabTo(page, 'board'));
+  const label = await page.getAttribute('#board', 'aria-label');
+  check('the board is named for screen readers, every piece by its square',
+    /White: king e1; queen d1; rooks a1, h1; bishops c1, f1; knights b1, g1; pawns a2, b2/.test(label) && /Black: king e8/.test(label), label);
+  await page.keyboard.type('e');
+  check('typing on the board goes to the move box', await page.evaluate(() => document.activeElement?.id === 'move-input'));
+  await page.keyboard.type('4');
+  await page.keyboard.press('Enter');
+  let position = await waitForMoves(page, START_FEN, 2);
+  const plan = ['Nf3', 'Bc4', 'O-O', 'd3', 'Re1'];
+  let played = 2;
+  for (const wish of plan) {
+    if (!position || position.isGameOver()) break;
+    const san = position.moves().includes(wish) ? wish : position.moves()[0];
+    await page.keyboard.type(san);
+    await page.keyboard.press('Enter');
+    position = await waitForMoves(page, START_FEN, played + 2);
+    played += 2;
+  }
+  check('a game played with the keyboard: every typed move is played and answered', position !== null && played === 12,
+    JSON.stringify(await listedMoves(page)));
+  await page.keyboard.type('Qh9');
+  await page.keyboard.press('Enter');
+  check('a typed move that is not legal is refused with a message', !(await page.isHidden('#move-error')) &&
+    (await listedMoves(page)).length === 12, await text(page, '#move-error'));
+  const announced = await text(page, '#announce');
+  check('the last move is announced for screen readers', /^Black played \S+/.test(announced), announced);
+}
+
+async function reloadKeeps(page) {
+  await page.click('#flip');
+  const before = await page.evaluate(() => ({ history: window.torvo.history(), fen: window.torvo.fen() }));
+  const orientation = await page.locator('.cg-wrap').evaluate((el) => el.className);
+  await page.reload();
+  await waitReady(page);
+  const after = await page.evaluate(() => ({ history: window.torvo.history(), fen: window.torvo.fen() }));
+  check('a reload keeps the game and the position looked at', JSON.stringify(after) === JSON.stringify(before), JSON.stringify(after));
+  check('a reload keeps the settings and the board\'s orientation',
+    (await page.inputValue('#side')) === 'white' && (await page.inputValue('#time-control')) === 'move-100' &&
+      (await page.locator('.cg-wrap').evaluate((el) => el.className)) === orientation);
+  await page.click('#flip');
+}
+
+// A phone-sized screen: the board fits, nothing scrolls sideways, the coordinates are readable.
+async function phone(page) {
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForTimeout(300);
+  await page.selectOption('#side', 'white');
+  await page.selectOption('#time-control', 'move-100');
+  await page.click('#new-game');
+  const fit = await page.evaluate(() => ({
+    board: document.querySelector('cg-board').getBoundingClientRect().width,
+    page: document.documentElement.scrollWidth,
+    window: window.innerWidth,
+    coords: Math.min(...[...document.querySelectorAll('.cg-wrap coords coord')].map((c) => parseFloat(getComputedStyle(c).fontSize))),
+  }));
+  check('on a phone-sized screen the board fits and the page does not scroll sideways',
+    fit.board > 300 && fit.board <= fit.window && fit.page <= fit.window, JSON.stringify(fit));
+  check('on a phone-sized screen the coordinates are at least 11 px', fit.coords >= 11, `${fit.coords} px`);
+  await clickMove(page, 'd2', 'd4');
+  check('a move on the phone-sized board is played and answered', (await waitForMoves(page, START_FEN, 2)) !== null,
+    `${JSON.stringify(await listedMoves(page))} ${await text(page, '#game-status')}`);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: join(outputDir, 'phone.png'), fullPage: true });
+  await page.setViewportSize({ width: 1280, height: 900 });
+}
+
+// With the server gone, the page opens from its service worker and plays.
+async function offline(page, server) {
+  const ready = await waitUntil(page, () => document.body.dataset.offline === 'ready', null, 20000);
+  check('the page\'s service worker and web app manifest are in place', ready &&
+    (await page.evaluate(() => Boolean(navigator.serviceWorker.controller))) &&
+    (await page.getAttribute('link[rel="manifest"]', 'href')) === 'manifest.webmanifest');
+  server.closeAllConnections();
+  await new Promise((r) => server.close(r));
+  await page.reload();
+  const loaded = await waitReady(page, 30000);
+  check('with the server gone, a reload opens the page and starts the engine', loaded, await text(page, '#engine-status'));
+  if (!loaded) return;
+  await page.click('#new-game');
+  await clickMove(page, 'e2', 'e4');
+  check('offline, the engine answers a move', (await waitForMoves(page, START_FEN, 2)) !== null);
+}
+
+// Served by a plain static server with service workers refused: no shared memory. A game against
+// the engine, an analysis in slices that stops at the end of one.
+async function plainHost(browser, root, problems) {
+  const server = await plainServer(root);
+  const context = await newContext(browser, { serviceWorkers: 'block' });
+  try {
+    const page = await context.newPage();
+    watchProblems(page, problems, 'plain server');
+    await page.goto(server.url);
+    const ready = await waitReady(page);
+    check('served by a plain static server, the engine starts without shared memory', ready &&
+      (await page.evaluate(() => !self.crossOriginIsolated && document.body.dataset.engineMode === 'plain')),
+      await text(page, '#engine-status'));
+    if (!ready) return;
+    await page.selectOption('#time-control', 'move-100');
+    // A careless player (a capture when there is one, else the first move) against the engine:
+    // to the end of the game, or thirty moves.
+    let position = new Chess();
+    let count = 0;
+    for (let i = 0; i < 30 && position && !position.isGameOver(); ++i) {
+      const moves = position.moves({ verbose: true });
+      const move = moves.find((m) => m.captured) || moves[0];
+      await clickMove(page, move.from, move.to);
+      if (move.promotion) await page.click('#promotion button[data-piece="q"]');
+      const after = new Chess(position.fen());
+      after.move(move);
+      count += after.isGameOver() ? 1 : 2;
+      position = await waitForMoves(page, START_FEN, count);
+    }
+    const ended = position !== null && position.isGameOver();
+    const result = await page.getAttribute('#game-status', 'data-result');
+    check('on the plain server a game against the engine is played to its end (or thirty moves)', position !== null &&
+      (ended ? result !== '' : count === 60), `${count} moves, ${await text(page, '#game-status')}`);
+    console.log(`        (${count} moves: ${await text(page, '#game-status')})`);
+    await page.click('#new-game');
+    count = 0;
+    await page.selectOption('#side', 'both');
+    await page.click('#analyse');
+    const analysed = await waitUntil(page, () => document.querySelectorAll('#lines .line').length > 0 &&
+      /depth ([4-9]|\d\d)/.test(document.getElementById('think-stats').textContent), null, 15000);
+    check('on the plain server the analysis shows its lines', analysed, await text(page, '#lines'));
+    await page.waitForTimeout(1500); // a few slices
+    const before = await page.evaluate(() => performance.now());
+    await page.click('#move-now');
+    const idle = await waitUntil(page, () => !window.torvo.busy(), null, 5000);
+    const took = (await page.evaluate(() => performance.now())) - before;
+    check(`on the plain server stop takes effect at the end of the slice (within ${LONGEST_SLICE_MS + 1000} ms)`,
+      idle && took < LONGEST_SLICE_MS + 1000, `${took.toFixed(0)} ms`);
+    check('on the plain server the stopped analysis keeps its lines and makes no move',
+      (await page.$$eval('#lines .line', (l) => l.length)) > 0 && (await listedMoves(page)).length === count);
+    await page.screenshot({ path: join(outputDir, 'plain-server.png') });
+  } finally {
+    await context.close();
+    server.close();
+  }
+}
+
+// A plain static server, service workers allowed: the page's worker adds the isolation headers
+// and the page, reloaded once, runs the engine with shared memory.
+async function isolatedByServiceWorker(browser, root, problems) {
+  const server = await plainServer(root);
+  const context = await newContext(browser);
+  try {
+    const page = await context.newPage();
+    watchProblems(page, problems, 'service worker');
+    await page.goto(server.url);
+    const ready = await waitReady(page);
+    check('on a plain server the service worker isolates the page and the engine runs with shared memory', ready &&
+      (await page.evaluate(() => self.crossOriginIsolated && document.body.dataset.engineMode === 'shared')),
+      await text(page, '#engine-status'));
+  } finally {
+    await context.close();
+    server.close();
+  }
+}
+
+// The engine's files cannot be had: the page says why and what to do, and the controls that
+// need the engine stay off.
+async function engineMissing(browser, url) {
+  const context = await newContext(browser, { serviceWorkers: 'block' });
+  try {
+    await context.route('**/torvo.wasm', (route) => route.abort());
+    const page = await context.newPage();
+    await page.goto(url);
+    const failed = await waitUntil(page, () => document.body.dataset.ready === 'failed', null, 30000);
+    const status = await text(page, '#engine-status');
+    check('without its WebAssembly the page says the engine could not start and what to do', failed &&
+      /could not start/.test(status) && /Reload/.test(status), status);
+    check('without the engine its controls are off', await page.evaluate(() =>
+      ['new-game', 'analyse', 'review', 'move-now'].every((id) => document.getElementById(id).disabled)));
+  } finally {
+    await context.close();
+  }
+}
+
+// A game on a 1+0 clock: the page's time is moved on a minute while the person is to move.
+async function flagFall(browser, url) {
+  const context = await newContext(browser, { serviceWorkers: 'block' });
+  try {
+    const page = await context.newPage();
+    await page.clock.install();
+    await page.goto(url);
+    if (!(await waitReady(page))) {
+      check('the 1+0 game starts', false);
+      return;
+    }
+    await page.selectOption('#side', 'white');
+    await page.selectOption('#time-control', '1+0');
+    await page.click('#new-game');
+    await page.evaluate(() => {
+      const engine = window.torvo.engine;
+      const send = engine.send.bind(engine);
+      window.goLines = [];
+      engine.send = (line) => {
+        if (line.startsWith('go')) window.goLines.push(line);
+        send(line);
+      };
+    });
+    const clocks = await page.evaluate(() => [...document.querySelectorAll('.clock')].map((c) => !c.hidden && c.textContent));
+    check('a game on a clock shows both clocks', JSON.stringify(clocks) === JSON.stringify(['1:00', '1:00']), JSON.stringify(clocks));
+    // Moves typed: chessground's pointer handling reads the clock that is faked here.
+    await page.fill('#move-input', 'e4');
+    await page.press('#move-input', 'Enter');
+    const answered = await waitForMoves(page, START_FEN, 2);
+    const goLines = await page.evaluate(() => window.goLines);
+    check('the engine plays on its own clock: its search gets both clocks and increments', answered !== null &&
+      goLines.length === 1 && /^go wtime \d+ btime \d+ winc 0 binc 0$/.test(goLines[0]) &&
+      Number(goLines[0].split(' ')[4]) <= 60000, JSON.stringify(goLines));
+    await page.clock.fastForward(61000);
+    const flagged = await poll(page, () => document.getElementById('game-status').dataset.result === '0-1');
+    check('on a 1+0 clock the game ends by flag fall', flagged && /time is up/.test(await text(page, '#game-status')),
+      await text(page, '#game-status'));
+    await page.fill('#move-input', 'd4');
+    await page.press('#move-input', 'Enter');
+    await page.waitForTimeout(300);
+    check('after the flag fall the clock shows zero and no move can be made', (await listedMoves(page)).length === 2 &&
+      (await page.evaluate(() => document.querySelector('.clock[data-colour="w"]').textContent)) === '0:00.0');
+  } finally {
+    await context.close();
   }
 }
 
 // ---- the test
 
+// ONLY=name,name runs only those parts (while working on one of them).
+const only = process.env.ONLY ? process.env.ONLY.split(',') : null;
+const wanted = (part) => !only || only.includes(part.name);
+
 async function main() {
   mkdirSync(outputDir, { recursive: true });
+  const root = resolve(here, '..', 'dist');
   const { server, url } = await startServer(0);
   const profile = mkdtempSync(join(tmpdir(), 'torvo-chromium-'));
-  const browser = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    viewport: { width: 1280, height: 900 },
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
-  });
   const problems = [];
+  const started = Date.now();
+  const persistent = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: true, viewport: { width: 1280, height: 900 }, acceptDownloads: true, args: CHROMIUM_ARGS,
+  });
   try {
-    const page = browser.pages()[0] || (await browser.newPage());
-    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-    });
-
-    // Loading.
+    const page = persistent.pages()[0] || (await persistent.newPage());
+    watchProblems(page, problems, 'serve.mjs');
     await page.goto(url);
-    const ready = await waitUntil(page, () => document.body.dataset.ready === 'true', null, 60000);
-    check('the page loads and the engine answers uci and isready', ready,
-      await page.textContent('#engine-status'));
+    const ready = await waitReady(page);
+    check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    check('the page is cross-origin isolated', await page.evaluate(() => self.crossOriginIsolated));
-    check('the page found its opening book',
-      !(await page.textContent('#engine-status')).includes('no opening book'));
-    check('the start position is on the board',
-      JSON.stringify(await boardPieces(page)) === JSON.stringify(expectedPieces(new Chess())));
-    check('the book moves of the start position are listed',
-      /%/.test(await page.textContent('#book')), await page.textContent('#book'));
-    check('the knight on g1 shows its legal moves',
-      JSON.stringify(await shownDestinations(page, 'g1')) === JSON.stringify(['f3', 'h3']));
-
-    // Playing as White at the fastest level: one move by clicking, one by dragging.
-    await page.selectOption('#level', '100');
-    await clickMove(page, 'e2', 'e4');
-    let position = await waitForMoves(page, START_FEN, 2);
-    check('a move clicked on the board is played and the engine answers', position !== null,
-      JSON.stringify(await listedMoves(page)));
-    check('the move list starts with e4', (await listedMoves(page))[0] === 'e4');
-    await dragMove(page, 'g1', 'f3');
-    position = await waitForMoves(page, START_FEN, 4);
-    const afterDrag = await listedMoves(page);
-    check('a move dragged on the board is played and the engine answers',
-      position !== null && afterDrag[2] === 'Nf3', JSON.stringify(afterDrag));
-    check('the FEN shown is the position of the board',
-      position !== null && (await page.textContent('#fen')) === position.fen());
-    const illegalBefore = await listedMoves(page);
-    await dragMove(page, 'f3', 'f6');
-    await page.waitForTimeout(300);
-    check('an illegal drag changes nothing',
-      JSON.stringify(await listedMoves(page)) === JSON.stringify(illegalBefore) &&
-        (await waitForMoves(page, START_FEN, 4, 2000)) !== null);
-
-    // Take back: the engine's reply and the person's move go.
-    await page.click('#take-back');
-    position = await waitForMoves(page, START_FEN, 2, 5000);
-    check('take back removes the engine\'s reply and the last move played',
-      position !== null && position.turn() === 'w');
-
-    // New game.
-    await page.click('#new-game');
-    check('new game empties the move list and sets up the start position',
-      (await waitForMoves(page, START_FEN, 0, 5000)) !== null);
-
-    // Stop during an analysis: the engine stops within STOP_LIMIT_MS, and no move is made.
-    await setUp(page, MIDDLE_GAME);
-    await page.click('#analyse');
-    const deep = await waitUntil(page, () => Number(document.getElementById('think-depth').textContent) >= 4,
-      null, 30000);
-    check('the analysis shows its depth, score and line in SAN', deep &&
-      /^[≥≤ ]*[+-]?\d+\.\d\d$|#/.test(await page.textContent('#think-score')) &&
-      /^10\. /.test(await page.textContent('#think-pv')), await page.textContent('#think-pv'));
-    // A move made during the analysis: the analysis goes on with the new position.
-    await clickMove(page, 'h2', 'h3');
-    const followed = await waitUntil(page, () => /^10… /.test(document.getElementById('think-pv').textContent),
-      null, 30000);
-    check('a move made during the analysis is analysed next', followed &&
-      JSON.stringify(await listedMoves(page)) === JSON.stringify(['h3']), await page.textContent('#think-pv'));
-    await page.evaluate(() => { window.torvo.engine.lastStopLatency = null; });
-    await page.click('#stop');
-    const stopped = await waitUntil(page, () => window.torvo.engine.lastStopLatency !== null, null, 5000);
-    const analysisLatency = await page.evaluate(() => window.torvo.engine.lastStopLatency);
-    check(`stop ends the analysis within ${STOP_LIMIT_MS} ms`,
-      stopped && analysisLatency < STOP_LIMIT_MS, `${analysisLatency} ms`);
-    console.log(`        (stop answered after ${analysisLatency?.toFixed(1)} ms)`);
-    check('the stopped analysis made no move', (await listedMoves(page)).length === 1);
-    await page.click('#take-back');
-    check('after stop the stop button is off', await page.isDisabled('#stop'));
-
-    // Stop as "move now": the engine plays White at 10 s a move and is stopped after a second.
-    await page.selectOption('#level', '10000');
-    await page.selectOption('#side', 'black');
-    await page.waitForTimeout(1000);
-    await page.evaluate(() => { window.torvo.engine.lastStopLatency = null; });
-    await page.click('#stop');
-    position = await waitForMoves(page, MIDDLE_GAME, 1, 2000);
-    const moveLatency = await page.evaluate(() => window.torvo.engine.lastStopLatency);
-    check(`stop makes the engine play its best move within ${STOP_LIMIT_MS} ms`,
-      position !== null && moveLatency !== null && moveLatency < STOP_LIMIT_MS, `${moveLatency} ms`);
-    console.log(`        (stop answered after ${moveLatency?.toFixed(1)} ms)`);
-    check('the board turned to Black\'s side',
-      await page.locator('.cg-wrap').evaluate((el) => el.classList.contains('orientation-black')));
-    check('no book moves are listed for the set-up position',
-      (await page.textContent('#book')).includes('no book moves'), await page.textContent('#book'));
-    await page.screenshot({ path: join(outputDir, 'analysis.png') });
-
-    // A game end played on the board, and its PGN.
-    await page.selectOption('#side', 'white');
-    await setUp(page, BACK_RANK_MATE);
-    await page.waitForTimeout(200);
-    await clickMove(page, 'a1', 'a8');
-    position = await waitForMoves(page, BACK_RANK_MATE, 1, 5000);
-    check('a mate played on the board ends the game', position !== null && position.isCheckmate() &&
-      (await page.getAttribute('#game-status', 'data-result')) === '1-0',
-      await page.textContent('#game-status'));
-    const pgn = await page.inputValue('#pgn');
-    check('the PGN has the set-up position, the move and the result',
-      pgn.includes(`[FEN "${BACK_RANK_MATE}"]`) && pgn.includes('[Result "1-0"]') && /1\. Ra8#\s+1-0/.test(pgn),
-      pgn);
-    await page.click('#copy-pgn');
-    check('copy PGN reports the copy', await waitUntil(page,
-      () => document.getElementById('copy-note').textContent !== '', null, 5000));
-    for (const [what, fen] of BAD_SETUPS) {
-      await setUp(page, fen);
-      const shown = !(await page.isHidden('#fen-error'));
-      check(`a set-up is refused (${what}) and the game stays`, shown &&
-        (await waitForMoves(page, BACK_RANK_MATE, 1, 2000)) !== null, await page.textContent('#fen-error'));
+    for (const part of [playing, analysisBoard, strength, review, severalGames, keyboardGame, reloadKeeps, phone].filter(wanted)) {
+      const begin = Date.now();
+      await part(page);
+      console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);
     }
-
-    // A promotion chosen on the board, and the engine's answer to it.
-    await page.selectOption('#level', '100');
-    await setUp(page, PROMOTION);
-    await page.waitForTimeout(200);
-    await dragMove(page, 'b7', 'b8');
-    const chooser = await waitUntil(page, () => !document.getElementById('promotion').hidden, null, 5000);
-    await page.click('#promotion button[data-piece="n"]');
-    position = await waitForMoves(page, PROMOTION, 2, 30000);
-    check('a pawn reaching the last rank becomes the piece chosen, and the engine answers',
-      chooser && position !== null && (await listedMoves(page))[0] === 'b8=N',
-      JSON.stringify(await listedMoves(page)));
-
-    await page.click('#new-game');
-    check('new game clears the engine\'s thinking',
-      (await page.textContent('#think-pv')) === '' && (await page.textContent('#think-depth')) === '–');
-    await page.waitForTimeout(300); // the pieces' animation
-    await page.screenshot({ path: join(outputDir, 'board.png') });
-
-    // A phone-sized screen: the board fits the width, nothing scrolls sideways, a move plays.
-    await page.setViewportSize({ width: 390, height: 844 });
-    await page.waitForTimeout(300);
-    await page.evaluate(() => window.dispatchEvent(new Event('resize')));
-    const fit = await page.evaluate(() => ({
-      board: document.querySelector('cg-board').getBoundingClientRect().width,
-      page: document.documentElement.scrollWidth,
-      window: window.innerWidth,
-    }));
-    check('on a phone-sized screen the board fits and the page does not scroll sideways',
-      fit.board > 300 && fit.board <= fit.window && fit.page <= fit.window, JSON.stringify(fit));
-    await page.selectOption('#level', '100');
-    await clickMove(page, 'd2', 'd4');
-    check('a move on the phone-sized board is played and answered',
-      (await waitForMoves(page, START_FEN, 2)) !== null);
-    await page.screenshot({ path: join(outputDir, 'phone.png'), fullPage: true });
-
-    check('no page or console errors', problems.length === 0, problems.join('; '));
+    if (wanted(offline)) await offline(page, server);
   } finally {
-    await browser.close();
+    await persistent.close();
     server.close();
     rmSync(profile, { recursive: true, force: true });
   }
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: CHROMIUM_ARGS });
+  try {
+    const { server: again, url: url2 } = await startServer(0);
+    try {
+      if (wanted(plainHost)) await plainHost(browser, root, problems);
+      if (wanted(isolatedByServiceWorker)) await isolatedByServiceWorker(browser, root, problems);
+      if (wanted(engineMissing)) await engineMissing(browser, url2);
+      if (wanted(flagFall)) await flagFall(browser, url2);
+    } finally {
+      again.close();
+    }
+  } finally {
+    await browser.close();
+  }
+  check('no page or console errors', problems.length === 0, problems.join('; '));
+  console.log(`        (the browser test took ${((Date.now() - started) / 1000).toFixed(0)} s)`);
 }
 
 try {

@@ -1,0 +1,123 @@
+// The page's state: the settings, the game, the clocks, the review and the engine, shared by the
+// page's modules, and the questions about the game they all ask (whose move, is it over, may the
+// person move). What was saved before a reload is restored here.
+import { Chess } from 'chess.js';
+import { Clocks } from './clock.js';
+import { GameTree, boardEndText, boardResult } from './gametree.js';
+import { judge } from './review.js';
+import { Sounds } from './sound.js';
+import { loadState } from './storage.js';
+
+/**
+ * @typedef {import('./gametree.js').GameNode} GameNode
+ * @typedef {import('./panels.js').Line} Line
+ * @typedef {import('./review.js').ReviewRun} ReviewRun
+ * @typedef {import('./engine.js').Engine} Engine
+ * @typedef {import('./scheduler.js').Scheduler} Scheduler
+ */
+
+// Milliseconds from the start of the navigation: the board drawn, the engine loaded (book
+// fetched, WebAssembly compiled), the engine's answer to "isready" (the board can be played).
+export const timings = { boardShown: /** @type {number | null} */ (null), engineLoaded: /** @type {number | null} */ (null),
+  engineReady: /** @type {number | null} */ (null) };
+export const $ = (/** @type {string} */ id) => /** @type {any} */ (document.getElementById(id));
+
+const saved = loadState();
+export const settings = {
+  side: 'white', // the colour the person plays: 'white', 'black' or 'both'
+  timeControl: 'move-1000',
+  strength: 0, // index into the strength levels (0: full strength)
+  multiPv: 3,
+  analysing: false,
+  muted: false,
+  orientation: /** @type {'white' | 'black'} */ ('white'),
+  branch: 'variation',
+  reviewMs: 300,
+  ...(saved ? saved.settings : {}),
+};
+
+export const app = {
+  tree: new GameTree(),
+  /** @type {Clocks | null} */
+  clocks: null,
+  /** @type {ReviewRun | null} */
+  reviewRun: null,
+  /** @type {ReturnType<typeof judge> | null} */
+  reviewSummary: null,
+  /** The engine's lines for one position: node id, lines by number. */
+  shown: { nodeId: -1, multiPv: 0, lines: /** @type {Map<number, Line>} */ (new Map()), stats: '' },
+  engineReady: false,
+  /** @type {Engine | null} */
+  engine: null,
+  /** @type {Scheduler | null} */
+  scheduler: null,
+  /** What the screen reader is told of the last move. */
+  announce: '',
+  /** @type {string[]} games of the last PGN imported */
+  importedGames: [],
+};
+try {
+  if (saved && saved.game) app.tree = GameTree.load(saved.game);
+  if (saved && saved.clocks) app.clocks = Clocks.load(saved.clocks);
+} catch (error) {
+  console.warn(`the saved game could not be restored: ${error.message}`);
+}
+app.reviewSummary = app.tree.mainline().some((n) => n.eval) ? judge(app.tree) : null;
+
+/** @type {Map<string, { san: string, share: number }[]>} book moves by FEN */
+export const bookCache = new Map();
+export const sounds = new Sounds(settings.muted);
+
+export function engineColour() {
+  if (settings.side === 'white') return 'b';
+  if (settings.side === 'black') return 'w';
+  return null;
+}
+
+/** @param {GameNode} node */
+export const turnOf = (node) => /** @type {'w' | 'b'} */ (node.fen.split(' ')[1]);
+
+/** @type {WeakMap<GameNode, { result: string, text: string } | null>} */
+const ruleEnds = new WeakMap();
+
+/** The end of the game at the node, by the rules or (at the end of the main line) by flag or resignation. */
+export function endAt(node = app.tree.current) {
+  // A node's position and the moves before it never change: the rules' verdict is kept.
+  let verdict = ruleEnds.get(node);
+  if (verdict === undefined) {
+    const chess = app.tree.chessAt(node);
+    const text = boardEndText(chess);
+    verdict = text ? { result: /** @type {string} */ (boardResult(chess)), text } : null;
+    ruleEnds.set(node, verdict);
+  }
+  if (verdict) return verdict;
+  if (app.tree.ending && node === app.tree.lineEnd(app.tree.root)) return app.tree.ending;
+  return null;
+}
+
+/** The person's game against the engine goes on at the current node. */
+export function engineToMove() {
+  const colour = engineColour();
+  return Boolean(colour && app.engineReady && turnOf(app.tree.current) === colour && app.tree.current.children.length === 0 &&
+    !endAt() && !app.reviewRun);
+}
+
+export function movableColour() {
+  if (!app.engineReady && settings.side !== 'both') return undefined;
+  if (endAt() || engineToMove()) return undefined;
+  if (engineColour() && turnOf(app.tree.current) === engineColour()) return undefined;
+  return turnOf(app.tree.current) === 'w' ? 'white' : 'black';
+}
+
+export function legalDests() {
+  const dests = new Map();
+  for (const move of new Chess(app.tree.current.fen).moves({ verbose: true })) {
+    if (!dests.has(move.from)) dests.set(move.from, []);
+    dests.get(move.from).push(move.to);
+  }
+  return dests;
+}
+
+export function branchMode() {
+  return settings.side === 'both' ? settings.branch : 'replace';
+}

@@ -1,0 +1,127 @@
+// The board on the page: chessground draws it and takes the mouse and touch moves; this module
+// adds the promotion chooser, the engine's arrows and the board's description for screen
+// readers (every piece by its square, and the last move announced).
+import { Chessground } from '@lichess-org/chessground';
+import { Chess } from 'chess.js';
+
+/**
+ * @typedef {'white' | 'black'} Side
+ * @typedef {{ orig: string, dest: string, brush: string, modifiers?: { lineWidth?: number } }} Arrow
+ */
+
+/** @type {Record<string, string>} */
+const ROLE_NAMES = { p: 'pawn', n: 'knight', b: 'bishop', r: 'rook', q: 'queen', k: 'king' };
+const ORDER = 'kqrbnp';
+
+/**
+ * The pieces of a position in words: "White: king g1, queen d1, pawns a2, b2. Black: ...".
+ * @param {string} fen
+ */
+export function describePieces(fen) {
+  const chess = new Chess(fen);
+  /** @type {Record<string, Record<string, string[]>>} */
+  const byColour = { w: {}, b: {} };
+  for (const row of chess.board()) {
+    for (const square of row) {
+      if (!square) continue;
+      (byColour[square.color][square.type] ||= []).push(square.square);
+    }
+  }
+  const side = (/** @type {'w' | 'b'} */ c) => {
+    const parts = [];
+    for (const type of ORDER) {
+      const squares = byColour[c][type];
+      if (!squares) continue;
+      const name = ROLE_NAMES[type] + (squares.length > 1 ? 's' : '');
+      parts.push(`${name} ${squares.sort().join(', ')}`);
+    }
+    return `${c === 'w' ? 'White' : 'Black'}: ${parts.join('; ')}`;
+  };
+  return `${side('w')}. ${side('b')}.`;
+}
+
+export class BoardView {
+  /**
+   * @param {HTMLElement} element the board's box
+   * @param {{ onMove: (move: { from: string, to: string, promotion?: string }) => void,
+   *   promotion: HTMLElement, described: HTMLElement, announced: HTMLElement }} parts
+   */
+  constructor(element, parts) {
+    this.element = element;
+    this.parts = parts;
+    /** @type {{ from: string, to: string } | null} */
+    this.pendingPromotion = null;
+    this.fen = '';
+    this.ground = Chessground(element, {
+      coordinates: true,
+      movable: { free: false, showDests: true, events: { after: (from, to) => this.onBoardMove(from, to) } },
+      draggable: { enabled: true, showGhost: true },
+      premovable: { enabled: false },
+      highlight: { lastMove: true, check: true },
+      animation: { enabled: true, duration: 120 },
+      drawable: { enabled: true, visible: true },
+    });
+    // chessground's own elements mean nothing to a screen reader: the box is described instead.
+    element.setAttribute('role', 'img');
+    for (const button of parts.promotion.querySelectorAll('button')) {
+      button.addEventListener('click', () => {
+        const move = this.pendingPromotion;
+        this.closePromotion();
+        if (move) parts.onMove({ ...move, promotion: /** @type {HTMLElement} */ (button).dataset.piece });
+      });
+    }
+    // The board follows its box's size (a turned phone, a narrower window).
+    let width = element.offsetWidth;
+    new ResizeObserver(() => {
+      if (element.offsetWidth > 0 && element.offsetWidth !== width) {
+        width = element.offsetWidth;
+        this.ground.redrawAll();
+      }
+    }).observe(element);
+  }
+
+  /** @param {string} from @param {string} to */
+  onBoardMove(from, to) {
+    const piece = new Chess(this.fen).get(/** @type {any} */ (from));
+    if (piece && piece.type === 'p' && (to[1] === '8' || to[1] === '1')) {
+      this.pendingPromotion = { from, to };
+      this.parts.promotion.hidden = false;
+      /** @type {HTMLElement | null} */ (this.parts.promotion.querySelector('button'))?.focus();
+      return;
+    }
+    this.parts.onMove({ from, to });
+  }
+
+  closePromotion() {
+    this.pendingPromotion = null;
+    this.parts.promotion.hidden = true;
+  }
+
+  /**
+   * @param {{ fen: string, lastMove?: [string, string], check: boolean, movable: Side | undefined,
+   *   dests: Map<string, string[]>, orientation: Side, arrows: Arrow[], announce?: string }} view
+   */
+  show(view) {
+    if (view.fen !== this.fen) this.closePromotion();
+    this.fen = view.fen;
+    const turn = view.fen.split(' ')[1] === 'w' ? 'white' : 'black';
+    this.ground.set({
+      fen: view.fen,
+      orientation: view.orientation,
+      turnColor: turn,
+      check: view.check,
+      lastMove: /** @type {any} */ (view.lastMove),
+      movable: { color: view.movable, dests: /** @type {any} */ (view.dests) },
+    });
+    const square = /^[a-h][1-8]$/;
+    const arrows = view.arrows.filter((a) => square.test(a.orig) && square.test(a.dest) && a.orig !== a.dest);
+    // A board not laid out (no size yet) cannot place arrows: they come with the next drawing.
+    this.ground.setAutoShapes(/** @type {any} */ (this.element.offsetWidth > 0 ? arrows : []));
+    const label = `Chess board, seen from ${view.orientation}. ${describePieces(view.fen)} ${turn === 'white' ? 'White' : 'Black'} to move.`;
+    this.element.setAttribute('aria-label', label);
+    this.parts.described.textContent = label;
+    if (view.announce !== undefined && this.parts.announced.textContent !== view.announce) {
+      this.parts.announced.textContent = view.announce;
+    }
+  }
+}

@@ -1,0 +1,157 @@
+// Starting the page: the selects filled from the settings and from what the engine offers, the
+// engine started in the mode the host allows (isolating the page with the service worker where it
+// can), and the page kept for offline use.
+import { $, app, settings, timings } from './app.js';
+import { TIME_CONTROLS } from './clock.js';
+import { drawMute } from './controls.js';
+import { Engine } from './engine.js';
+import { Scheduler } from './scheduler.js';
+import { strengthLevels } from './searches.js';
+import { drawControls, update } from './view.js';
+
+export function fillSelects() {
+  const control = $('time-control');
+  control.textContent = '';
+  for (const t of TIME_CONTROLS) {
+    const option = document.createElement('option');
+    option.value = t.id;
+    option.textContent = t.label;
+    control.appendChild(option);
+  }
+  control.value = settings.timeControl;
+  $('side').value = settings.side;
+  $('branch').value = settings.branch;
+  $('review-time').value = String(settings.reviewMs);
+  drawMute();
+}
+
+/** The options that depend on what the engine offers, read from its "uci" reply. */
+function fillEngineSelects() {
+  if (!app.scheduler) return;
+  const multi = app.scheduler.option('MultiPV');
+  const max = multi && multi.max !== undefined ? Math.min(multi.max, 5) : 1;
+  const select = $('multipv');
+  select.textContent = '';
+  for (let i = 1; i <= max; ++i) {
+    const option = document.createElement('option');
+    option.value = option.textContent = String(i);
+    select.appendChild(option);
+  }
+  settings.multiPv = Math.min(Math.max(1, settings.multiPv), max);
+  select.value = String(settings.multiPv);
+  const levels = strengthLevels();
+  const strength = $('strength');
+  strength.textContent = '';
+  const full = document.createElement('option');
+  full.value = '0';
+  full.textContent = 'full strength';
+  strength.appendChild(full);
+  levels.forEach((elo, i) => {
+    const option = document.createElement('option');
+    option.value = String(i + 1);
+    option.textContent = `level ${i + 1} · about ${elo} Elo`;
+    strength.appendChild(option);
+  });
+  if (settings.strength > levels.length) settings.strength = 0;
+  strength.value = String(settings.strength);
+  strength.disabled = levels.length === 0;
+  $('strength-note').textContent = levels.length === 0
+    ? 'This engine has no strength setting: choose a time a move to make it weaker or stronger.' : '';
+}
+
+/**
+ * On a host that does not isolate the page, a service worker can: it adds the headers to the
+ * page's files, and the page reloads once under it. True when the page is about to reload.
+ */
+async function isolate() {
+  if (self.crossOriginIsolated || !('serviceWorker' in navigator)) return false;
+  const tried = sessionStorage.getItem('torvo-isolation-reload');
+  try {
+    // The worker installs (it keeps every file of the page) and takes the page over; a host or
+    // browser that refuses it leaves the page as it is after a few seconds at most.
+    const controlled = new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+    await Promise.race([
+      navigator.serviceWorker.register('sw.js').then(() => (navigator.serviceWorker.controller ? null : controlled)),
+      new Promise((resolve) => setTimeout(resolve, 4000)),
+    ]);
+    if (navigator.serviceWorker.controller && !tried) {
+      sessionStorage.setItem('torvo-isolation-reload', '1');
+      location.reload();
+      return true;
+    }
+  } catch (error) {
+    console.warn(`no service worker: ${error.message}`);
+  }
+  return false;
+}
+
+async function offlineReady() {
+  if (!('serviceWorker' in navigator)) return;
+  try {
+    const updating = Boolean(navigator.serviceWorker.controller);
+    await navigator.serviceWorker.register('sw.js');
+    await navigator.serviceWorker.ready;
+    document.body.dataset.offline = 'ready';
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      // The first worker taking over a page is no news; a later one brings a new version.
+      if (!updating) return;
+      $('engine-status').textContent += ' · a new version is loaded: reload the page to use it';
+    });
+  } catch (error) {
+    console.warn(`the page will not work offline: ${error.message}`);
+  }
+}
+
+export async function startEngine() {
+  const status = $('engine-status');
+  if (await isolate()) return;
+  const mode = self.crossOriginIsolated ? 'shared' : 'plain';
+  if (typeof WebAssembly !== 'object' || typeof Worker !== 'function') {
+    status.textContent = 'This browser cannot run the engine (it needs WebAssembly and Web Workers): open the page in a current Chrome, Firefox, Safari or Edge.';
+    return;
+  }
+  app.engine = new Engine({
+    workerUrl: 'engine-worker.js',
+    engineUrl: 'torvo.js',
+    bookUrl: 'TorvoBook.bin',
+    mode,
+    onLine: (text) => app.scheduler && app.scheduler.receive(text),
+    onLog: (text) => console.warn(`engine: ${text}`),
+    onFailure: (error) => {
+      const wasReady = app.engineReady;
+      app.engineReady = false;
+      document.body.dataset.ready = 'failed';
+      status.textContent = wasReady
+        ? `The engine stopped: ${error.message}. Reload the page to start it again.`
+        : `The engine could not start: ${error.message}. Reload the page; if that does not help, the page's files (torvo.js, torvo.wasm) may be missing on this server.`;
+      update();
+    },
+  });
+  app.scheduler = new Scheduler(app.engine, {
+    onNote: (text) => { $('engine-note').textContent = text; },
+    onChange: () => drawControls(),
+  });
+  window.torvo.engine = app.engine;
+  window.torvo.scheduler = app.scheduler;
+  try {
+    const started = await app.engine.started;
+    timings.engineLoaded = performance.now();
+    const uciok = app.engine.expect('uciok');
+    app.engine.send('uci');
+    await uciok;
+    const ready = app.engine.expect('readyok');
+    app.engine.send('isready');
+    await ready;
+    app.engineReady = true;
+    timings.engineReady = performance.now();
+    fillEngineSelects();
+    status.textContent = `${app.scheduler.name} is ready${started.book ? '' : ' (no opening book)'}` +
+      (mode === 'plain' ? ' · without shared memory: analysis in short steps' : '');
+    document.body.dataset.ready = 'true';
+    document.body.dataset.engineMode = mode;
+    update();
+    offlineReady();
+  } catch {
+    // reported by onFailure
+  }
+}

@@ -1,0 +1,96 @@
+// Scores and moves as the reader sees them: scores from White's side, expected scores, and
+// engine lines (UCI moves) in SAN with move numbers.
+import { Chess } from 'chess.js';
+
+/** @typedef {import('./uci.js').Score} Score */
+
+/**
+ * A score from White's side, given one from the side to move's side.
+ * @param {Score} score
+ * @param {'w' | 'b'} turn the side to move in the position searched
+ * @returns {Score}
+ */
+export function whiteScore(score, turn) {
+  if (turn === 'w') return score;
+  const flip = { lower: 'upper', upper: 'lower', '': '' };
+  return { kind: score.kind, value: -score.value, bound: /** @type {Score['bound']} */ (flip[score.bound]) };
+}
+
+/**
+ * "+0.35", "-1.20", "#3" (White mates in 3), "-#2" (Black mates in 2); "≥"/"≤" before a bound.
+ * @param {Score} score from White's side
+ */
+export function scoreText(score) {
+  let text;
+  if (score.kind === 'mate') text = `${score.value < 0 ? '-' : ''}#${Math.abs(score.value)}`;
+  else text = `${score.value >= 0 ? '+' : '-'}${(Math.abs(score.value) / 100).toFixed(2)}`;
+  const bound = score.bound === 'lower' ? '≥ ' : score.bound === 'upper' ? '≤ ' : '';
+  return bound + text;
+}
+
+// The scale of the evaluation bar, the graph and the review: a score of cp centipawns for a side
+// is worth an expected score of 1 / (1 + e^(-K·cp)) to it (0 a loss, 1/2 a draw, 1 a win).
+export const EXPECTED_SCORE_K = 0.00368208;
+
+/**
+ * The expected score of a score (from the side it is given for), in [0, 1]. A mate found is
+ * worth 1 to the side that mates and 0 to the side mated.
+ * @param {Score} score
+ */
+export function expectedScore(score) {
+  if (score.kind === 'mate') return score.value > 0 ? 1 : score.value < 0 ? 0 : 0.5;
+  return 1 / (1 + Math.exp(-EXPECTED_SCORE_K * score.value));
+}
+
+/**
+ * A UCI move played in chess (which it changes): the chess.js move, or null when not legal.
+ * @param {Chess} chess
+ * @param {string} uci
+ */
+export function playUci(chess, uci) {
+  try {
+    return chess.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * UCI moves played from fen, as SAN moves with the numbers that go before them:
+ * [{ number: '12.', san: 'Nf3', fen }...]; number is '' where none is written. Stops at the
+ * first move that is not legal.
+ * @param {string} fen
+ * @param {string[]} moves
+ * @returns {{ number: string, san: string, uci: string, fen: string }[]}
+ */
+export function sanMoves(fen, moves) {
+  const chess = new Chess(fen);
+  const out = [];
+  for (const uci of moves) {
+    const number = chess.moveNumber();
+    const white = chess.turn() === 'w';
+    const played = playUci(chess, uci);
+    if (!played) break;
+    out.push({ number: white ? `${number}.` : out.length === 0 ? `${number}…` : '', san: played.san, uci, fen: chess.fen() });
+  }
+  return out;
+}
+
+/**
+ * UCI moves played from fen in SAN with move numbers ("12. Nf3 Nc6", "12… Nc6 13. d4").
+ * @param {string} fen
+ * @param {string[]} moves
+ */
+export function sanLine(fen, moves) {
+  return sanMoves(fen, moves).map((m) => (m.number ? `${m.number} ${m.san}` : m.san)).join(' ');
+}
+
+/**
+ * The SAN of one UCI move in fen, or the UCI text when it is not legal there.
+ * @param {string} fen
+ * @param {string} uci
+ */
+export function sanOf(fen, uci) {
+  const played = playUci(new Chess(fen), uci);
+  return played ? played.san : uci;
+}

@@ -1,0 +1,147 @@
+// The panels beside the board, drawn from the page's state: the move list with its variations,
+// the engine's lines, the evaluation bar, the book moves and the clocks.
+import { expectedScore, sanMoves, scoreText } from './notation.js';
+import { clockText } from './clock.js';
+
+/**
+ * @typedef {import('./gametree.js').GameTree} GameTree
+ * @typedef {import('./gametree.js').GameNode} GameNode
+ * @typedef {import('./uci.js').Score} Score
+ * @typedef {{ multipv: number, depth: number, seldepth?: number, score: Score, nodes?: number,
+ *   nps?: number, pv: string[] }} Line  score from White's side
+ */
+
+const MARK_SIGN = { inaccuracy: '?!', mistake: '?', blunder: '??' };
+
+/**
+ * @param {string} tag
+ * @param {string} [className]
+ * @param {string} [text]
+ * @returns {any}
+ */
+function element(tag, className, text) {
+  const e = document.createElement(tag);
+  if (className) e.className = className;
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+/**
+ * The moves of the tree: the main line as numbered moves, variations in brackets under the move
+ * they replace. Every move is a button that goes to its position (data-node holds its id).
+ * @param {HTMLElement} box
+ * @param {GameTree} tree
+ */
+export function drawMoveList(box, tree) {
+  box.textContent = '';
+  /** @param {GameNode} node @param {HTMLElement} into @param {boolean} showNumber */
+  const moveButton = (node, into, showNumber) => {
+    const [, turn, , , , number] = /** @type {GameNode} */ (node.parent).fen.split(' ');
+    if (turn === 'w' || showNumber) into.appendChild(element('span', 'move-number', turn === 'w' ? `${number}.` : `${number}…`));
+    const button = element('button', `move${node === tree.current ? ' current' : ''}${node.mark ? ` ${node.mark}` : ''}`,
+      node.san + (node.mark ? MARK_SIGN[node.mark] : ''));
+    button.dataset.node = String(node.id);
+    button.type = 'button';
+    if (node === tree.current) button.setAttribute('aria-current', 'true');
+    into.appendChild(button);
+  };
+  /** @param {GameNode} from @param {HTMLElement} into @param {boolean} first */
+  const line = (from, into, first) => {
+    let node = from;
+    let showNumber = first;
+    while (node.children.length > 0) {
+      const [main, ...others] = node.children;
+      moveButton(main, into, showNumber);
+      showNumber = false;
+      for (const other of others) {
+        const variation = element('span', 'variation');
+        moveButton(other, variation, true);
+        line(other, variation, false);
+        into.appendChild(variation);
+        showNumber = true;
+      }
+      node = main;
+    }
+  };
+  line(tree.root, box, true);
+  if (tree.root.children.length === 0) box.appendChild(element('span', 'empty', 'No moves yet'));
+  const current = box.querySelector('.move.current');
+  if (current) current.scrollIntoView({ block: 'nearest' });
+}
+
+/**
+ * The engine's lines: score, depth and the moves in SAN, each move a button that plays the line
+ * up to it (data-moves holds those moves in UCI).
+ * @param {HTMLElement} box
+ * @param {Line[]} lines best first
+ * @param {string} fen the position searched
+ */
+export function drawLines(box, lines, fen) {
+  box.textContent = '';
+  for (const line of lines) {
+    const row = element('div', 'line');
+    row.dataset.multipv = String(line.multipv);
+    row.appendChild(element('span', 'line-score', scoreText(line.score)));
+    row.appendChild(element('span', 'line-depth', `${line.depth}${line.seldepth ? `/${line.seldepth}` : ''}`));
+    const moves = element('span', 'line-moves');
+    const played = [];
+    for (const m of sanMoves(fen, line.pv)) {
+      if (played.length > 0) moves.appendChild(document.createTextNode(' '));
+      if (m.number) moves.append(element('span', 'move-number', m.number), ' ');
+      played.push(m.uci);
+      const button = element('button', 'line-move', m.san);
+      button.type = 'button';
+      button.dataset.moves = played.join(' ');
+      button.title = 'Play the line up to this move';
+      moves.appendChild(button);
+    }
+    row.appendChild(moves);
+    box.appendChild(row);
+  }
+}
+
+/**
+ * The evaluation bar: White's share of its height is White's expected score.
+ * @param {HTMLElement} bar
+ * @param {Score | null} score from White's side
+ * @param {'white' | 'black'} orientation
+ */
+export function drawEvalBar(bar, score, orientation) {
+  const white = score ? expectedScore(score) : 0.5;
+  const fill = /** @type {HTMLElement} */ (bar.querySelector('.eval-white'));
+  fill.style.height = `${(100 * white).toFixed(1)}%`;
+  bar.classList.toggle('flipped', orientation === 'black');
+  bar.classList.toggle('black-ahead', white < 0.5);
+  const text = score ? scoreText(score).replace('≥ ', '').replace('≤ ', '') : '';
+  /** @type {HTMLElement} */ (bar.querySelector('.eval-text')).textContent = text;
+  bar.setAttribute('aria-label', `Evaluation ${text || 'not known'}`);
+  bar.dataset.white = white.toFixed(3);
+}
+
+/**
+ * @param {HTMLElement} box
+ * @param {{ san: string, share: number }[] | null} moves null: not known (yet)
+ */
+export function drawBook(box, moves) {
+  if (moves === null) {
+    box.textContent = '–';
+    return;
+  }
+  // Shares are whole percent rounded down: moves under one percent are counted, not listed.
+  const listed = moves.filter((m) => m.share > 0);
+  const rare = moves.length - listed.length;
+  if (moves.length === 0) box.textContent = 'no book moves';
+  else box.textContent = listed.map((m) => `${m.san} ${m.share}%`).join(', ') +
+    (rare > 0 ? `${listed.length ? ', ' : ''}${rare} more under 1%` : '');
+}
+
+/**
+ * @param {HTMLElement} box the clock's element
+ * @param {number} ms
+ * @param {boolean} running
+ */
+export function drawClock(box, ms, running) {
+  box.textContent = clockText(ms);
+  box.classList.toggle('running', running);
+  box.classList.toggle('low', ms < 10000);
+}

@@ -1,0 +1,174 @@
+// Game review: every position of the main line searched for a set time, one after another; then
+// each move is judged by how much of the mover's expected score it gave away (the scale of
+// notation.js: expected score 1 / (1 + e^(-0.00368208·cp))). A drop of at least 5 points
+// (of 100) is an inaccuracy, 10 a mistake, 15 a blunder; a move the search itself chose drops
+// nothing. The graph shows White's expected score after every move.
+import { expectedScore } from './notation.js';
+
+/**
+ * @typedef {import('./gametree.js').GameTree} GameTree
+ * @typedef {import('./gametree.js').GameNode} GameNode
+ * @typedef {import('./gametree.js').Mark} Mark
+ * @typedef {import('./uci.js').Score} Score
+ * @typedef {import('chess.js').Chess} Chess
+ */
+
+/** @type {[Mark, number][]} the least drop of each mark, the worst first */
+export const MARK_LIMITS = [
+  ['blunder', 0.15],
+  ['mistake', 0.1],
+  ['inaccuracy', 0.05],
+];
+
+/**
+ * White's expected score at a node with an evaluation.
+ * @param {GameNode} node
+ */
+export function whiteExpected(node) {
+  return node.eval ? expectedScore(node.eval.score) : 0.5;
+}
+
+/**
+ * The evaluation of a position the rules have ended (mate, stalemate, a draw), or null.
+ * @param {Chess} chess
+ * @returns {Score | null} from White's side
+ */
+export function finalScore(chess) {
+  if (chess.isCheckmate()) return { kind: 'cp', value: chess.turn() === 'w' ? -100000 : 100000, bound: '' };
+  if (chess.isDraw() || chess.isStalemate()) return { kind: 'cp', value: 0, bound: '' };
+  return null;
+}
+
+/**
+ * Marks the moves of the main line whose position before and after have evaluations: the drop of
+ * the mover's expected score and its mark. Returns the summary per side.
+ * @param {GameTree} tree
+ */
+export function judge(tree) {
+  /** @type {Record<'w' | 'b', { inaccuracy: number, mistake: number, blunder: number, moves: number, dropSum: number }>} */
+  const sides = {
+    w: { inaccuracy: 0, mistake: 0, blunder: 0, moves: 0, dropSum: 0 },
+    b: { inaccuracy: 0, mistake: 0, blunder: 0, moves: 0, dropSum: 0 },
+  };
+  for (const node of tree.mainline()) {
+    delete node.mark;
+    delete node.drop;
+    const before = node.parent;
+    if (!before || !before.eval || !node.eval) continue;
+    const mover = before.fen.split(' ')[1] === 'w' ? 'w' : 'b';
+    const forMover = (/** @type {number} */ e) => (mover === 'w' ? e : 1 - e);
+    let drop = forMover(whiteExpected(before)) - forMover(whiteExpected(node));
+    if (node.uci === before.eval.best || drop < 0) drop = 0;
+    node.drop = drop;
+    const mark = MARK_LIMITS.find(([, limit]) => drop >= limit);
+    if (mark) node.mark = mark[0];
+    const side = sides[mover];
+    side.moves += 1;
+    side.dropSum += drop;
+    if (mark) side[mark[0]] += 1;
+  }
+  return sides;
+}
+
+/**
+ * One side's summary in words: "2 inaccuracies, 1 mistake, no blunder; average drop 3.1 points".
+ * @param {{ inaccuracy: number, mistake: number, blunder: number, moves: number, dropSum: number }} side
+ */
+export function summaryText(side) {
+  const count = (/** @type {number} */ n, /** @type {string} */ word, /** @type {string} */ plural) =>
+    n === 0 ? `no ${word}` : `${n} ${n === 1 ? word : plural}`;
+  const average = side.moves > 0 ? ((100 * side.dropSum) / side.moves).toFixed(1) : '0.0';
+  return `${count(side.inaccuracy, 'inaccuracy', 'inaccuracies')}, ${count(side.mistake, 'mistake', 'mistakes')}, ` +
+    `${count(side.blunder, 'blunder', 'blunders')}; average drop ${average} points in ${side.moves} moves`;
+}
+
+const SVG = 'http://www.w3.org/2000/svg';
+
+/**
+ * Draws White's expected score along the main line into an <svg> (viewBox 0 0 W 100): one
+ * point per position, marked moves coloured; a click on a column goes to that position.
+ * @param {SVGSVGElement} svg
+ * @param {GameTree} tree
+ * @param {(node: GameNode) => void} onPick
+ */
+export function drawGraph(svg, tree, onPick) {
+  const nodes = [tree.root, ...tree.mainline()];
+  const width = Math.max(nodes.length - 1, 1);
+  svg.textContent = '';
+  svg.setAttribute('viewBox', `0 0 ${width} 100`);
+  svg.setAttribute('preserveAspectRatio', 'none');
+  const y = (/** @type {GameNode} */ n) => 100 - 100 * whiteExpected(n);
+  const points = nodes.map((n, i) => `${i},${y(n).toFixed(2)}`);
+  const area = document.createElementNS(SVG, 'path');
+  area.setAttribute('d', `M0,100 L${points.join(' L')} L${nodes.length - 1},100 Z`);
+  area.setAttribute('class', 'graph-area');
+  svg.appendChild(area);
+  const middle = document.createElementNS(SVG, 'line');
+  for (const [k, v] of Object.entries({ x1: 0, x2: width, y1: 50, y2: 50, class: 'graph-middle' })) middle.setAttribute(k, String(v));
+  svg.appendChild(middle);
+  nodes.forEach((node, i) => {
+    const column = document.createElementNS(SVG, 'rect');
+    column.setAttribute('x', String(i - 0.5));
+    column.setAttribute('width', '1');
+    column.setAttribute('y', '0');
+    column.setAttribute('height', '100');
+    column.setAttribute('class', `graph-column${node === tree.current ? ' current' : ''}${node.mark ? ` ${node.mark}` : ''}`);
+    column.dataset.ply = String(i);
+    const title = document.createElementNS(SVG, 'title');
+    title.textContent = i === 0 ? 'start' : `${Math.ceil(i / 2)}${i % 2 ? '.' : '…'} ${node.san}${node.mark ? ` (${node.mark})` : ''}`;
+    column.appendChild(title);
+    column.addEventListener('click', () => onPick(node));
+    svg.appendChild(column);
+  });
+}
+
+/**
+ * Walks the main line of a tree position by position, giving each its evaluation.
+ */
+export class ReviewRun {
+  /**
+   * @param {GameTree} tree
+   * @param {number} ms search time per position
+   */
+  constructor(tree, ms) {
+    this.tree = tree;
+    this.ms = ms;
+    this.nodes = [tree.root, ...tree.mainline()];
+    this.index = 0;
+    this.done = false;
+    this.skipEnded();
+  }
+
+  /** Positions the rules have ended need no search. */
+  skipEnded() {
+    while (this.index < this.nodes.length) {
+      const node = this.nodes[this.index];
+      const score = finalScore(this.tree.chessAt(node));
+      if (!score) return;
+      node.eval = { score, best: '', depth: 0 };
+      this.index += 1;
+    }
+    this.done = true;
+  }
+
+  current() {
+    return this.done ? null : this.nodes[this.index];
+  }
+
+  /**
+   * The search of the current position ended.
+   * @param {Score | null} score from White's side (null: none came)
+   * @param {string} best
+   * @param {number} depth
+   */
+  record(score, best, depth) {
+    const node = this.nodes[this.index];
+    node.eval = { score: score || { kind: 'cp', value: 0, bound: '' }, best, depth };
+    this.index += 1;
+    this.skipEnded();
+  }
+
+  progress() {
+    return this.nodes.length === 0 ? 1 : this.index / this.nodes.length;
+  }
+}

@@ -1,0 +1,193 @@
+// Drawing the page from its state: the board with its arrows, the engine's lines and the
+// evaluation bar, the status line, the move list, the review, the clocks and the buttons.
+// update() draws everything and then brings the engine in line with the page and saves it.
+import { Chess } from 'chess.js';
+import { $, app, bookCache, endAt, engineColour, engineToMove, legalDests, movableColour, settings, timings, turnOf } from './app.js';
+import { BoardView } from './board.js';
+import { timeControl } from './clock.js';
+import { sanOf } from './notation.js';
+import { drawBook, drawClock, drawEvalBar, drawLines, drawMoveList } from './panels.js';
+import { writePgn } from './pgn.js';
+import { userMove } from './play.js';
+import { drawGraph, summaryText } from './review.js';
+import { currentLines, engineWork } from './searches.js';
+import { saveState } from './storage.js';
+
+export const board = new BoardView($('board'), {
+  onMove: (move) => userMove(move),
+  promotion: $('promotion'),
+  described: $('board-description'),
+  announced: $('announce'),
+});
+timings.boardShown = performance.now();
+
+export function drawEngine() {
+  const lines = currentLines();
+  drawLines($('lines'), lines, app.tree.current.fen);
+  $('think-stats').textContent = app.shown.nodeId === app.tree.current.id ? app.shown.stats : '';
+  const top = lines[0];
+  const score = top ? top.score : app.tree.current.eval ? app.tree.current.eval.score : null;
+  drawEvalBar($('eval-bar'), score, settings.orientation);
+  drawBoard();
+}
+
+function arrows() {
+  /** @type {import('./board.js').Arrow[]} */
+  const shapes = [];
+  const analysing = settings.analysing || (app.reviewSummary && !engineToMove());
+  if (!analysing) return shapes;
+  const lines = currentLines();
+  lines.forEach((line, i) => {
+    const move = line.pv[0];
+    if (move && !(i > 0 && move === lines[0].pv[0])) {
+      shapes.push({ orig: move.slice(0, 2), dest: move.slice(2, 4), brush: i === 0 ? 'paleBlue' : 'paleGrey',
+        modifiers: { lineWidth: i === 0 ? 10 : 6 } });
+    }
+  });
+  if (shapes.length === 0 && app.tree.current.eval && app.tree.current.eval.best) {
+    const best = app.tree.current.eval.best;
+    shapes.push({ orig: best.slice(0, 2), dest: best.slice(2, 4), brush: 'paleBlue', modifiers: { lineWidth: 10 } });
+  }
+  return shapes;
+}
+
+export function drawBoard() {
+  const node = app.tree.current;
+  const last = node.uci ? /** @type {[string, string]} */ ([node.uci.slice(0, 2), node.uci.slice(2, 4)]) : undefined;
+  board.show({
+    fen: node.fen,
+    lastMove: last,
+    check: new Chess(node.fen).inCheck(),
+    movable: movableColour(),
+    dests: legalDests(),
+    orientation: settings.orientation,
+    arrows: arrows(),
+    announce: app.announce,
+  });
+}
+
+function statusText() {
+  const end = endAt();
+  if (end) return `${end.text}, ${end.result}`;
+  const colour = turnOf(app.tree.current) === 'w' ? 'White' : 'Black';
+  const check = new Chess(app.tree.current.fen).inCheck() ? ', in check' : '';
+  const name = app.scheduler ? app.scheduler.name.split(' ')[0] : 'Torvo';
+  if (app.reviewRun) return `Reviewing the game… (${colour} to move here)`;
+  if (engineToMove()) return `${name} (${colour}) is thinking…`;
+  if (engineColour() && app.tree.current.children.length > 0) return `${colour} to move${check} · looking at an earlier position (End returns)`;
+  return `${colour} to move${check}`;
+}
+
+function drawReview() {
+  const graph = $('graph');
+  const evaluated = app.tree.mainline().some((n) => n.eval) || (app.reviewRun !== null);
+  // An <svg> has no hidden property: the attribute itself.
+  graph.toggleAttribute('hidden', !evaluated);
+  if (evaluated) {
+    drawGraph(graph, app.tree, (node) => {
+      app.tree.goTo(node);
+      update();
+    });
+  }
+  const summary = $('review-summary');
+  summary.textContent = '';
+  if (app.reviewSummary) {
+    for (const [colour, name] of /** @type {['w' | 'b', string][]} */ ([['w', 'White'], ['b', 'Black']])) {
+      const p = document.createElement('p');
+      p.className = `summary-${colour}`;
+      p.textContent = `${name}: ${summaryText(app.reviewSummary[colour])}`;
+      summary.appendChild(p);
+    }
+    const node = app.tree.current;
+    if (node.mark && node.parent && node.parent.eval) {
+      const p = document.createElement('p');
+      p.className = 'better-move';
+      p.textContent = `${node.san} is a ${node.mark} (−${Math.round(100 * (node.drop || 0))} points); better was ${sanOf(node.parent.fen, node.parent.eval.best)}.`;
+      summary.appendChild(p);
+    }
+  }
+  const progress = $('review-progress');
+  if (app.reviewRun) {
+    progress.hidden = false;
+    progress.value = app.reviewRun.progress();
+  }
+}
+
+export function drawClocks() {
+  const top = $('clock-top');
+  const bottom = $('clock-bottom');
+  top.hidden = bottom.hidden = !app.clocks;
+  if (!app.clocks) return;
+  const [topColour, bottomColour] = /** @type {('w' | 'b')[]} */ (settings.orientation === 'white' ? ['b', 'w'] : ['w', 'b']);
+  drawClock(top, app.clocks.remaining(topColour), app.clocks.running === topColour);
+  drawClock(bottom, app.clocks.remaining(bottomColour), app.clocks.running === bottomColour);
+  top.dataset.colour = topColour;
+  bottom.dataset.colour = bottomColour;
+}
+
+export function drawControls() {
+  for (const button of document.querySelectorAll('[data-needs-engine]')) {
+    if (/** @type {HTMLElement} */ (button).dataset.needsEngine !== 'false') /** @type {HTMLButtonElement} */ (button).disabled = !app.engineReady;
+  }
+  $('take-back').disabled = !app.tree.current.parent || Boolean(app.reviewRun);
+  $('resign').disabled = !engineColour() || Boolean(endAt()) || app.tree.root.children.length === 0;
+  $('move-now').disabled = !app.engineReady || !app.scheduler || !app.scheduler.running || app.scheduler.running.kind === 'review' ||
+    Boolean(app.scheduler.running.discard || app.scheduler.running.stopped);
+  $('move-now').textContent = app.scheduler && app.scheduler.running && app.scheduler.running.kind === 'analysis' ? 'Stop' : 'Move now';
+  $('analyse').setAttribute('aria-pressed', String(settings.analysing));
+  $('analyse').textContent = settings.analysing ? 'Analysis on' : 'Analyse';
+  $('review').disabled = !app.engineReady || app.tree.root.children.length === 0;
+  $('review').textContent = app.reviewRun ? 'Stop the review' : 'Review the game';
+  $('nav-start').disabled = $('nav-back').disabled = !app.tree.current.parent;
+  $('nav-forward').disabled = $('nav-end').disabled = app.tree.current.children.length === 0;
+  $('branch').disabled = settings.side !== 'both';
+  if (settings.side !== 'both') $('branch').value = 'replace';
+  else $('branch').value = settings.branch;
+  $('multipv').disabled = !app.engineReady;
+}
+
+export function update() {
+  drawBoard();
+  drawEngine();
+  const status = $('game-status');
+  status.textContent = statusText();
+  const end = endAt();
+  status.dataset.result = end ? end.result : '';
+  drawMoveList($('moves'), app.tree);
+  drawBook($('book'), bookCache.get(app.tree.current.fen) || null);
+  drawReview();
+  drawClocks();
+  const pgn = $('pgn');
+  const text = pgnText();
+  if (pgn.value !== text) {
+    pgn.value = text;
+    // The moves, not the tags, are what changes: the box shows its end.
+    pgn.scrollTop = pgn.scrollHeight;
+  }
+  $('fen').textContent = app.tree.current.fen;
+  engineWork();
+  drawControls();
+  save();
+}
+
+export function save() {
+  saveState({ settings, game: app.tree.save(), clocks: app.clocks ? app.clocks.save() : null });
+}
+
+export function pgnText() {
+  if (Object.keys(app.tree.headers).length > 0) return writePgn(app.tree);
+  const date = new Date();
+  const pad = (/** @type {number} */ n) => String(n).padStart(2, '0');
+  const name = app.scheduler ? app.scheduler.name : 'Torvo';
+  const control = timeControl(settings.timeControl);
+  /** @type {Record<string, string>} */
+  const tags = {
+    Event: engineColour() ? 'Game against the engine' : 'Analysis',
+    Site: 'Torvo Chess web page',
+    Date: `${date.getFullYear()}.${pad(date.getMonth() + 1)}.${pad(date.getDate())}`,
+    White: settings.side === 'white' ? 'You' : settings.side === 'black' ? name : '?',
+    Black: settings.side === 'black' ? 'You' : settings.side === 'white' ? name : '?',
+  };
+  if (engineColour() && control.baseMs) tags.TimeControl = `${control.baseMs / 1000}+${control.incMs / 1000}`;
+  return writePgn(app.tree, tags);
+}

@@ -1,0 +1,301 @@
+// The page's own logic, without a browser: the game tree, PGN in and out, scores and expected
+// scores, the review's marks, the clocks and the engine scheduling in both engine modes.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Chess } from 'chess.js';
+import { GameTree, START_FEN } from '../src/gametree.js';
+import { gameTitle, readGame, splitGames, writePgn } from '../src/pgn.js';
+import { expectedScore, sanLine, scoreText, whiteScore } from '../src/notation.js';
+import { judge, summaryText } from '../src/review.js';
+import { Clocks, clockText } from '../src/clock.js';
+import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler } from '../src/scheduler.js';
+
+const cp = (value, bound = '') => ({ kind: 'cp', value, bound });
+const mate = (value) => ({ kind: 'mate', value, bound: '' });
+
+test('a move before the end of the line starts a variation or replaces the rest', () => {
+  for (const [mode, children, mainline] of [['variation', ['e5', 'c5'], 'e4 e5 Nf3'], ['replace', ['c5'], 'e4 c5']]) {
+    const tree = new GameTree();
+    for (const san of ['e4', 'e5', 'Nf3']) tree.playSan(san);
+    tree.goTo(tree.mainline()[0]);
+    assert.equal(tree.playSan('c5', mode).san, 'c5');
+    assert.deepEqual(tree.mainline()[0].children.map((n) => n.san), children, mode);
+    assert.equal(tree.mainline().map((n) => n.san).join(' '), mainline, mode);
+    assert.equal(tree.isMainline(tree.current), mode === 'replace');
+  }
+});
+
+test('a move the tree already has is followed, not added again; illegal moves are refused', () => {
+  const tree = new GameTree();
+  tree.playSan('e4');
+  tree.playSan('e5');
+  tree.toStart();
+  const again = tree.play('e2e4');
+  assert.equal(again, tree.root.children[0]);
+  assert.equal(tree.root.children.length, 1);
+  assert.equal(tree.play('e2e5'), null);
+  assert.equal(tree.playSan('Ke2'), null);
+  assert.equal(tree.current, again);
+});
+
+test('navigation: back, forward along the first child, start and end of the line', () => {
+  const tree = new GameTree();
+  for (const san of ['d4', 'd5', 'c4']) tree.playSan(san);
+  tree.toStart();
+  assert.equal(tree.current, tree.root);
+  tree.back();
+  assert.equal(tree.current, tree.root, 'back at the start stays');
+  tree.forward();
+  tree.forward();
+  assert.equal(tree.current.san, 'd5');
+  tree.toEnd();
+  assert.equal(tree.current.san, 'c4');
+  tree.forward();
+  assert.equal(tree.current.san, 'c4', 'forward at the end stays');
+  assert.deepEqual(tree.uciMoves(), ['d2d4', 'd7d5', 'c2c4']);
+});
+
+test('the game is saved and restored with its variations, review and current position', () => {
+  const tree = new GameTree('4k3/1P6/8/8/8/8/P7/4K3 w - - 0 1');
+  tree.play('b7b8n');
+  tree.current.eval = { score: cp(350), best: 'e8d7', depth: 10 };
+  tree.playSan('Kf7');
+  tree.back();
+  tree.playSan('Ke7');
+  tree.ending = { result: '1-0', text: 'Black resigns' };
+  const copy = GameTree.load(JSON.parse(JSON.stringify(tree.save())));
+  assert.equal(copy.startFen, tree.startFen);
+  assert.deepEqual(copy.uciMoves(), ['b7b8n', 'e8e7']);
+  assert.deepEqual(copy.root.children[0].children.map((n) => n.san), ['Kf7', 'Ke7']);
+  assert.deepEqual(copy.root.children[0].eval, tree.root.children[0].eval);
+  assert.deepEqual(copy.ending, tree.ending);
+  assert.throws(() => GameTree.load({ startFen: START_FEN, root: { san: '', children: [{ san: 'Ke2', children: [] }] } }));
+});
+
+test('results by the rules and by an ending', () => {
+  // [start, moves, ending, tags, result]
+  const cases = [
+    [START_FEN, [], null, {}, '*'],
+    [START_FEN, ['e4'], { result: '0-1', text: 'White resigns' }, {}, '0-1'],
+    [START_FEN, ['e4'], null, { Result: '1/2-1/2' }, '1/2-1/2'],
+    ['6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', ['Ra8#'], null, {}, '1-0'],
+    ['7k/8/5Q2/8/8/8/8/K7 w - - 0 1', ['Qf7'], null, {}, '1/2-1/2'],
+  ];
+  for (const [fen, moves, ending, tags, result] of cases) {
+    const tree = new GameTree(fen, tags);
+    for (const san of moves) assert.ok(tree.playSan(san), san);
+    tree.ending = ending;
+    assert.equal(tree.result(), result, `${fen} ${moves}`);
+  }
+});
+
+const GAMES = `[Event "First"]
+[White "Anna"]
+[Black "Bert"]
+[Result "1-0"]
+
+1. e4 e5 2. Nf3 {a comment} Nc6 (2... d6 3. d4) 3. Bb5 a6 1-0
+
+[Event "Second"]
+[White "Carl"]
+[Black "Dora"]
+[Result "*"]
+[SetUp "1"]
+[FEN "4k3/1P6/8/8/8/8/P7/4K3 w - - 0 1"]
+
+1. b8=Q+ Kd7 *
+`;
+
+test('PGN in: several games split, each read with its tags and start position', () => {
+  const games = splitGames(GAMES);
+  assert.equal(games.length, 2);
+  const first = readGame(games[0]);
+  assert.deepEqual(first.mainline().map((n) => n.san), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6']);
+  assert.equal(first.headers.White, 'Anna');
+  assert.equal(first.current, first.root);
+  const second = readGame(games[1]);
+  assert.equal(second.startFen, '4k3/1P6/8/8/8/8/P7/4K3 w - - 0 1');
+  assert.deepEqual(second.mainline().map((n) => n.san), ['b8=Q+', 'Kd7']);
+  assert.equal(gameTitle(second.headers), 'Carl – Dora, * (Second)');
+  assert.deepEqual(splitGames('1. d4 d5 *'), ['1. d4 d5 *']);
+  assert.deepEqual(splitGames('  \n '), []);
+  for (const bad of ['1. e4 e9', '1. Ke2']) assert.throws(() => readGame(bad), /not a game in PGN|not legal/, bad);
+});
+
+test('PGN out: tags, numbered moves, variations, evaluations and marks; read back the same', () => {
+  const tree = new GameTree();
+  for (const san of ['e4', 'e5', 'Qh5', 'Nc6', 'Bc4', 'Nf6', 'Qxf7#']) tree.playSan(san);
+  tree.goTo(tree.mainline()[2]);
+  assert.equal(tree.playSan('g6').san, 'g6');
+  const [, e5, , nc6, , nf6] = tree.mainline();
+  nc6.parent.eval = { score: cp(30), best: 'b8c6', depth: 8 }; // after Qh5
+  e5.eval = { score: cp(20), best: 'g1f3', depth: 8 };
+  nf6.parent.eval = { score: cp(40), best: 'd8e7', depth: 8 };
+  nf6.eval = { score: mate(1), best: 'h5f7', depth: 8 };
+  judge(tree);
+  const pgn = writePgn(tree, { White: 'You', Black: 'Torvo' });
+  assert.match(pgn, /^\[Event "\?"\]\n\[Site "\?"\]\n\[Date "\?"\]\n\[Round "\?"\]\n\[White "You"\]\n\[Black "Torvo"\]\n\[Result "1-0"\]\n\n/);
+  assert.match(pgn, /^1\. e4 e5 \{ \[%eval 0\.20\] \} 2\. Qh5 \{ \[%eval 0\.30\] \} 2\.\.\. Nc6 \(2\.\.\. g6\) 3\. Bc4\n\{ \[%eval 0\.40\] \} 3\.\.\. Nf6\?\? \{ \[%eval #1\] Blunder\. Qe7 was best\. \} 4\. Qxf7# 1-0$/m);
+  assert.ok(pgn.split('\n').every((line) => line.length <= 80));
+  const back = readGame(pgn);
+  assert.deepEqual(back.mainline().map((n) => n.san), tree.mainline().map((n) => n.san));
+  const setUp = new GameTree('4k3/1P6/8/8/8/8/P7/4K3 b - - 0 1');
+  setUp.playSan('Kd7');
+  assert.match(writePgn(setUp), /\[SetUp "1"\]\n\[FEN "4k3\/1P6\/8\/8\/8\/8\/P7\/4K3 b - - 0 1"\]\n\n1\.\.\. Kd7 \*/);
+});
+
+test('scores from White\'s side, in words, and as expected scores', () => {
+  const cases = [
+    [cp(35), 'w', '+0.35'],
+    [cp(35), 'b', '-0.35'],
+    [cp(0), 'b', '+0.00'],
+    [mate(3), 'w', '#3'],
+    [mate(2), 'b', '-#2'],
+    [cp(120, 'lower'), 'w', '≥ +1.20'],
+    [cp(120, 'lower'), 'b', '≤ -1.20'],
+  ];
+  for (const [score, turn, text] of cases) assert.equal(scoreText(whiteScore(score, turn)), text, `${JSON.stringify(score)} ${turn}`);
+  assert.equal(expectedScore(cp(0)), 0.5);
+  assert.ok(Math.abs(expectedScore(cp(100)) + expectedScore(cp(-100)) - 1) < 1e-12);
+  assert.ok(expectedScore(cp(100)) > 0.58 && expectedScore(cp(100)) < 0.6);
+  assert.equal(expectedScore(mate(4)), 1);
+  assert.equal(expectedScore(mate(-1)), 0);
+  assert.equal(sanLine('r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NBPN2/PP3PPP/R1BQ1RK1 w - - 4 10', ['h2h3', 'h7h6', 'a2a3']), '10. h3 h6 11. a3');
+  assert.equal(sanLine('r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NBPN2/PP3PP1/R1BQ1RK1 b - - 0 10', ['h7h6', 'e1e2', 'a2a3']), '10… h6');
+});
+
+test('the review marks each move by the drop of the mover\'s expected score', () => {
+  // [White-side score before, after, played the best move?, mark]
+  const cases = [
+    [cp(0), cp(-10), false, undefined],
+    [cp(0), cp(-60), false, 'inaccuracy'],
+    [cp(0), cp(-120), false, 'mistake'],
+    [cp(0), cp(-300), false, 'blunder'],
+    [cp(0), cp(-300), true, undefined],
+    [mate(2), cp(700), false, 'inaccuracy'],
+    [mate(2), cp(500), false, 'mistake'],
+    [cp(200), mate(-3), false, 'blunder'],
+  ];
+  for (const [before, after, best, mark] of cases) {
+    for (const colour of ['w', 'b']) {
+      // Black's move: the same drop for Black, with the scores seen from White's side turned round.
+      const tree = new GameTree(colour === 'w' ? START_FEN : 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1');
+      const turn = (s) => (colour === 'w' ? s : { ...s, value: -s.value });
+      const played = tree.play(colour === 'w' ? 'g1f3' : 'g8f6');
+      tree.root.eval = { score: turn(before), best: best ? played.uci : 'a2a3', depth: 5 };
+      played.eval = { score: turn(after), best: '', depth: 5 };
+      const sides = judge(tree);
+      assert.equal(played.mark, mark, `${colour} ${JSON.stringify(before)} → ${JSON.stringify(after)} ${best}`);
+      assert.equal(sides[colour].moves, 1);
+      assert.equal(sides[colour][mark] ?? 0, mark ? 1 : 0);
+    }
+  }
+  assert.equal(summaryText({ inaccuracy: 2, mistake: 1, blunder: 0, moves: 20, dropSum: 0.62 }),
+    '2 inaccuracies, 1 mistake, no blunder; average drop 3.1 points in 20 moves');
+});
+
+test('clocks: the mover\'s time runs, the increment comes after a move, the flag falls at zero', () => {
+  const clocks = new Clocks(60000, 2000);
+  assert.equal(clocks.flagged(0), null);
+  clocks.moved('w', 0); // White's first move: Black's clock starts
+  assert.equal(clocks.remaining('w', 0), 62000);
+  assert.equal(clocks.remaining('b', 5000), 55000);
+  clocks.moved('b', 5000);
+  assert.equal(clocks.remaining('b', 5000), 57000);
+  assert.equal(clocks.remaining('w', 66000), 1000);
+  assert.equal(clocks.flagged(66000), null);
+  assert.equal(clocks.flagged(67001), 'w');
+  const restored = Clocks.load(JSON.parse(JSON.stringify(clocks.save(66000))));
+  assert.equal(restored.running, 'w');
+  assert.ok(Math.abs(restored.remaining('b') - 57000) < 1);
+  const cases = [[65000, '1:05'], [9400, '0:09.4'], [0, '0:00.0'], [-50, '0:00.0'], [900000, '15:00']];
+  for (const [ms, text] of cases) assert.equal(clockText(ms), text);
+});
+
+/** A stand-in for the engine: records what the scheduler sends. */
+function fakeEngine(mode) {
+  const sent = [];
+  return { mode, sent, send: (line) => sent.push(line) };
+}
+
+const job = (key, extra = {}) => ({ kind: 'analysis', key, position: `position startpos moves ${key}`, fen: START_FEN, ...extra });
+
+test('scheduling with shared memory: one search at a time, a search no longer wanted is stopped and forgotten', () => {
+  const engine = fakeEngine('shared');
+  const scheduler = new Scheduler(engine);
+  scheduler.receive('option name MultiPV type spin default 1 min 1 max 5');
+  scheduler.receive('option name OwnBook type check default true');
+  const infos = [];
+  scheduler.want(job('e2e4', { multiPv: 3, onInfo: (info) => infos.push(['a', info.depth]) }));
+  assert.deepEqual(engine.sent, ['setoption name MultiPV value 3', 'setoption name OwnBook value false', 'ucinewgame',
+    'position startpos moves e2e4', 'go infinite']);
+  scheduler.want(job('e2e4', { multiPv: 3 }));
+  assert.equal(engine.sent.length, 5, 'the same search goes on');
+  scheduler.want(job('d2d4', { multiPv: 3, onInfo: (info) => infos.push(['b', info.depth]) }));
+  assert.equal(engine.sent.at(-1), 'stop');
+  scheduler.receive('info depth 9 score cp 10 nodes 1 pv e7e5');
+  scheduler.receive('bestmove e7e5');
+  assert.deepEqual(engine.sent.slice(6), ['position startpos moves d2d4', 'go infinite']);
+  scheduler.receive('info depth 3 score cp 10 nodes 1 pv d7d5');
+  assert.deepEqual(infos, [['b', 3]], 'the stopped search\'s lines are not shown');
+  let played = null;
+  scheduler.want({ kind: 'move', key: 'm', position: 'position startpos', fen: START_FEN, go: 'go movetime 100', ownBook: true,
+    onDone: (best) => { played = best; } });
+  scheduler.receive('bestmove d7d5');
+  assert.deepEqual(engine.sent.slice(9), ['setoption name MultiPV value 1', 'setoption name OwnBook value true', 'position startpos', 'go movetime 100']);
+  scheduler.stop();
+  assert.equal(engine.sent.at(-1), 'stop', 'move now');
+  scheduler.receive('info string Bookmoves: e2e4(39%)');
+  scheduler.receive('bestmove e2e4');
+  assert.equal(played, 'e2e4');
+  assert.equal(scheduler.busy(), false);
+});
+
+test('scheduling without shared memory: analysis in growing slices, stop at the end of a slice, book questions between searches', () => {
+  const engine = fakeEngine('plain');
+  const scheduler = new Scheduler(engine);
+  scheduler.want(job('e2e4'));
+  const goes = () => engine.sent.filter((l) => l.startsWith('go'));
+  assert.deepEqual(goes(), [`go movetime ${FIRST_SLICE_MS}`]);
+  const books = [];
+  scheduler.askBook('position startpos', (moves) => books.push(moves));
+  assert.ok(!engine.sent.includes('book'), 'no question during a search');
+  scheduler.receive('bestmove e7e5');
+  assert.deepEqual(engine.sent.slice(-4), ['position startpos', 'book', 'position startpos moves e2e4', `go movetime ${2 * FIRST_SLICE_MS}`]);
+  scheduler.receive('info string book e2e4 50 d2d4 50');
+  assert.deepEqual(books, [[{ move: 'e2e4', share: 50 }, { move: 'd2d4', share: 50 }]]);
+  for (let i = 0; i < 4; ++i) scheduler.receive('bestmove e7e5');
+  const slices = goes().map((g) => Number(g.split(' ')[2]));
+  assert.ok(slices.every((ms, i) => ms <= LONGEST_SLICE_MS && (i === 0 || ms >= slices[i - 1])), slices.join(' '));
+  assert.equal(slices.at(-1), LONGEST_SLICE_MS);
+  assert.ok(!engine.sent.includes('go infinite') && !engine.sent.includes('stop'));
+  scheduler.stop();
+  assert.notEqual(engine.sent.at(-1), 'stop', 'a stop is not sent: the engine would not hear it');
+  scheduler.receive('bestmove e7e5');
+  assert.equal(goes().length, slices.length, 'no slice after a stop');
+  assert.equal(scheduler.busy(), false);
+});
+
+test('a strength is set only on an engine that offers it', () => {
+  for (const offers of [false, true]) {
+    const engine = fakeEngine('shared');
+    const scheduler = new Scheduler(engine);
+    if (offers) {
+      scheduler.receive('option name UCI_LimitStrength type check default false');
+      scheduler.receive('option name UCI_Elo type spin default 1500 min 1000 max 2200');
+    }
+    scheduler.want({ kind: 'move', key: 'm', position: 'position startpos', fen: START_FEN, go: 'go movetime 10', elo: 1300 });
+    const set = engine.sent.filter((l) => l.startsWith('setoption'));
+    assert.deepEqual(set, offers ? ['setoption name UCI_LimitStrength value true', 'setoption name UCI_Elo value 1300'] : []);
+  }
+});
+
+test('a chess.js position and the tree agree on the FEN after each move', () => {
+  const tree = new GameTree();
+  const chess = new Chess();
+  for (const san of ['e4', 'd5', 'exd5', 'Qxd5', 'Nc3', 'Qa5', 'd4', 'c6', 'Nf3', 'Bf5']) {
+    tree.playSan(san);
+    chess.move(san);
+    assert.equal(tree.current.fen, chess.fen());
+  }
+});
