@@ -113,8 +113,8 @@ done
 run() {
     local side="$1" kind="$2" round="$3" start end
     start=$(date +%s%N)
-    bench/signature.sh "${engine[$side.$kind]}" "$depth" >"$work/$side.$kind.$round.txt" 2>/dev/null ||
-        { echo "compare.sh: the $side $kind signature run failed" >&2; exit 1; }
+    bench/signature.sh "${engine[$side.$kind]}" "$depth" >"$work/$side.$kind.$round.txt" 2>"$work/$side.$kind.$round.err" ||
+        { echo "compare.sh: the $side $kind signature run failed:" >&2; cat "$work/$side.$kind.$round.err" >&2; exit 1; }
     end=$(date +%s%N)
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", (b - a) / 1e9 }'
 }

@@ -119,18 +119,32 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& w, int& result, b
 }
 
 // After the best line of a depth, the next best root moves, each searched
-// with the full window among the moves the lines before it left; lines[0]
-// holds the best line on entry. Returns the number of lines complete.
-int searchMoreLines(SearchWorker& wk, int depth, int wanted, Line* lines) {
+// among the moves the lines before it left, inside an aspiration window
+// around the score of the same line at the last depth and following its line
+// (widened until the score is exact; the full window without one); lines[0]
+// holds the best line on entry, lines[1..] the last depth's lines (previous of
+// them). Returns the number of lines complete.
+int searchMoreLines(SearchWorker& wk, int depth, int wanted, Line* lines, int previous) {
     SearchState& s = wk.s;
     int count = 1;
     wk.excludedCount = 0;
     for (; count < wanted; ++count) {
         wk.excluded[wk.excludedCount++] = lines[count - 1].pv[0];
-        s.followPv = 0;
-        const int score = alphaBeta(wk, -kMateScore, kMateScore, depth, true);
-        if (s.stopSearch || s.pvLength[0] == 0) break;
         Line& line = lines[count];
+        AspirationWindow w{-kMateScore, kMateScore, false, false};
+        bool known = count < previous && line.length > 0;
+        for (int i = 0; known && i < wk.excludedCount; ++i) known = wk.excluded[i] != line.pv[0];
+        if (known) {
+            std::memcpy(s.pv[0], line.pv, sizeof(Move) * std::size_t(line.length));
+            s.pvLength[0] = line.length;
+            w = windowAround(line.score);
+        } else {
+            s.pv[0][0] = 0;  // no line to follow
+            s.pvLength[0] = 0;
+        }
+        int result = 0;
+        const int score = searchDepth(wk, depth, w, result, false);
+        if (s.stopSearch || s.pvLength[0] == 0) break;
         line.length = s.pvLength[0];
         std::memcpy(line.pv, s.pv[0], sizeof(Move) * std::size_t(line.length));
         line.score = score;
@@ -225,9 +239,10 @@ SearchResult think(const Board& root, const SearchLimits& given) {
         lines[0].length = s.pvLength[0];
         std::memcpy(lines[0].pv, s.pv[0], sizeof(Move) * std::size_t(lines[0].length));
         lines[0].score = score;
+        const int previousLines = lineCount;
         lineCount = 1;
         if (searchedLines > 1 && !s.stopSearch && s.pvLength[0] > 0) {
-            lineCount = searchMoreLines(wk, depth, searchedLines, lines);
+            lineCount = searchMoreLines(wk, depth, searchedLines, lines, previousLines);
             result = lines[0].score;
         }
         s.bestMove = s.pv[0][0];
