@@ -179,9 +179,30 @@ def quit_ends_a_search(engine):
     assert not any(l.startswith("move ") for l in rest), rest
 
 
+def cores_memory_and_lines(engine):
+    """What xboard sends for an analysis on two cores with three lines: the depth shows three
+    lines, the mate first (which ends the analysis after its first depth)."""
+    features = [l for l in engine.seen if l.startswith("feature ")]
+    assert any("smp=1" in l and "memory=1" in l and 'option="MultiPV -spin' in l for l in features), features
+    engine.send("cores 2")
+    engine.send("memory 16")
+    engine.send("option MultiPV=3")
+    engine.send("new")
+    engine.send("force")
+    engine.send("setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1")
+    engine.send("post")
+    engine.send("analyze")
+    engine.wait_for(is_thinking, REACTION, "the analysis")
+    engine.drain(1.0)
+    depth1 = [l for l in engine.seen if is_thinking(l) and l.split()[0] == "1"]
+    assert len(depth1) == 3, depth1
+    assert depth1[0].split()[1] == "9999" and first_pv_move(depth1[0]).rstrip("#") == "a1a8", depth1
+    engine.send("exit")
+
+
 CASES = (ponder_stops_on_a_move, analysis_follows_the_board, setboard_ends_the_analysis,
          new_and_setboard_end_a_finished_analysis, a_finished_game_is_not_analysed_until_undo,
-         question_mark_makes_the_engine_move, quit_ends_a_search)
+         question_mark_makes_the_engine_move, quit_ends_a_search, cores_memory_and_lines)
 
 
 def main():

@@ -49,7 +49,8 @@ def case_handshake(engine, workdir):
     names = [l for l in lines if l.startswith("id name ")]
     assert names and "Torvo Chess" in names[0], lines
     options = [l for l in lines if l.startswith("option name ")]
-    for name in ("Hash", "Ponder", "OwnBook", "BookFile", "Clear Hash", "Move Overhead"):
+    for name in ("Hash", "Ponder", "OwnBook", "BookFile", "Clear Hash", "Move Overhead", "Threads",
+                 "MultiPV", "UCI_LimitStrength", "UCI_Elo"):
         assert any(l.startswith(f"option name {name} type ") for l in options), (name, options)
     assert "option name Hash type spin default 96 min 1 max 4096" in options
     engine.ready()
@@ -199,6 +200,38 @@ def case_clock_is_never_overspent(engine, workdir):
     assert arrived - sent < 0.5 * SLOW_FACTOR, f"{arrived - sent:.2f}s with 50 ms on the clock"
 
 
+def case_threads_lines_and_strength(engine, workdir):
+    # As an analysis GUI sets them: two threads (or what the machine offers), three lines.
+    engine.send("setoption name Threads value 2")
+    engine.send("setoption name MultiPV value 3")
+    engine.ready()
+    engine.send("ucinewgame")
+    engine.send("position fen 6k1/5ppp/8/8/8/8/5PPP/R3R1K1 w - - 0 1")
+    lines = go(engine, "go depth 3")
+    # A mate ends the search after its first depth.
+    infos = [l.split() for l in lines if l.startswith("info depth 1 ")]
+    assert [i[i.index("multipv") + 1] for i in infos] == ["1", "2", "3"], lines
+    # Two mates in one, then the best of the rest.
+    scores = [" ".join(i[i.index("score") + 1:i.index("score") + 3]) for i in infos]
+    assert scores[:2] == ["mate 1", "mate 1"] and scores[2] != "mate 1", lines
+    assert bestmove(lines)[1] in ("a1a8", "e1e8"), lines
+    # An analysis stopped at once still plays a searched move of line 1.
+    engine.send("position startpos")
+    engine.send("go infinite")
+    engine.wait_for(lambda l: l.startswith("info depth 2 "), ANSWER_WAIT, "an analysis")
+    lines = go(engine, "stop")
+    assert bestmove(lines)[1] != "0000", lines
+    # A limited strength: the move is one of the engine's own choice, but a free queen is taken.
+    engine.send("setoption name MultiPV value 1")
+    engine.send("setoption name UCI_LimitStrength value true")
+    engine.send("setoption name UCI_Elo value 900")
+    engine.send("position fen rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1")
+    assert bestmove(go(engine, "go wtime 60000 btime 60000"))[1] == "f3h4"
+    engine.send("setoption name UCI_LimitStrength value false")
+    engine.send("setoption name Threads value 1")
+    engine.ready()
+
+
 CASES = [
     case_handshake,
     case_isready_during_search_and_stop_latency,
@@ -209,6 +242,7 @@ CASES = [
     case_bad_input,
     case_options_and_book,
     case_clock_is_never_overspent,
+    case_threads_lines_and_strength,
 ]
 
 
