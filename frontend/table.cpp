@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "frontend/mode.h"
+#include "frontend/runbounds.h"
 #include "search/tt.h"
 
 void sizeTable(std::uint32_t buckets) {
+    if (runBounds.hashBuckets && buckets > runBounds.hashBuckets) buckets = runBounds.hashBuckets;
     const std::uint32_t got = resizeHashTable(buckets);
     if (got == 0) {
         std::fputs(inputMode == InputMode::Uci ? "info string no memory for the hash table\n"
@@ -25,6 +27,7 @@ void sizeTable(std::uint32_t buckets) {
 }
 
 void sizeTableMiB(int mib) {
+    mib = mib < kMinTableMiB ? kMinTableMiB : mib > kMaxTableMiB ? kMaxTableMiB : mib;
     const std::uint64_t fitting = (std::uint64_t(mib) << 20) / sizeof(HashBucket);
     std::uint64_t buckets = kMinHashBuckets;
     while (buckets * 2 <= fitting && buckets * 2 <= (std::uint64_t(1) << 31)) buckets *= 2;

@@ -7,9 +7,14 @@
 
 #include <cstdint>
 
-// A table of `buckets` buckets (a power of two).
+// The sizes a table may be given in MiB (UCI's Hash, xboard's memory).
+constexpr int kMinTableMiB = 1;
+constexpr int kMaxTableMiB = 4096;
+
+// A table of `buckets` buckets (a power of two; no more than a run's bounds allow).
 void sizeTable(std::uint32_t buckets);
-// The largest table of a power of two of buckets that fits in mib MiB.
+// The largest table of a power of two of buckets that fits in mib MiB (held
+// at kMinTableMiB..kMaxTableMiB).
 void sizeTableMiB(int mib);
 // Every entry forgotten.
 void renewTable();

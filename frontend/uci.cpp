@@ -36,7 +36,7 @@
 namespace {
 
 constexpr int kDefaultHashMiB = 96;
-constexpr int kMaxHashMiB = 4096;
+constexpr int kMaxHashMiB = kMaxTableMiB;
 constexpr int kDefaultOverheadMs = kDefaultReserveMs;
 constexpr int kMaxOverheadMs = 5000;
 constexpr std::size_t kMaxWaitingLines = 64;

@@ -121,7 +121,7 @@ bool cores(const CommandArgs& a) {
 }
 
 bool memory(const CommandArgs& a) {
-    if (a.hasNumber && a.number >= 1) sizeTableMiB(a.number);
+    if (a.hasNumber) sizeTableMiB(a.number);
     return false;
 }
 

@@ -469,3 +469,34 @@ TEST(ThinkingOutput, XboardLinesFollowPost) {
 }
 
 }  // namespace
+
+namespace {
+
+// xboard's "memory" and UCI's Hash size the table in MiB, held at 1 to 4096;
+// a run's bounds (a fuzz target's) hold every table whatever is asked.
+TEST(EngineRun, TableSizesAreHeldInRange) {
+    struct Case {
+        const char* input;
+        const char* mode;
+        std::uint32_t buckets;  // the table afterwards
+    };
+    const Case cases[] = {
+        {"memory 1\nquit\n", "xboard", 16384},  // 1 MiB: 2^14 buckets of 48 bytes
+        {"memory 0\nquit\n", "xboard", 16384},
+        {"memory -5\nquit\n", "xboard", 16384},
+        {"uci\nsetoption name Hash value 2\nquit\n", "uci", 32768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        runWithInput(c.input, c.mode);
+        EXPECT_EQ(hashBuckets, c.buckets);
+    }
+    runBounds = RunBounds{1024, 0, 0};
+    runWithInput("memory 166666\nquit\n", "xboard");
+    EXPECT_EQ(hashBuckets, 1024u);
+    runWithInput("uci\nsetoption name Hash value 4096\nquit\n", "uci");
+    EXPECT_EQ(hashBuckets, 1024u);
+    runBounds = RunBounds{0, 0, 0};
+}
+
+}  // namespace
