@@ -35,7 +35,11 @@ void startClock(std::int64_t budgetMs) {
     running->budgetStartMs = clockMs();
 }
 
-Move searchBestSoFar() { return running ? running->s.pv[0][0] : 0; }
+// While a further line is searched, the first line's move is the best so far.
+Move searchBestSoFar() {
+    if (!running) return 0;
+    return running->excludedCount ? running->s.bestMove : running->s.pv[0][0];
+}
 
 bool timeUp(SearchWorker& w) {
     if (w.s.stopSearch) return true;

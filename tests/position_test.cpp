@@ -42,7 +42,7 @@ int countSquares(Bitboard b) {
     return n;
 }
 
-// Checks that the derived fields of the global position agree with its pieces.
+// Checks that the derived fields of the tests' position agree with its pieces.
 void expectConsistent(const char* what) {
     SCOPED_TRACE(what);
     const Position& p = pos;
