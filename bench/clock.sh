@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whether the engine answers before the flag falls: the clock cases of tests/clock_trust.py
 # (xboard's "level"/"time" and UCI's "go wtime ...", each from the issue that asked for a reserve)
-# played many times while one spinning process per processor keeps the machine busy, and the
+# played many times while one spinning process per processor keeps the machine busy (at the
+# engine's own priority), and the
 # worst answer time of each against its clock; also the first "go movetime 100" of a fresh
 # process, at start-up and after "setoption name Hash value 1024".
 #
@@ -18,5 +19,6 @@ tries="${2:-200}"
 program="${engine[${#engine[@]}-1]}"
 wrapper=("${engine[@]:0:${#engine[@]}-1}")
 for only in clocks first_search; do
-    python3 "$root/tests/clock_trust.py" --report --tries "$tries" --only "$only" "$program" "${wrapper[@]}"
+    python3 "$root/tests/clock_trust.py" --report --tries "$tries" --only "$only" --load-nice 0 \
+        "$program" "${wrapper[@]}"
 done

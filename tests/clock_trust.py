@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Whether a GUI can trust the engine with its clock, driven through pipes as a GUI drives it.
 
-Usage: clock_trust.py [--tries N] [--report] [--only NAME] ENGINE [WRAPPER...]
+Usage: clock_trust.py [--tries N] [--report] [--only NAME] [--load-nice N] ENGINE [WRAPPER...]
   e.g. clock_trust.py build/torvo, clock_trust.py build-win64/torvo.exe wine
 The engine runs in an empty temporary directory (no book). The cases:
 - every move is searched: a mate in one is found on a one-second clock, with a movetime of
   15 ms, and when "stop" or "?" comes at once;
 - no answer comes after the flag would fall: the clock cases of xboard ("level", "time") and
   UCI ("go wtime ...") are played N times each (default 5) while the machine is kept busy by
-  one spinning process per processor, and every answer must come before the clock runs out;
+  one spinning process per processor (a little nicer than the engine, since the test command
+  runs other tests beside them; --load-nice 0 for an equal share), and every answer must come
+  before the clock runs out;
 - movetime is kept, and the first search of a fresh process runs at full speed, also after a
   large table is set;
 - the end of input during any search ends the program;
@@ -52,16 +54,19 @@ options = None
 worst = {}  # clock case -> worst answer time seen, ms
 
 
-def spin():
+def spin(niceness):
+    os.nice(niceness)
     while True:
         pass
 
 
 class Load:
-    """One spinning process per processor while the clock cases run."""
+    """One spinning process per processor while the clock cases run (at the niceness --load-nice
+    gives: the test command's other tests run beside them)."""
 
     def __enter__(self):
-        self.procs = [multiprocessing.Process(target=spin, daemon=True) for _ in range(os.cpu_count() or 2)]
+        self.procs = [multiprocessing.Process(target=spin, args=(options.load_nice,), daemon=True)
+                      for _ in range(os.cpu_count() or 2)]
         for p in self.procs:
             p.start()
         return self
@@ -272,6 +277,8 @@ def main():
     parser.add_argument("--tries", type=int, default=5, help="tries of each clock case (default 5)")
     parser.add_argument("--report", action="store_true", help="print the worst answer time of each clock case")
     parser.add_argument("--only", help="run only the cases whose name contains this")
+    parser.add_argument("--load-nice", type=int, default=5,
+                        help="niceness of the spinning processes (default 5; 0 loads as hard as the engine)")
     parser.add_argument("engine")
     parser.add_argument("wrapper", nargs="*")
     options = parser.parse_args()
