@@ -25,7 +25,7 @@
 #
 # Every game starts from one of the opening lines in bench/openings.pgn, each line twice with the
 # colours reversed; the opponents play with their default settings except glaurung (through
-# polyglot, one thread, no own book) and phalanx (scripts/match.sh's settings: its own book, no
+# polyglot, one thread, no own book, see below) and phalanx (scripts/match.sh's settings: its own book, no
 # learning). Torvo plays without a book. The table (bench/match-stats.py table) gives for each
 # pairing the games, wins/draws/losses, score and the rating the score implies against the
 # opponent's rating, then the rating of each setting that fits all its games, with a margin.
@@ -98,8 +98,7 @@ play() {
         hoichess) args+=(--opponent-name HoiChess "hoichess -x") ;;
         sjeng) args+=(--opponent-name Sjeng sjeng) ;;
         phalanx) args+=(--opponent-name Phalanx phalanx) ;;
-        glaurung) args+=(--opponent-name Glaurung --opponent-protocol uci
-                         --second-options "Threads=1,OwnBook=false" glaurung) ;;
+        glaurung) args+=(--opponent-name Glaurung "$outdir/glaurung.sh") ;;
         full) args+=(--opponent-name Torvo-full "$engine xboard") ;;
         *) args+=(--opponent-name "Torvo-$opponent"
                   --second-options "UCI_LimitStrength=1,UCI_Elo=$opponent" "$engine xboard") ;;
@@ -114,7 +113,28 @@ play() {
     echo "$(date +%H:%M:%S) $setting vs $opponent: $(grep -a '^Score of' "$dir/match.txt" || echo 'no score')"
 }
 
+# Glaurung speaks UCI: it plays through polyglot, with one thread, without its own book and
+# without pondering. A small script starts polyglot, shielded from the SIGINT that xboard
+# sends before the first move when the engine's features have not arrived yet (polyglot quits
+# on it, and Glaurung takes a moment to start).
+glaurung_wrapper() {
+    cat >"$outdir/glaurung.ini" <<EOF
+[PolyGlot]
+EngineCommand = glaurung
+EngineDir = .
+Book = false
+
+[Engine]
+Threads = 1
+OwnBook = false
+Ponder = false
+EOF
+    printf '#!/bin/sh\ntrap "" INT\npolyglot "%s"\n' "$outdir/glaurung.ini" >"$outdir/glaurung.sh"
+    chmod +x "$outdir/glaurung.sh"
+}
+
 if [ "$table_only" = 0 ]; then
+    glaurung_wrapper
     [ -x "$engine" ] || { echo "strength.sh: no engine binary at $engine" >&2; exit 2; }
     for pairing in $pairings; do
         setting="${pairing%%:*}" opponent="${pairing#*:}"

@@ -14,9 +14,11 @@
 #   --score-only     play nothing: count the games already in --out DIR
 #   -h, --help       this text
 #
-# Both sides are the same program, driven in UCI through Debian's polyglot as a UCI GUI drives
-# it, each with its own "Threads" option; pondering is off, so one engine thinks at a time and
-# the machine's cores serve it. Every game starts from an opening line of bench/openings.pgn,
+# Both sides are the same program in its xboard mode. xboard sends the same "cores N"
+# (-smpCores) to both engines, so each side runs behind a small script that gives it its own
+# count: the script passes every line from xboard to the engine, with "cores N" replaced by
+# "cores A" (or B). Pondering is off, so one engine thinks at a time and the machine's cores
+# serve it. Every game starts from an opening line of bench/openings.pgn,
 # each line twice with the colours reversed. The score is that of the first side: the mean of
 # the game results with 1.96 standard errors of that mean as its 95% margin, and the rating
 # difference it implies on the logistic Elo curve (bench/match-stats.py score). The speed is
@@ -55,12 +57,24 @@ if [ -z "$outdir" ]; then
     outdir="$(mktemp -d /tmp/torvo-threads.XXXXXX)"
 fi
 
+mkdir -p "$outdir" && outdir="$(cd "$outdir" && pwd)" || exit 2
+
+# side N: a script that starts the engine with N threads whatever "cores" xboard sends (and
+# shields it from xboard's SIGINT, which the engine does not need: it reads its input while
+# it searches).
+side() {
+    local script="$outdir/torvo-$1T.sh"
+    printf '#!/bin/sh\ntrap "" INT\nsed -u "s/^cores .*/cores %s/" | "%s" "$@"\n' "$1" "$engine" >"$script"
+    chmod +x "$script"
+    echo "$script"
+}
+
 if [ "$score_only" = 0 ]; then
-    "$root/scripts/match.sh" --engine "$engine" --protocol uci --opponent-protocol uci \
-        --name "$first" --opponent-name "$second" \
-        --first-options "Threads=$threads" --second-options "Threads=$against" \
+    [ -x "$engine" ] || { echo "threads-match.sh: no engine binary at $engine" >&2; exit 2; }
+    first_script=$(side "$threads") second_script=$(side "$against")
+    "$root/scripts/match.sh" --engine "$first_script" --name "$first" --opponent-name "$second" \
         --openings "$root/bench/openings.pgn" --out "$outdir" \
-        "$games" "$engine" "$tc" "$inc" off
+        "$games" "$second_script xboard" "$tc" "$inc" off
     echo
 fi
 
