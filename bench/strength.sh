@@ -40,10 +40,10 @@ usage() { sed -n '2,/^set -uo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
 # opponents nearest its strength; Torvo at full strength meets all of Debian's engines.
 default_pairings="
 full:fairymax full:hoichess full:sjeng full:phalanx full:glaurung
-2200:full 2200:fairymax
-2000:full 2000:fairymax
-1800:2200 1800:fairymax
-1600:1800 1600:fairymax
+2200:full 2200:sjeng
+2000:fairymax 2000:sjeng
+1800:fairymax 1800:2000
+1600:fairymax 1600:1800
 1400:1600 1400:1800
 1200:1400 1200:1600
 1000:1200 1000:1400
@@ -95,7 +95,7 @@ play() {
     [ "$setting" != full ] && args+=(--first-options "UCI_LimitStrength=1,UCI_Elo=$setting")
     case "$opponent" in
         fairymax) args+=(--opponent-name Fairy-Max fairymax) ;;
-        hoichess) args+=(--opponent-name HoiChess "hoichess -x") ;;
+        hoichess) args+=(--opponent-name HoiChess "$outdir/hoichess.sh") ;;
         sjeng) args+=(--opponent-name Sjeng sjeng) ;;
         phalanx) args+=(--opponent-name Phalanx phalanx) ;;
         glaurung) args+=(--opponent-name Glaurung "$outdir/glaurung.sh") ;;
@@ -130,7 +130,9 @@ OwnBook = false
 Ponder = false
 EOF
     printf '#!/bin/sh\ntrap "" INT\npolyglot "%s"\n' "$outdir/glaurung.ini" >"$outdir/glaurung.sh"
-    chmod +x "$outdir/glaurung.sh"
+    # HoiChess too reads its book before it answers, and stops answering after such an interrupt.
+    printf '#!/bin/sh\ntrap "" INT\nhoichess\n' >"$outdir/hoichess.sh"
+    chmod +x "$outdir/glaurung.sh" "$outdir/hoichess.sh"
 }
 
 if [ "$table_only" = 0 ]; then
