@@ -130,8 +130,11 @@ OwnBook = false
 Ponder = false
 EOF
     printf '#!/bin/sh\ntrap "" INT\npolyglot "%s"\n' "$outdir/glaurung.ini" >"$outdir/glaurung.sh"
-    # HoiChess too reads its book before it answers, and stops answering after such an interrupt.
-    printf '#!/bin/sh\ntrap "" INT\nhoichess\n' >"$outdir/hoichess.sh"
+    # HoiChess too takes a moment to start, and xboard, before it has the engine's features
+    # (colors=0 among them), sends "white" or "black", after which HoiChess does not move: the
+    # script drops those two words, which xboard would not send once it knows the features.
+    printf '#!/bin/sh\ntrap "" INT\nsed -u -e "/^white$/d" -e "/^black$/d" | hoichess\n' \
+        >"$outdir/hoichess.sh"
     chmod +x "$outdir/glaurung.sh" "$outdir/hoichess.sh"
 }
 
