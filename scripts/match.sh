@@ -22,6 +22,22 @@
 #                   engine's "Error" to optional ones (computer, ...) and an opponent's
 #                   "Illegal move: computer" (phalanx answers unknown commands that way)
 #   --out DIR       same as OUTDIR
+#   --first-options LIST, --second-options LIST
+#                   options to set in Torvo (first) or the opponent (second), as xboard's
+#                   -firstOptions/-secondOptions take them: "Name=value,Name=value"; only options
+#                   the engine announces are set (Torvo under xboard: MultiPV,
+#                   UCI_LimitStrength, UCI_Elo; under --protocol uci every UCI option it has,
+#                   e.g. "Threads=2", through polyglot)
+#   --opponent-protocol P
+#                   how xboard talks to the opponent: xboard (default) or uci (through
+#                   polyglot; --protocol uci and an opponent "torvo" plays Torvo against Torvo)
+#   --cores N       xboard's -smpCores N: "cores N" to every xboard engine that announces smp
+#   --name NAME, --opponent-name NAME
+#                   the names in the PGN (default Torvo and the opponent's program name); the
+#                   score is counted for NAME, so the two must not contain one another
+#   --openings FILE start the games from the opening lines of the PGN file FILE, each line
+#                   twice with the colours reversed (xboard's -loadGameIndex -2), from its
+#                   first game on, rewound at its end
 #   --smoke         2 games at 0:05 + 0.1 against fairymax, without pondering (for CI); the
 #                   only positional argument then allowed is OUTDIR: scripts/match.sh --smoke [DIR]
 #   -h, --help      this text
@@ -47,6 +63,8 @@ usage() { sed -n '2,/^set -uo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
 
 games=20 opponent=fairymax tc=0:10 inc=0.1 ponder=off outdir=""
 engine="$root/build/torvo" book="" strict="" smoke=0 protocol=xboard
+first_options="" second_options="" opponent_protocol=xboard cores="" name=Torvo
+opponent_name_given="" openings=""
 positional=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -54,6 +72,13 @@ while [ $# -gt 0 ]; do
         --protocol) protocol="${2:?--protocol needs xboard or uci}"; shift ;;
         --book) book="${2:?--book needs a file}"; shift ;;
         --out) outdir="${2:?--out needs a directory}"; shift ;;
+        --first-options) first_options="${2?--first-options needs a list}"; shift ;;
+        --second-options) second_options="${2?--second-options needs a list}"; shift ;;
+        --opponent-protocol) opponent_protocol="${2:?--opponent-protocol needs xboard or uci}"; shift ;;
+        --cores) cores="${2:?--cores needs a number}"; shift ;;
+        --name) name="${2:?--name needs a name}"; shift ;;
+        --opponent-name) opponent_name_given="${2:?--opponent-name needs a name}"; shift ;;
+        --openings) openings="${2:?--openings needs a PGN file}"; shift ;;
         --strict) strict=--strict ;;
         --smoke) smoke=1 ;;
         -h|--help) usage; exit 0 ;;
@@ -90,6 +115,14 @@ if ! [[ "$inc" =~ ^[0-9]+(\.[0-9]+)?$ ]]; then
     echo "match.sh: INC must be a number of seconds, e.g. 0 or 0.1" >&2; exit 2
 fi
 case "$protocol" in xboard|uci) ;; *) echo "match.sh: PROTOCOL must be xboard or uci" >&2; exit 2 ;; esac
+case "$opponent_protocol" in
+    xboard|uci) ;; *) echo "match.sh: the opponent's protocol must be xboard or uci" >&2; exit 2 ;;
+esac
+case "$cores" in ''|[1-9]|[1-9][0-9]) ;; *) echo "match.sh: --cores must be a number" >&2; exit 2 ;; esac
+if [ -n "$openings" ]; then
+    [ -f "$openings" ] || { echo "match.sh: no openings file $openings" >&2; exit 2; }
+    openings="$(cd "$(dirname "$openings")" && pwd)/$(basename "$openings")"
+fi
 case "$engine" in /*) ;; *) engine="$PWD/$engine" ;; esac
 if [ ! -x "$engine" ]; then
     echo "match.sh: no engine binary at $engine (build it first, or give --engine PATH)" >&2
@@ -99,7 +132,7 @@ if [ -n "$book" ] && [ ! -f "$book" ]; then
     echo "match.sh: no book file $book" >&2; exit 2
 fi
 tools=(xvfb-run xboard python3)
-[ "$protocol" = uci ] && tools+=(polyglot)
+[ "$protocol" = uci ] || [ "$opponent_protocol" = uci ] && tools+=(polyglot)
 for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "match.sh: $tool is missing (Debian packages xvfb, xboard, python3, polyglot)" >&2; exit 2
@@ -123,6 +156,18 @@ case "$opponent" in
     *)
         opponent_cmd="$opponent" opponent_name="${opponent%% *}"; opponent_name="${opponent_name##*/}" ;;
 esac
+[ -n "$opponent_name_given" ] && opponent_name="$opponent_name_given"
+second_is_uci=false
+[ "$opponent_protocol" = uci ] && second_is_uci=true
+# xboard options that only some matches use: engine options, cores, opening lines.
+extra=()
+[ -n "$first_options" ] && extra+=(-firstOptions "$first_options")
+[ -n "$second_options" ] && extra+=(-secondOptions "$second_options")
+[ -n "$cores" ] && extra+=(-smpCores "$cores")
+if [ -n "$openings" ]; then
+    lines=$(grep -c '^\[Event ' "$openings")
+    extra+=(-loadGameFile "$openings" -loadGameIndex -2 -rewindIndex "$lines")
+fi
 if ! command -v "${opponent_cmd%% *}" >/dev/null 2>&1; then
     echo "match.sh: opponent ${opponent_cmd%% *} not found (Debian package ${opponent_cmd%% *}?)" >&2
     exit 2
@@ -156,9 +201,10 @@ per_game=$(( 2 * (base_seconds + 15 * inc_tenths) + 60 ))
 [ "$ponder" = true ] && per_game=$(( per_game + 40 ))
 limit=$(( games * per_game + 60 ))
 
-echo "Match: $games game(s), Torvo ($engine, $protocol) vs $opponent_name ($opponent_cmd)"
+echo "Match: $games game(s), $name ($engine, $protocol${first_options:+, $first_options}) vs" \
+     "$opponent_name ($opponent_cmd${second_options:+, $second_options})"
 echo "       time control $tc + $inc s, pondering $([ "$ponder" = true ] && echo on || echo off)," \
-     "book $([ -n "$book" ] && echo "$book" || echo none)"
+     "book $([ -n "$book" ] && echo "$book" || echo none)${openings:+, openings $openings}"
 echo "       results in $outdir (wall-clock limit $limit s)"
 
 started=$SECONDS
@@ -166,9 +212,9 @@ started=$SECONDS
     cd "$work" &&
     HOME="$work/home" timeout --kill-after=20 "$limit" xvfb-run -a xboard \
         -noGUI -matchMode true -matchGames "$games" \
-        -fcp "$first_cmd" -fd "$work/torvo" -fn "Torvo" \
+        -fcp "$first_cmd" -fd "$work/torvo" -fn "$name" \
         -scp "$opponent_cmd" -sd "$work/opponent" -sn "$opponent_name" \
-        -firstIsUCI "$first_is_uci" -secondIsUCI false \
+        -firstIsUCI "$first_is_uci" -secondIsUCI "$second_is_uci" \
         -adapterCommand 'polyglot -noini -ec "%fcp" -ed "%fd"' \
         -firstProtocolVersion 2 -secondProtocolVersion 2 \
         -tc "$tc" -inc "$inc" -ponderNextMove "$ponder" \
@@ -178,14 +224,14 @@ started=$SECONDS
         -saveGameFile "$outdir/games.pgn" \
         -debugMode true -nameOfDebugFile "$outdir/xboard.debug" -engineDebugOutput 1 \
         -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
-        -soundProgram "" -showThinking true
+        -soundProgram "" -showThinking true "${extra[@]}"
 ) </dev/null >"$outdir/xboard.log" 2>&1
 status=$?
 echo "       xboard finished after $((SECONDS - started)) s with status $status"
 grep -a 'final score' "$outdir/xboard.log" | sed 's/^/       /'
 
 {
-    python3 "$root/scripts/match-summary.py" --games "$games" $strict \
+    python3 "$root/scripts/match-summary.py" --games "$games" --engine "$name" $strict \
         "$outdir/games.pgn" "$outdir/xboard.debug"
 } | tee "$outdir/summary.txt"
 summary_status=${PIPESTATUS[0]}
