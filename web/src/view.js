@@ -147,8 +147,7 @@ export function drawControls() {
 }
 
 export function update() {
-  drawBoard();
-  drawEngine();
+  drawEngine(); // the engine's lines and the evaluation bar, then the board with its arrows
   const status = $('game-status');
   status.textContent = statusText();
   const end = endAt();
