@@ -3,6 +3,7 @@
 // variations and, after a review, the evaluations and marks as comments.
 import { Chess } from 'chess.js';
 import { GameTree, START_FEN } from './gametree.js';
+import { sanOf } from './notation.js';
 
 /** @typedef {import('./gametree.js').GameNode} GameNode */
 
@@ -120,14 +121,7 @@ export function writePgn(tree, tags = {}) {
     const comment = [];
     if (node.eval) comment.push(`[%eval ${evalText(node.eval.score)}]`);
     if (node.mark && node.parent && node.parent.eval) {
-      const better = new Chess(node.parent.fen);
-      let san = node.parent.eval.best;
-      try {
-        san = better.move({ from: san.slice(0, 2), to: san.slice(2, 4), promotion: san[4] }).san;
-      } catch {
-        // the move as the engine gave it
-      }
-      comment.push(`${MARK_WORD[node.mark]}. ${san} was best.`);
+      comment.push(`${MARK_WORD[node.mark]}. ${sanOf(node.parent.fen, node.parent.eval.best)} was best.`);
     }
     if (comment.length > 0) tokens.push(`{ ${comment.join(' ')} }`);
     return comment.length > 0;
