@@ -43,7 +43,6 @@ $('take-back').addEventListener('click', () => {
 
 $('resign').addEventListener('click', () => {
   const colour = engineColour() === 'w' ? 'Black' : 'White';
-  app.tree.toEnd();
   app.tree.goTo(app.tree.lineEnd(app.tree.root));
   app.tree.ending = { result: colour === 'White' ? '0-1' : '1-0', text: `${colour} resigns` };
   if (app.clocks) app.clocks.pause();
