@@ -80,8 +80,8 @@ export const turnOf = (node) => /** @type {'w' | 'b'} */ (node.fen.split(' ')[1]
 /** @type {WeakMap<GameNode, { result: string, text: string } | null>} */
 const ruleEnds = new WeakMap();
 
-/** The end of the game at the node, by the rules or (at the end of the main line) by flag or resignation. */
-export function endAt(node = app.tree.current) {
+/** The end of the game at the node by the rules of the board, or null. @param {GameNode} node */
+export function ruleEnd(node) {
   // A node's position and the moves before it never change: the rules' verdict is kept.
   let verdict = ruleEnds.get(node);
   if (verdict === undefined) {
@@ -90,6 +90,12 @@ export function endAt(node = app.tree.current) {
     verdict = text ? { result: /** @type {string} */ (boardResult(chess)), text } : null;
     ruleEnds.set(node, verdict);
   }
+  return verdict;
+}
+
+/** The end of the game at the node, by the rules or (at the end of the main line) by flag or resignation. */
+export function endAt(node = app.tree.current) {
+  const verdict = ruleEnd(node);
   if (verdict) return verdict;
   if (app.tree.ending && node === app.tree.lineEnd(app.tree.root)) return app.tree.ending;
   return null;

@@ -1,7 +1,6 @@
 // Moves made on the game: by the person (board, keyboard, an engine line clicked) or by the
 // engine, with the clocks, the sound and the screen reader's announcement that go with them.
-import { app, branchMode, endAt, engineColour, movableColour, sounds, turnOf } from './app.js';
-import { boardEndText } from './gametree.js';
+import { app, branchMode, endAt, engineColour, movableColour, ruleEnd, sounds, turnOf } from './app.js';
 import { update } from './view.js';
 
 /**
@@ -30,9 +29,8 @@ export function makeMove(move, mode) {
     return false;
   }
   if (app.clocks && atEnd && engineColour()) app.clocks.moved(turnOf(before));
-  const chess = app.tree.chessAt(node);
-  const captured = /x/.test(node.san);
-  sounds.play(boardEndText(chess) ? 'end' : chess.inCheck() ? 'check' : captured ? 'capture' : 'move');
+  // The SAN says it: "x" a capture, "+" a check.
+  sounds.play(ruleEnd(node) ? 'end' : /\+$/.test(node.san) ? 'check' : /x/.test(node.san) ? 'capture' : 'move');
   app.announce = `${turnOf(before) === 'w' ? 'White' : 'Black'} played ${node.san}`;
   if (endAt(node) && app.clocks) app.clocks.pause();
   update();
