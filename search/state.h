@@ -39,6 +39,13 @@ struct SearchState {
     int hashAge;
 };
 
+// One line of several: a root move's principal variation and its score.
+struct Line {
+    Move pv[kMaxPly];
+    int length;
+    int score;
+};
+
 struct SearchWorker {
     Board board;
     MoveStack stack;
@@ -50,6 +57,8 @@ struct SearchWorker {
     // Root moves the current line of several leaves out (the lines before it).
     Move excluded[kMaxMultiPv];
     int excludedCount;
+    // The lines of the last depth, best first, when the search weighs several.
+    Line lines[kMaxMultiPv];
     // A helper thread searches the same root beside the main one; it stops when
     // `stop` is set and publishes its node count at every periodic check.
     bool helper;

@@ -33,12 +33,18 @@ SearchWorker& workerAt(int i) {
     return *workers[std::size_t(i)];
 }
 
-// One line of several: a root move's principal variation and score.
-struct Line {
-    Move pv[kMaxPly];
-    int length;
-    int score;
-};
+// The root's principal variation kept as a line, with its score.
+void keepLine(Line& line, const SearchState& s, int score) {
+    line.length = s.pvLength[0];
+    std::memcpy(line.pv, s.pv[0], sizeof(Move) * std::size_t(line.length));
+    line.score = score;
+}
+
+// The line becomes the root's principal variation.
+void followLine(SearchState& s, const Line& line) {
+    std::memcpy(s.pv[0], line.pv, sizeof(Move) * std::size_t(line.length));
+    s.pvLength[0] = line.length;
+}
 
 std::uint64_t nodesOfAll(const SearchWorker& main, int threads) {
     std::uint64_t total = main.s.nodes;
@@ -121,11 +127,12 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& w, int& result, b
 // After the best line of a depth, the next best root moves, each searched
 // among the moves the lines before it left, inside an aspiration window
 // around the score of the same line at the last depth and following its line
-// (widened until the score is exact; the full window without one); lines[0]
+// (widened until the score is exact; the full window without one); wk.lines[0]
 // holds the best line on entry, lines[1..] the last depth's lines (previous of
 // them). Returns the number of lines complete.
-int searchMoreLines(SearchWorker& wk, int depth, int wanted, Line* lines, int previous) {
+int searchMoreLines(SearchWorker& wk, int depth, int wanted, int previous) {
     SearchState& s = wk.s;
+    Line* lines = wk.lines;
     int count = 1;
     wk.excludedCount = 0;
     for (; count < wanted; ++count) {
@@ -135,8 +142,7 @@ int searchMoreLines(SearchWorker& wk, int depth, int wanted, Line* lines, int pr
         bool known = count < previous && line.length > 0;
         for (int i = 0; known && i < wk.excludedCount; ++i) known = wk.excluded[i] != line.pv[0];
         if (known) {
-            std::memcpy(s.pv[0], line.pv, sizeof(Move) * std::size_t(line.length));
-            s.pvLength[0] = line.length;
+            followLine(s, line);
             w = windowAround(line.score);
         } else {
             s.pv[0][0] = 0;  // no line to follow
@@ -145,15 +151,12 @@ int searchMoreLines(SearchWorker& wk, int depth, int wanted, Line* lines, int pr
         int result = 0;
         const int score = searchDepth(wk, depth, w, result, false);
         if (s.stopSearch || s.pvLength[0] == 0) break;
-        line.length = s.pvLength[0];
-        std::memcpy(line.pv, s.pv[0], sizeof(Move) * std::size_t(line.length));
-        line.score = score;
+        keepLine(line, s, score);
     }
     wk.excludedCount = 0;
     // Best first; the search of the first line goes on from the best one.
     std::stable_sort(lines, lines + count, [](const Line& a, const Line& b) { return a.score > b.score; });
-    std::memcpy(s.pv[0], lines[0].pv, sizeof(Move) * std::size_t(lines[0].length));
-    s.pvLength[0] = lines[0].length;
+    followLine(s, lines[0]);
     return count;
 }
 
@@ -224,7 +227,7 @@ SearchResult think(const Board& root, const SearchLimits& given) {
 
     if (reporter) reporter->started(wk.limits);
 
-    static Line lines[kMaxMultiPv];
+    Line* lines = wk.lines;
     int lineCount = 1;
     AspirationWindow w{-kMateScore, kMateScore, false, false};
     int result = 0;
@@ -236,13 +239,11 @@ SearchResult think(const Board& root, const SearchLimits& given) {
             if (s.rootCutoffMove) s.bestMove = s.rootCutoffMove;
             break;
         }
-        lines[0].length = s.pvLength[0];
-        std::memcpy(lines[0].pv, s.pv[0], sizeof(Move) * std::size_t(lines[0].length));
-        lines[0].score = score;
+        keepLine(lines[0], s, score);
         const int previousLines = lineCount;
         lineCount = 1;
         if (searchedLines > 1 && !s.stopSearch && s.pvLength[0] > 0) {
-            lineCount = searchMoreLines(wk, depth, searchedLines, lines, previousLines);
+            lineCount = searchMoreLines(wk, depth, searchedLines, previousLines);
             result = lines[0].score;
         }
         s.bestMove = s.pv[0][0];
@@ -292,8 +293,7 @@ SearchResult think(const Board& root, const SearchLimits& given) {
         const int chosen = chooseLine(plan, scores, lineCount, (std::uint64_t(clockMs()) << 20) ^ ++draws);
         r.bestMove = lines[chosen].pv[0];
         r.score = lines[chosen].score;
-        std::memcpy(s.pv[0], lines[chosen].pv, sizeof(Move) * std::size_t(lines[chosen].length));
-        s.pvLength[0] = lines[chosen].length;
+        followLine(s, lines[chosen]);
     }
     r.depth = s.depthReached;
     r.selDepth = s.selDepth;
