@@ -107,11 +107,14 @@ void xboardFailHigh(const IterationReport& r) {
 
 // ---- UCI
 
+// Nodes per second over ms milliseconds (counted as at least 10).
+std::uint64_t uciNps(std::uint64_t nodes, std::uint64_t ms) { return nodes * 1000 / (ms < 10 ? 10 : ms); }
+
 // "info depth D seldepth S score cp S|mate M [lowerbound] nodes N nps N time
 // MS hashfull H": the mate distance in moves, positive when the side to move mates.
 void printUciInfo(const IterationReport& r, bool lowerBound) {
     const std::uint64_t ms = std::uint64_t(r.elapsedMs);
-    const std::uint64_t nps = r.nodes * 1000 / (ms < 10 ? 10 : ms);
+    const std::uint64_t nps = uciNps(r.nodes, ms);
     std::printf("info depth %d seldepth %d ", r.depth, r.selDepth);
     if (r.lines > 1) std::printf("multipv %d ", r.line);
     std::fputs("score ", stdout);
@@ -142,6 +145,15 @@ void uciFailHigh(const IterationReport& r) {
     std::fflush(stdout);
 }
 
+// The search's final count: every node it searched (exactly a "go nodes" limit
+// when the tree was larger), with the time it took.
+void uciTotals(const SearchResult& r) {
+    const std::uint64_t ms = std::uint64_t(r.timeCs) * 10;
+    std::printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d\n", r.nodes,
+                uciNps(r.nodes, ms), ms, r.hashFull);
+    std::fflush(stdout);
+}
+
 class Reporter : public SearchReporter {
   public:
     void started(const SearchLimits&) override {
@@ -166,7 +178,11 @@ class Reporter : public SearchReporter {
         }
     }
     void finished(const SearchResult& r) override {
-        if (consoleMode()) consoleStatistics(r);
+        switch (inputMode) {
+            case InputMode::Console: consoleStatistics(r); break;
+            case InputMode::Xboard: break;
+            case InputMode::Uci: uciTotals(r); break;
+        }
     }
 };
 }  // namespace

@@ -1,6 +1,6 @@
 // The engine's thinking as each mode shows it: the console's table with its
 // statistics block, xboard's thinking lines (while "post" is on), UCI's "info"
-// lines. The front end installs the reporter at start-up; the search tells
+// lines and the totals line at the end. The front end installs the reporter at start-up; the search tells
 // it what it finds.
 #ifndef TORVO_FRONTEND_THINKING_H
 #define TORVO_FRONTEND_THINKING_H

@@ -1,7 +1,6 @@
 #include "frontend/uci.h"
 
 #include <cctype>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -216,15 +215,6 @@ void sendBestMove(Move best, Move ponder) {
     sendLine("");
 }
 
-// The search's final count: every node it searched (exactly a "go nodes" limit
-// when the tree was larger), with the time it took.
-void sendSearchTotals(const SearchResult& r) {
-    const std::uint64_t ms = std::uint64_t(r.timeCs) * 10;
-    std::printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d\n", r.nodes,
-                r.nodes * 1000 / (ms < 10 ? 10 : ms), ms, r.hashFull);
-    std::fflush(stdout);
-}
-
 // One line that came while a "go" runs, or after its search has ended while
 // its best move waits: "stop", "ponderhit" and "quit" release the best move
 // (and end a running search, except "ponderhit", which gives a ponder search
@@ -335,8 +325,8 @@ void go(const char* line) {
     running.pondering = ponder;
     running.budgetAtPonderhit = infinite ? kNoTimeLimit : budget;
     const SearchResult& result = runSearch(limits, SearchActivity::Thinking);
+    // The search's totals ("info nodes ...") came with its end, from the reporter.
     running.active = false;
-    sendSearchTotals(result);
     if ((infinite || ponder) && !running.released && !quitRequested()) waitForStop();
 
     Move best = result.bestMove;
