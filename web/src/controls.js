@@ -10,8 +10,17 @@ import { ReviewRun } from './review.js';
 import { finishReview } from './searches.js';
 import { drawClocks, pgnText, save, update } from './view.js';
 
-export function newGame(fen = START_FEN, headers = {}) {
-  app.tree = new GameTree(fen, headers);
+export function newGame(fen = START_FEN) {
+  startGame(new GameTree(fen));
+  update();
+}
+
+/**
+ * Puts a game on the page with fresh clocks, no review and no engine lines; the caller draws it.
+ * @param {GameTree} tree
+ */
+function startGame(tree) {
+  app.tree = tree;
   const control = timeControl(settings.timeControl);
   app.clocks = control.baseMs && engineColour() ? new Clocks(control.baseMs, control.incMs) : null;
   app.reviewRun = null;
@@ -22,7 +31,6 @@ export function newGame(fen = START_FEN, headers = {}) {
   $('copy-note').textContent = '';
   $('engine-note').textContent = '';
   $('review-progress').hidden = true;
-  update();
 }
 
 $('new-game').addEventListener('click', () => {
@@ -242,8 +250,7 @@ function fenProblem(fen) {
 /** @param {string} game */
 function loadGame(game) {
   const loaded = readGame(game);
-  newGame(loaded.startFen, loaded.headers);
-  app.tree = loaded;
+  startGame(loaded);
   const result = loaded.headers.Result;
   if (result && result !== '*' && !boardResult(app.tree.chessAt(app.tree.lineEnd(app.tree.root)))) {
     app.tree.ending = { result, text: 'Game over' };
