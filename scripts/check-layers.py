@@ -37,41 +37,37 @@ OUTPUT = re.compile(r'\b(printf|fprintf|puts|fputs|putchar|fwrite|cout|cerr|exit
 SOURCE_DIRS = list(ALLOWED) + ["tests", "tests/fuzz", "bench", "web"]
 
 
+def sources(root, folder):
+    """The .h and .cpp files of a folder, each with its lines."""
+    for path in sorted((root / folder).glob("*")):
+        if path.suffix in (".h", ".cpp"):
+            yield path, path.read_text(encoding="utf-8").splitlines()
+
+
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
     problems = []
     checked = 0
-    for layer, allowed in ALLOWED.items():
-        for path in sorted((root / layer).glob("*")):
-            if path.suffix not in (".h", ".cpp"):
-                continue
-            checked += 1
-            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
-                m = INCLUDE.match(line)
-                if not m:
-                    continue
-                target = m.group(1).split("/")[0] if "/" in m.group(1) else layer
-                if target not in allowed:
-                    problems.append(f"{path.relative_to(root)}:{number}: {layer}/ includes {m.group(1)}")
-    # The private header, seen from every source folder.
     for folder in SOURCE_DIRS:
-        for path in sorted((root / folder).glob("*")):
-            if path.suffix not in (".h", ".cpp"):
-                continue
-            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        allowed = ALLOWED.get(folder)
+        for path, lines in sources(root, folder):
+            where = path.relative_to(root)
+            if allowed is not None:
+                checked += 1
+            for number, line in enumerate(lines, 1):
                 m = INCLUDE.match(line)
-                if m and m.group(1) in PRIVATE and folder != PRIVATE[m.group(1)]:
-                    problems.append(f"{path.relative_to(root)}:{number}: includes {m.group(1)}, "
-                                    f"private to {PRIVATE[m.group(1)]}/")
-    # Printing or exiting in the silent layers (comments aside).
-    for folder in SILENT:
-        for path in sorted((root / folder).glob("*")):
-            if path.suffix not in (".h", ".cpp"):
-                continue
-            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
-                code = line.split("//")[0]
-                if OUTPUT.search(code):
-                    problems.append(f"{path.relative_to(root)}:{number}: {folder}/ prints or exits: {line.strip()}")
+                if m:
+                    header = m.group(1)
+                    # An include that points up, from a layer.
+                    target = header.split("/")[0] if "/" in header else folder
+                    if allowed is not None and target not in allowed:
+                        problems.append(f"{where}:{number}: {folder}/ includes {header}")
+                    # The private header, seen from any other folder.
+                    if header in PRIVATE and folder != PRIVATE[header]:
+                        problems.append(f"{where}:{number}: includes {header}, private to {PRIVATE[header]}/")
+                # Printing or exiting in the silent layers (comments aside).
+                if folder in SILENT and OUTPUT.search(line.split("//")[0]):
+                    problems.append(f"{where}:{number}: {folder}/ prints or exits: {line.strip()}")
     for p in problems:
         print(p)
     if checked == 0:
