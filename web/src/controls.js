@@ -8,6 +8,7 @@ import { gameTitle, readGame, readTags, splitGames } from './pgn.js';
 import { userMove } from './play.js';
 import { ReviewRun } from './review.js';
 import { finishReview } from './searches.js';
+import { isUciMove } from './uci.js';
 import { drawClocks, pgnText, save, update } from './view.js';
 
 export function newGame(fen = START_FEN) {
@@ -185,7 +186,7 @@ $('move-form').addEventListener('submit', (/** @type {SubmitEvent} */ event) => 
   if (!text) return;
   let uci;
   try {
-    const move = new Chess(app.tree.current.fen).move(/^[a-h][1-8][a-h][1-8][qrbn]?$/.test(text)
+    const move = new Chess(app.tree.current.fen).move(isUciMove(text)
       ? { from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] } : text.replace(/0/g, 'O'));
     uci = move.from + move.to + (move.promotion || '');
   } catch {
