@@ -184,15 +184,14 @@ $('move-form').addEventListener('submit', (/** @type {SubmitEvent} */ event) => 
   const text = $('move-input').value.trim();
   const error = $('move-error');
   if (!text) return;
-  let uci;
+  let move;
   try {
-    const move = new Chess(app.tree.current.fen).move(isUciMove(text)
+    move = new Chess(app.tree.current.fen).move(isUciMove(text)
       ? { from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] } : text.replace(/0/g, 'O'));
-    uci = move.from + move.to + (move.promotion || '');
   } catch {
-    uci = null;
+    move = null;
   }
-  if (!uci || !userMove(uci)) {
+  if (!move || !userMove(move)) {
     error.textContent = movableColour() ? `Not a legal move here: ${text}` : `It is not your move: ${text} was not played`;
     error.hidden = false;
     return;

@@ -123,8 +123,7 @@ export class GameTree {
    */
   playSan(san, mode = 'variation') {
     try {
-      const played = new Chess(this.current.fen).move(san);
-      return this.play(played.from + played.to + (played.promotion || ''), mode);
+      return this.play(new Chess(this.current.fen).move(san), mode);
     } catch {
       return null;
     }

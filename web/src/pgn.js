@@ -73,7 +73,7 @@ export function readGame(game) {
   const fen = tags.SetUp === '1' && tags.FEN ? tags.FEN : START_FEN;
   const tree = new GameTree(fen, tags);
   for (const move of chess.history({ verbose: true })) {
-    if (!tree.play(move.from + move.to + (move.promotion || ''), 'replace')) throw new Error(`the move ${move.san} is not legal`);
+    if (!tree.play(move, 'replace')) throw new Error(`the move ${move.san} is not legal`);
   }
   tree.current = tree.root;
   return tree;
