@@ -2,6 +2,7 @@
 // the engine's lines, the evaluation bar, the book moves and the clocks.
 import { expectedScore, sanMoves, scoreText } from './notation.js';
 import { clockText } from './clock.js';
+import { MARK_SIGNS } from './review.js';
 
 /**
  * @typedef {import('./gametree.js').GameTree} GameTree
@@ -10,8 +11,6 @@ import { clockText } from './clock.js';
  * @typedef {{ multipv: number, depth: number, seldepth?: number, score: Score, nodes?: number,
  *   nps?: number, pv: string[] }} Line  score from White's side
  */
-
-const MARK_SIGN = { inaccuracy: '?!', mistake: '?', blunder: '??' };
 
 /**
  * @param {string} tag
@@ -39,7 +38,7 @@ export function drawMoveList(box, tree) {
     const [, turn, , , , number] = /** @type {GameNode} */ (node.parent).fen.split(' ');
     if (turn === 'w' || showNumber) into.appendChild(element('span', 'move-number', turn === 'w' ? `${number}.` : `${number}…`));
     const button = element('button', `move${node === tree.current ? ' current' : ''}${node.mark ? ` ${node.mark}` : ''}`,
-      node.san + (node.mark ? MARK_SIGN[node.mark] : ''));
+      node.san + (node.mark ? MARK_SIGNS[node.mark] : ''));
     button.dataset.node = String(node.id);
     button.type = 'button';
     if (node === tree.current) button.setAttribute('aria-current', 'true');

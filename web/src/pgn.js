@@ -4,11 +4,11 @@
 import { Chess } from 'chess.js';
 import { GameTree, START_FEN } from './gametree.js';
 import { sanOf } from './notation.js';
+import { MARK_SIGNS } from './review.js';
 
 /** @typedef {import('./gametree.js').GameNode} GameNode */
 
 const ROSTER = ['Event', 'Site', 'Date', 'Round', 'White', 'Black', 'Result'];
-const NAG = { inaccuracy: '?!', mistake: '?', blunder: '??' };
 const MARK_WORD = { inaccuracy: 'Inaccuracy', mistake: 'Mistake', blunder: 'Blunder' };
 
 /**
@@ -117,7 +117,7 @@ export function writePgn(tree, tags = {}) {
     const number = Number(chess[5]);
     if (white) tokens.push(`${number}.`);
     else if (forceNumber) tokens.push(`${number}...`);
-    tokens.push(node.san + (node.mark ? NAG[node.mark] : ''));
+    tokens.push(node.san + (node.mark ? MARK_SIGNS[node.mark] : ''));
     const comment = [];
     if (node.eval) comment.push(`[%eval ${evalText(node.eval.score)}]`);
     if (node.mark && node.parent && node.parent.eval) {

@@ -20,6 +20,9 @@ export const MARK_LIMITS = [
   ['inaccuracy', 0.05],
 ];
 
+/** How a marked move is written after its SAN, in the move list and in PGN. */
+export const MARK_SIGNS = { inaccuracy: '?!', mistake: '?', blunder: '??' };
+
 /**
  * White's expected score at a node with an evaluation.
  * @param {GameNode} node
