@@ -3,6 +3,7 @@
 // notation.js: expected score 1 / (1 + e^(-0.00368208·cp))). A drop of at least 5 points
 // (of 100) is an inaccuracy, 10 a mistake, 15 a blunder; a move the search itself chose drops
 // nothing. The graph shows White's expected score after every move.
+import { boardResult } from './gametree.js';
 import { expectedScore } from './notation.js';
 
 /**
@@ -37,9 +38,9 @@ export function whiteExpected(node) {
  * @returns {Score | null} from White's side
  */
 export function finalScore(chess) {
-  if (chess.isCheckmate()) return { kind: 'cp', value: chess.turn() === 'w' ? -100000 : 100000, bound: '' };
-  if (chess.isDraw() || chess.isStalemate()) return { kind: 'cp', value: 0, bound: '' };
-  return null;
+  const result = boardResult(chess);
+  if (!result) return null;
+  return { kind: 'cp', value: result === '1-0' ? 100000 : result === '0-1' ? -100000 : 0, bound: '' };
 }
 
 /**
