@@ -22,20 +22,11 @@
 
 namespace {
 
-class MovegenFixture : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { initEngineTables(); }
-    void SetUp() override {
-        testOrder = MoveOrder{};
-        testStack.plyStart[0] = 0;
-    }
-};
-
-class AttackTables : public MovegenFixture {};
-class MoveGenerator : public MovegenFixture {};
-class CaptureGenerator : public MovegenFixture {};
-class MakeMove : public MovegenFixture {};
-class MoveText : public MovegenFixture {};
+class AttackTables : public MoveListTest {};
+class MoveGenerator : public MoveListTest {};
+class CaptureGenerator : public MoveListTest {};
+class MakeMove : public MoveListTest {};
+class MoveText : public MoveListTest {};
 
 // ---------------------------------------------------------------------------
 // Helpers.

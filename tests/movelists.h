@@ -1,4 +1,4 @@
-// What the move-generator and move-ordering tests share: square and move
+// What the move-generator and move-ordering tests share: their fixture, square and move
 // names, and the generated list of the tests' position with the ordering
 // scores the search gives it.
 #ifndef TORVO_TESTS_MOVELISTS_H
@@ -15,6 +15,17 @@
 
 // The killers and history the tests' scoring uses.
 inline MoveOrder testOrder{};
+
+// The fixture of the move-list tests: the engine's tables, empty killers and
+// history, and the move stack filled from level 0.
+class MoveListTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { initEngineTables(); }
+    void SetUp() override {
+        testOrder = MoveOrder{};
+        testStack.plyStart[0] = 0;
+    }
+};
 
 inline int squareOf(const char* name) {
     return (name[0] - 'a') + 8 * (name[1] - '1');

@@ -11,13 +11,8 @@
 
 namespace {
 
-class MoveOrdering : public ::testing::Test {
+class MoveOrdering : public MoveListTest {
   protected:
-    static void SetUpTestSuite() { initEngineTables(); }
-    void SetUp() override {
-        testOrder = MoveOrder{};
-        testStack.plyStart[0] = 0;
-    }
     static void setUp(const char* fen) { ASSERT_TRUE(setPosition(fen)) << fen; }
 };
 
