@@ -351,6 +351,9 @@ protected:
         resetGame();
         resetTimeControl();
         timeControl.maxDepth = 1;
+        // The searches here listen to nothing: a run of the engine before them
+        // (in the same process) may have left its input ended, which quits.
+        setInputHook(nullptr);
     }
     void TearDown() override {
         inputMode = InputMode::Console;
