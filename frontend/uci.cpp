@@ -14,6 +14,7 @@
 #include "core/platform.h"
 #include "core/position.h"
 #include "frontend/booklist.h"
+#include "frontend/commands.h"
 #include "frontend/bookpath.h"
 #include "frontend/engineturn.h"
 #include "frontend/enginesearch.h"
@@ -39,8 +40,18 @@ constexpr int kDefaultHashMiB = 96;
 constexpr int kMaxHashMiB = kMaxTableMiB;
 constexpr int kDefaultOverheadMs = kDefaultReserveMs;
 constexpr int kMaxOverheadMs = 5000;
-constexpr std::size_t kMaxWaitingLines = 64;
+// Lines that wait are held to this many bytes in all; a GUI that sends more
+// during one search is told that the rest was dropped.
+constexpr std::size_t kMaxWaitingBytes = std::size_t(64) << 20;
 constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// One UCI command: its word, what it does with its line, and what becomes of
+// it when it arrives while a "go" runs.
+struct UciCommand {
+    const char* name;
+    void (*run)(const char* line);
+    During duringGo;
+};
 
 struct Options {
     int hashMiB = kDefaultHashMiB;
@@ -51,12 +62,17 @@ struct Options {
 };
 Options options;
 
-// Lines that arrived while a search ran and wait for its end, in order.
+// The input as it is taken in order: lines that arrived during a search and
+// have not been handled yet, then standard input. A search's words are the
+// lines that follow its "go".
 std::deque<std::string> waitingLines;
+std::size_t waitingBytes = 0;
+bool inputEndQueued = false;  // the end of input has been taken in (as "quit")
 
 // The running "go".
 struct RunningGo {
     bool active = false;
+    bool unlimited = false;  // "go infinite" or "go ponder": only a word ends it
     bool pondering = false;  // "go ponder" that no "ponderhit" has turned into the engine's own search
     bool released = false;   // "stop", "ponderhit" or "quit" came: the best move may go out
     std::int64_t budgetAtPonderhit = kNoTimeLimit;
@@ -208,7 +224,7 @@ Move expectedReply(const SearchResult& result, Move best) {
 void sendBestMove(Move best, Move ponder) {
     char text[8];
     if (best == 0) {
-        sendLine("bestmove 0000");
+        sendLine("bestmove (none)");
         return;
     }
     std::printf("bestmove %s", moveText(best, text));
@@ -216,44 +232,62 @@ void sendBestMove(Move best, Move ponder) {
     sendLine("");
 }
 
-// One line that came while a "go" runs, or after its search has ended while
-// its best move waits: "stop", "ponderhit" and "quit" release the best move
-// (and end a running search, except "ponderhit", which gives a ponder search
-// its clock), "isready" is answered at once, and any other line waits for the
-// "go" to end. false at the end of input, which counts as "quit".
-bool answerDuringGo(const char* line) {
-    if (!line) {
-        requestQuit();
-        running.released = true;
-        if (running.active) engineSearch().requestStop();
-        return false;
+// Takes one line of input into the waiting lines; the end of input counts as
+// "quit". False when the input had ended already.
+bool takeInputLine(bool block) {
+    static char line[kLineSize];
+    if (inputEndQueued || (!block && !lineWaiting())) return false;
+    if (!readLine(line)) {
+        inputEndQueued = true;
+        waitingLines.emplace_back("quit");
+        return true;
     }
-    const std::vector<std::string> words = splitWords(line);
-    if (words.empty()) return true;
-    if (words[0] == "stop" || words[0] == "quit") {
-        if (words[0] == "quit") requestQuit();
-        running.released = true;
-        if (running.active) engineSearch().requestStop();
-    } else if (words[0] == "ponderhit") {
-        if (running.active && running.pondering) {
-            running.pondering = false;
-            engineSearch().startClock(running.budgetAtPonderhit);
-        }
-        running.released = true;
-    } else if (words[0] == "isready") {
-        sendLine("readyok");
-    } else if (waitingLines.size() < kMaxWaitingLines) {
-        waitingLines.emplace_back(line);
+    const std::size_t size = std::strlen(line) + 1;
+    if (waitingBytes + size > kMaxWaitingBytes) {
+        sendLine("info string input queue full: a line was dropped");
+        return true;
     }
+    waitingBytes += size;
+    waitingLines.emplace_back(line);
     return true;
+}
+
+std::string takeWaitingLine() {
+    std::string line = std::move(waitingLines.front());
+    waitingLines.pop_front();
+    waitingBytes -= line.size() + 1;
+    return line;
+}
+
+const UciCommand* commandOf(const std::string& line);
+void stopCommand(const char*);
+
+// The words that follow the running "go", in order: "stop", "ponderhit",
+// "isready" and "quit" act on it, unknown lines are ignored, and the first
+// other line waits, and with it everything after it (it belongs to a later
+// search). A "quit" behind a waiting line ends a search that has no limit
+// of its own, which would otherwise never end.
+void answerDuringGo() {
+    bool quitBehind = false;
+    while (!waitingLines.empty()) {
+        const UciCommand* command = commandOf(waitingLines.front());
+        const During during = command ? command->duringGo : During::Ignore;
+        if (during == During::Wait) {
+            for (const std::string& line : waitingLines)
+                if (const UciCommand* c = commandOf(line); c && c->duringGo == During::Quit) quitBehind = true;
+            break;
+        }
+        const std::string line = takeWaitingLine();
+        if (command && during != During::Ignore) command->run(line.c_str());
+    }
+    if (quitBehind && running.unlimited) stopCommand(nullptr);
 }
 
 // After a "go infinite" or "go ponder" search that ended by itself, the best
 // move waits for "stop" or "ponderhit"; "isready" is answered meanwhile.
 void waitForStop() {
-    static char line[kLineSize];
-    while (!running.released)
-        if (!answerDuringGo(readLine(line) ? line : nullptr)) return;
+    answerDuringGo();
+    while (!running.released && takeInputLine(true)) answerDuringGo();
 }
 
 void go(const char* line) {
@@ -324,11 +358,12 @@ void go(const char* line) {
     running = RunningGo{};
     running.active = true;
     running.pondering = ponder;
+    running.unlimited = infinite || ponder;
     running.budgetAtPonderhit = infinite ? kNoTimeLimit : budget;
     const SearchResult& result = runSearch(limits, SearchActivity::Thinking);
     // The search's totals ("info nodes ...") came with its end, from the reporter.
     running.active = false;
-    if ((infinite || ponder) && !running.released && !quitRequested()) waitForStop();
+    if ((infinite || ponder) && !running.released) waitForStop();
 
     Move best = result.bestMove;
     // A search that met a dead draw at the root still plays a legal move.
@@ -338,29 +373,64 @@ void go(const char* line) {
     sendBestMove(best, best ? expectedReply(result, best) : 0);
 }
 
-void handleCommand(const char* line) {
-    const std::vector<std::string> words = splitWords(line);
-    if (words.empty()) return;
-    const std::string& command = words[0];
-    if (command == "uci") {
-        sendIdAndOptions();
-    } else if (command == "isready") {
-        sendLine("readyok");
-    } else if (command == "setoption") {
-        setOption(line);
-    } else if (command == "ucinewgame") {
-        newGame();
-    } else if (command == "position") {
-        setPosition(line);
-    } else if (command == "go") {
-        go(line);
-    } else if (command == "quit") {
-        requestQuit();
-    } else if (command == "book") {
-        sendUciBookMoves(gamePosition());
+// Between searches "stop" and "ponderhit" have nothing to act on.
+void stopCommand(const char*) {
+    running.released = true;
+    if (running.active) engineSearch().requestStop();
+}
+
+void ponderhitCommand(const char*) {
+    if (running.active && running.pondering) {
+        running.pondering = false;
+        engineSearch().startClock(running.budgetAtPonderhit);
     }
-    // Anything else ("stop" or "ponderhit" without a search, "debug",
-    // "register", unknown words) is ignored.
+    running.released = true;
+}
+
+void quitCommand(const char*) {
+    requestQuit();
+    stopCommand(nullptr);
+}
+
+void uciCommand(const char*) { sendIdAndOptions(); }
+void isreadyCommand(const char*) { sendLine("readyok"); }
+void ucinewgameCommand(const char*) { newGame(); }
+void bookCommand(const char*) { sendUciBookMoves(gamePosition()); }
+
+constexpr During W = During::Wait, N = During::Now, M = During::MoveNow, Q = During::Quit;
+
+// Every UCI command, and what it does when it arrives while a "go" runs: acts
+// at once (N), ends the search with its move (M), ends the program (Q) or
+// waits, with every line after it, until the search has ended (W). Lines
+// that are no command ("debug", "register", unknown words) are ignored, also
+// during a search.
+//   name          run                during go
+const UciCommand kCommands[] = {
+    {"uci", uciCommand, W},
+    {"isready", isreadyCommand, N},
+    {"setoption", setOption, W},
+    {"ucinewgame", ucinewgameCommand, W},
+    {"position", setPosition, W},
+    {"go", go, W},
+    {"stop", stopCommand, M},
+    {"ponderhit", ponderhitCommand, N},
+    {"quit", quitCommand, Q},
+    {"book", bookCommand, W},
+};
+
+const UciCommand* commandOf(const std::string& line) {
+    std::size_t start = 0;
+    while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
+    std::size_t end = start;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+    const std::string word = line.substr(start, end - start);
+    for (const UciCommand& c : kCommands)
+        if (word == c.name) return &c;
+    return nullptr;
+}
+
+void handleCommand(const char* line) {
+    if (const UciCommand* command = commandOf(line)) command->run(line);
 }
 
 }  // namespace
@@ -370,6 +440,8 @@ void enterUciMode(bool answerUci) {
     options = Options{};
     options.ownBook = bookAvailable();
     waitingLines.clear();
+    waitingBytes = 0;
+    inputEndQueued = false;
     bothToInput();
     if (answerUci) {
         std::fputs("\n", stdout);
@@ -378,21 +450,15 @@ void enterUciMode(bool answerUci) {
 }
 
 bool runUciCommand() {
-    if (!waitingLines.empty()) {
-        const std::string line = waitingLines.front();
-        waitingLines.pop_front();
-        handleCommand(line.c_str());
-        return !quitRequested();
-    }
-    static char line[kLineSize];
-    if (!readLine(line)) return false;
-    handleCommand(line);
+    if (waitingLines.empty() && !takeInputLine(true)) return false;
+    const std::string line = takeWaitingLine();
+    handleCommand(line.c_str());
     return !quitRequested();
 }
 
 void listenUci() {
     if (!running.active) return;
-    static char line[kLineSize];
-    while (inputWaiting())
-        if (!answerDuringGo(readLine(line) ? line : nullptr)) return;
+    while (takeInputLine(false)) {
+    }
+    answerDuringGo();
 }
