@@ -24,7 +24,7 @@ constexpr int kMaxBookMisses = 4;
 }  // namespace
 
 Move bookMove(BookListing listing) {
-    if (!bookAvailable() || game.bookMisses >= kMaxBookMisses) return 0;
+    if (!bookAvailable() || !engineOptions.ownBook || game.bookMisses >= kMaxBookMisses) return 0;
     // A record that does not fit the position (a damaged book, a key
     // collision) is not played.
     const Move m = listBookMoves(gamePosition(), listing);

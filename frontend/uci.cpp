@@ -36,10 +36,6 @@
 
 namespace {
 
-constexpr int kDefaultHashMiB = 96;
-constexpr int kMaxHashMiB = kMaxTableMiB;
-constexpr int kDefaultOverheadMs = kDefaultReserveMs;
-constexpr int kMaxOverheadMs = 5000;
 // Lines that wait are held to this many bytes in all; a GUI that sends more
 // during one search is told that the rest was dropped.
 constexpr std::size_t kMaxWaitingBytes = std::size_t(64) << 20;
@@ -53,14 +49,6 @@ struct UciCommand {
     During duringGo;
 };
 
-struct Options {
-    int hashMiB = kDefaultHashMiB;
-    bool ponder = false;  // the GUI lets the engine ponder: "go ponder" comes from the GUI itself
-    bool ownBook = false;
-    std::string bookFile = "TorvoBook.bin";
-    int moveOverheadMs = kDefaultOverheadMs;
-};
-Options options;
 
 // The input as it is taken in order: lines that arrived during a search and
 // have not been handled yet, then standard input. A search's words are the
@@ -91,14 +79,6 @@ std::vector<std::string> splitWords(const char* line) {
     return words;
 }
 
-bool sameName(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // A decimal integer held inside [low, high]; false when the word is not one.
 bool parseNumber(const std::string& word, std::int64_t low, std::int64_t high, std::int64_t& value) {
     if (word.empty()) return false;
@@ -118,17 +98,25 @@ void sendLine(const char* text) {
 void sendIdAndOptions() {
     std::printf("id name %s %s\n", kEngineName, kEngineVersion);
     std::printf("id author %s\n", kEngineAuthor);
-    std::printf("option name Hash type spin default %d min 1 max %d\n", kDefaultHashMiB, kMaxHashMiB);
-    std::printf("option name Ponder type check default false\n");
-    std::printf("option name OwnBook type check default %s\n", options.ownBook ? "true" : "false");
-    std::printf("option name BookFile type string default %s\n", options.bookFile.c_str());
-    std::printf("option name Clear Hash type button\n");
-    std::printf("option name Move Overhead type spin default %d min 0 max %d\n", kDefaultOverheadMs,
-                kMaxOverheadMs);
-    std::printf("option name Threads type spin default 1 min 1 max %d\n", maxThreads());
-    std::printf("option name MultiPV type spin default 1 min 1 max %d\n", kMaxMultiPv);
-    std::printf("option name UCI_LimitStrength type check default false\n");
-    std::printf("option name UCI_Elo type spin default %d min %d max %d\n", kMaxElo, kMinElo, kMaxElo);
+    const OptionTable& table = engineOptionTable();
+    for (int i = 0; i < table.count; ++i) {
+        const OptionRow& row = table.rows[i];
+        const std::string shown = row.shownDefault();
+        switch (row.kind) {
+            case OptionKind::Spin:
+                std::printf("option name %s type spin default %s min %d max %d\n", row.name, shown.c_str(), row.min,
+                            optionMax(row));
+                break;
+            case OptionKind::Check:
+                std::printf("option name %s type check default %s\n", row.name, shown == "1" ? "true" : "false");
+                break;
+            case OptionKind::String:
+            case OptionKind::File:
+                std::printf("option name %s type string default %s\n", row.name, shown.c_str());
+                break;
+            case OptionKind::Button: std::printf("option name %s type button\n", row.name); break;
+        }
+    }
     sendLine("uciok");
 }
 
@@ -153,33 +141,10 @@ void setOption(const char* line) {
         if (v) value = v + 7;
         while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
     }
-    std::int64_t number = 0;
-    if (sameName(name, "Hash")) {
-        if (parseNumber(value, 1, kMaxHashMiB, number)) {
-            options.hashMiB = int(number);
-            sizeTableMiB(options.hashMiB);
-        }
-    } else if (sameName(name, "Clear Hash")) {
-        renewTable();
-    } else if (sameName(name, "Ponder")) {
-        if (value == "true" || value == "false") options.ponder = value == "true";
-    } else if (sameName(name, "OwnBook")) {
-        if (value == "true" || value == "false") options.ownBook = value == "true";
-    } else if (sameName(name, "BookFile")) {
-        if (value.empty()) return;
-        options.bookFile = value;
-        if (!openBookByName(value.c_str())) std::printf("info string book file %s not found\n", value.c_str());
-    } else if (sameName(name, "Move Overhead")) {
-        if (parseNumber(value, 0, kMaxOverheadMs, number)) options.moveOverheadMs = int(number);
-    } else if (sameName(name, "Threads")) {
-        if (parseNumber(value, 1, kMaxThreads, number)) setThreads(int(number));
-    } else if (sameName(name, "MultiPV")) {
-        if (parseNumber(value, 1, kMaxMultiPv, number)) setMultiPv(int(number));
-    } else if (sameName(name, "UCI_LimitStrength")) {
-        if (value == "true" || value == "false") setLimitStrength(value == "true");
-    } else if (sameName(name, "UCI_Elo")) {
-        if (parseNumber(value, kMinElo, kMaxElo, number)) setElo(int(number));
-    }
+    const OptionRow* row = findOption(name);
+    if (!row) return;
+    const std::string trouble = row->set(value);
+    if (!trouble.empty()) std::printf("info string %s\n", trouble.c_str());
 }
 
 // "position startpos|fen FEN [moves M...]". A text that is no position leaves
@@ -326,7 +291,7 @@ void go(const char* line) {
     }
 
     // The book first, for a move of the engine's own.
-    if (options.ownBook && !ponder && !infinite && searchMoves.empty()) {
+    if (engineOptions.ownBook && !ponder && !infinite && searchMoves.empty()) {
         if (const Move m = bookMove(BookListing::Uci)) {
             sendBestMove(m, 0);
             return;
@@ -349,7 +314,7 @@ void go(const char* line) {
         budget = moveTime > kOneHourCs * 10 ? kOneHourCs * 10 : moveTime;
     } else if (clock[gamePosition().side] >= 0) {
         const int side = gamePosition().side;
-        budget = budgetForClock(clock[side], increment[side], movesToGo, options.moveOverheadMs);
+        budget = budgetForClock(clock[side], increment[side], movesToGo, engineOptions.moveOverheadMs);
     }
     if (!infinite && !ponder) limits.timeBudgetMs = budget;
     applyEngineOptions(limits);
@@ -437,8 +402,6 @@ void handleCommand(const char* line) {
 
 void enterUciMode(bool answerUci) {
     inputMode = InputMode::Uci;
-    options = Options{};
-    options.ownBook = bookAvailable();
     waitingLines.clear();
     waitingBytes = 0;
     inputEndQueued = false;
