@@ -4,6 +4,7 @@
 
 #include "book/book.h"
 #include "core/movetext.h"
+#include "frontend/output/movetext.h"
 
 namespace {
 // The candidates of pos into list; their number (0 without a book).

@@ -19,6 +19,9 @@
 #include "movegen/perft.h"
 #include "tools/bench.h"
 #include "frontend/enginesearch.h"
+#include "frontend/output/evalreport.h"
+#include "frontend/output/movetext.h"
+#include "frontend/output/perfttable.h"
 
 namespace {
 
@@ -115,7 +118,7 @@ bool on(const CommandArgs&) {
 }
 
 bool perft(const CommandArgs&) {
-    perftTable(gamePosition());
+    printPerftTable(gamePosition());
     return false;
 }
 

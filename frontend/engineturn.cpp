@@ -12,6 +12,7 @@
 #include "frontend/listen.h"
 #include "frontend/mode.h"
 #include "frontend/options.h"
+#include "frontend/output/movetext.h"
 #include "frontend/runbounds.h"
 #include "frontend/timecontrol.h"
 #include "movegen/legal.h"

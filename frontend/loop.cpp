@@ -64,7 +64,10 @@ bool hasArgument(int argc, char** argv, const char* word) {
 
 void startUp(int argc, char** argv) {
     platformInit();
-    initAttacks();
+    if (!initAttacks()) {
+        std::fputs("# Error interno: tabla de ataques inconsistente.\n", stdout);
+        std::exit(1);
+    }
     initKeys();
     resetTimeControl();
     const bool uci = hasArgument(argc, argv, "uci");

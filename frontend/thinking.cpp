@@ -6,6 +6,7 @@
 #include "core/movetext.h"
 #include "frontend/game.h"
 #include "frontend/mode.h"
+#include "frontend/output/movetext.h"
 #include "search/search.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/movetext.h"
 #include "frontend/game.h"
+#include "frontend/output/movetext.h"
 #include "movegen/legal.h"
 
 Move parseUserMove(const char* word) {

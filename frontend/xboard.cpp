@@ -14,6 +14,7 @@
 #include "frontend/listen.h"
 #include "frontend/mode.h"
 #include "frontend/options.h"
+#include "frontend/output/movetext.h"
 #include "frontend/table.h"
 #include "frontend/timecontrol.h"
 #include "frontend/usermove.h"

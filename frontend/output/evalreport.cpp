@@ -1,16 +1,12 @@
-// The console "eval" report: the full evaluation of the position, term by term.
+#include "frontend/output/evalreport.h"
+
 #include <cstdio>
 #include <memory>
 
-#include "core/position.h"
 #include "eval/eval.h"
 
 namespace {
-
-void printLine(const char* label, int value) {
-    std::printf("%s%d\n", label, value);
-}
-
+void printLine(const char* label, int value) { std::printf("%s%d\n", label, value); }
 }  // namespace
 
 void printEvaluation(const Position& pos) {
