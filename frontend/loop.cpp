@@ -9,23 +9,23 @@
 #include "core/keys.h"
 #include "core/platform.h"
 #include "core/position.h"
-#include "frontend/bookpath.h"
-#include "frontend/console.h"
-#include "frontend/engineturn.h"
-#include "frontend/enginesearch.h"
-#include "frontend/game.h"
-#include "frontend/gameend.h"
-#include "frontend/input.h"
-#include "frontend/listen.h"
-#include "frontend/mode.h"
-#include "frontend/options.h"
-#include "frontend/runbounds.h"
-#include "frontend/table.h"
-#include "frontend/thinking.h"
-#include "frontend/timecontrol.h"
-#include "frontend/uci.h"
+#include "frontend/engine/bookpath.h"
+#include "frontend/protocol/console.h"
+#include "frontend/game/searches.h"
+#include "frontend/engine/enginesearch.h"
+#include "frontend/game/game.h"
+#include "frontend/game/gameend.h"
+#include "frontend/protocol/input.h"
+#include "frontend/protocol/listen.h"
+#include "frontend/protocol/mode.h"
+#include "frontend/engine/options.h"
+#include "frontend/engine/runbounds.h"
+#include "frontend/engine/tablesize.h"
+#include "frontend/output/thinking.h"
+#include "frontend/game/timecontrol.h"
+#include "frontend/protocol/uci.h"
 #include "frontend/version.h"
-#include "frontend/xboard.h"
+#include "frontend/protocol/xboard.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -76,6 +76,7 @@ void startUp(int argc, char** argv) {
         std::fputs("# ERROR: libro de aperturas TorvoBook.bin no encontrado.\n", stdout);
     resetGame();
     inputMode = InputMode::Console;
+    setSearchListener(listenForEndOfInput);
     analysisCurrent = false;
     resetQuit();
     clearDeferredInput();

@@ -18,7 +18,7 @@
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "movegen/movelist.h"
-#include "frontend/enginesearch.h"
+#include "frontend/engine/enginesearch.h"
 
 inline Position testRecords[kHistoryCapacity];
 inline Board testBoard{};
