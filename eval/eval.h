@@ -25,9 +25,9 @@ struct EvalState {
     PawnCache pawns;
 };
 
-// Score for pos's side to move. lazy = 1 skips mobility, blockade and king
+// Score for pos's side to move. lazy skips mobility, blockade and king
 // safety in the middle game.
-int evaluate(const Position& pos, EvalState& state, int lazy);
+int evaluate(const Position& pos, EvalState& state, bool lazy);
 
 
 #endif

@@ -48,6 +48,8 @@ bool analysisStale() {
 }
 
 // "adios", "quit" or the end of input: the console says goodbye and waits for a key.
+// The farewell is the program's own, word for word, the old name in it
+// included: users and scripts know it so.
 int farewell() {
     if (consoleMode()) {
         std::fputs("# Gracias por jugar con Ulmaro. Pulse una tecla para salir...", stdout);
@@ -73,7 +75,7 @@ void startUp(int argc, char** argv) {
     const bool uci = hasArgument(argc, argv, "uci");
     // A UCI engine says nothing before the GUI's "uci".
     if (!openBookByName(kBookFileName) && !uci)
-        std::fputs("# ERROR: libro de aperturas TorvoBook.bin no encontrado.\n", stdout);
+        std::printf("# ERROR: libro de aperturas %s no encontrado.\n", kBookFileName);
     resetGame();
     inputMode = InputMode::Console;
     setSearchListener(listenForEndOfInput);

@@ -10,7 +10,6 @@
 #include "movegen/makemove.h"
 
 namespace {
-constexpr int kMaxBookMisses = 4;
 
 GameControl record;
 Position records[kHistoryCapacity];
@@ -48,12 +47,12 @@ const Board& gameBoard() { return board; }
 void resetGame() {
     record = GameControl{};
     record.postThinking = true;
-    bothToInput();
+    bothSidesFromInput();
 }
 
 void newGame() {
     record.analyzing = false;
-    bothToInput();
+    bothSidesFromInput();
     setUp(builtinPositions[0]);
     record.bookMisses = 0;
     record.ponderAllowed = false;
@@ -61,7 +60,7 @@ void newGame() {
 
 bool setUpGame(const char* fen) {
     if (!setUp(fen)) return false;
-    bothToInput();
+    bothSidesFromInput();
     record.ponderAllowed = false;
     return true;
 }
@@ -73,7 +72,7 @@ bool setUpBuiltinGame(int n) {
 
 bool installGame(const char* fen) {
     if (install(fen, false) != FenError::None) return false;
-    bothToInput();
+    bothSidesFromInput();
     return true;
 }
 
@@ -99,7 +98,7 @@ void takeBackTwoMoves() {
     renewTable();
 }
 
-void bothToInput() { record.userPlays[White] = record.userPlays[Black] = true; }
+void bothSidesFromInput() { record.userPlays[White] = record.userPlays[Black] = true; }
 
 void engineTakesSideToMove() { engineTakesColour(board.pos.side); }
 
@@ -112,7 +111,7 @@ void engineStopsPlaying() { record.userPlays[board.pos.side] = true; }
 
 void markGameOver() {
     record.ponderAllowed = false;
-    bothToInput();
+    bothSidesFromInput();
     record.gameOver = true;
 }
 

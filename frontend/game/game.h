@@ -19,6 +19,9 @@ struct GameControl {
     int bookMisses;      // failed book probes since the last new game
 };
 
+// After this many failed book probes the book is not asked again this game.
+constexpr int kMaxBookMisses = 4;
+
 // Read by everyone, written only by the verbs below.
 extern const GameControl& game;
 
@@ -53,7 +56,7 @@ bool takeBackMove();
 void takeBackTwoMoves();
 
 // Nobody is started: both colours' moves come from input ("force", "off", set-up commands).
-void bothToInput();
+void bothSidesFromInput();
 // The engine plays the side to move, at once, and waits for the other side ("go", "on").
 void engineTakesSideToMove();
 // The engine plays colour c and waits for the other side (xboard's "new").
@@ -82,7 +85,7 @@ void setPondering(bool on);
 void setPonderMove(Move m);
 // "post" and "nopost".
 void setPostThinking(bool on);
-// A book probe that found nothing; after four the book is not asked again this game.
+// A book probe that found nothing; after kMaxBookMisses the book is not asked again this game.
 void countBookMiss();
 
 #endif

@@ -20,8 +20,9 @@
 
 namespace {
 constexpr int kResignScore = -900;
+// The score of a move that mates at once (mated at ply 1).
+constexpr int kMatesWithThisMove = kMateScore - 1;
 constexpr int kPonderBudgetCs = 3600;
-constexpr int kMaxBookMisses = 4;
 }  // namespace
 
 Move bookMove(BookListing listing) {
@@ -74,7 +75,7 @@ void takeEngineTurn() {
         std::fputs("move ", stdout);
         printMove(best);
         // The console marks a mate; a GUI's "move" line carries the move alone.
-        std::fputs(score == 9999 && consoleMode() ? "#\n" : "\n", stdout);
+        std::fputs(score == kMatesWithThisMove && consoleMode() ? "#\n" : "\n", stdout);
         checkGameEnd();
         return;
     }

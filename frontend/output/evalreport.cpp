@@ -11,7 +11,7 @@ void printLine(const char* label, int value) { std::printf("%s%d\n", label, valu
 
 void printEvaluation(const Position& pos) {
     const auto state = std::make_unique<EvalState>();  // its pawn cache is too large for the stack
-    const int score = evaluate(pos, *state, 0);
+    const int score = evaluate(pos, *state, false);
     const EvalTerms& t = state->terms;
     printLine("\nMaterial blancas: ", pos.material[White]);
     printLine("Material negras: ", pos.material[Black]);

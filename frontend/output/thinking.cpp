@@ -74,7 +74,7 @@ void consoleStatistics(const SearchResult& r) {
     std::printf("NPS: %" PRIu64 "\n", nps);
     std::printf("Time: %dcs \n", r.timeCs);
     std::fputs("Branching factor: ", stdout);
-    printFloat(r.branchingSum);
+    printFloat(r.meanBranching);
     std::fputs("\n", stdout);
     const std::uint64_t share = r.nodes < 100 ? r.nodes / 100 + 1 : r.nodes / 100;
     std::printf("TT cutoffs: %" PRIu64 "%%\n", r.hashCutoffs / share);

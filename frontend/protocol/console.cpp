@@ -44,7 +44,7 @@ const Board& setUpBenchPosition(int n) {
 // on the board, nobody to move it.
 bool bench(const CommandArgs&) {
     const BenchReport report = runBenchmark(engineSearch(), searchLimitsFor(SearchKind::Move), setUpBenchPosition);
-    bothToInput();
+    bothSidesFromInput();
     useFixedFloats();
     std::fputs("pos  depth   b.f.  move\n", stdout);
     for (int i = 0; i < kBenchPositions; ++i) {
@@ -81,7 +81,7 @@ bool takeBack(const CommandArgs&) {
         return false;
     }
     if (!takeBackMove()) std::fputs("# Imposible deshacer jugada.\n", stdout);
-    bothToInput();
+    bothSidesFromInput();
     return false;
 }
 
@@ -99,7 +99,7 @@ bool eval(const CommandArgs&) {
 // A text that is no position leaves the start position.
 bool fen(const CommandArgs& a) {
     forbidPondering();
-    bothToInput();
+    bothSidesFromInput();
     if (!setUpGame(a.text)) {
         std::fputs("No se ha podido importar la posicion.\n", stdout);
         setUpBuiltinGame(0);
@@ -118,7 +118,7 @@ bool perft(const CommandArgs&) {
 bool position(const CommandArgs& a) {
     if (a.hasNumber) setUpBuiltinGame(a.number);
     forbidPondering();
-    bothToInput();
+    bothSidesFromInput();
     showBoard();
     return false;
 }

@@ -6,7 +6,7 @@
 
 bool bothSidesToInput(const CommandArgs&) {
     forbidPondering();
-    bothToInput();
+    bothSidesFromInput();
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "book/book.h"
+#include "core/fen.h"
 #include "core/movetext.h"
 #include "core/platform.h"
 #include "core/position.h"
@@ -39,7 +40,6 @@ namespace {
 // Lines that wait are held to this many bytes in all; a GUI that sends more
 // during one search is told that the rest was dropped.
 constexpr std::size_t kMaxWaitingBytes = std::size_t(64) << 20;
-constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // One UCI command: its word, what it does with its line, and what becomes of
 // it when it arrives while a "go" runs.
@@ -155,7 +155,7 @@ void setPosition(const char* line) {
     std::size_t i = 1;
     std::string fen;
     if (words[i] == "startpos") {
-        fen = kStartFen;
+        fen = builtinPositions[0];  // the start position
         ++i;
     } else if (words[i] == "fen") {
         for (++i; i < words.size() && words[i] != "moves"; ++i) fen += (fen.empty() ? "" : " ") + words[i];
@@ -409,7 +409,7 @@ void enterUciMode(bool answerUci) {
     waitingLines.clear();
     waitingBytes = 0;
     inputEndQueued = false;
-    bothToInput();
+    bothSidesFromInput();
     if (answerUci) {
         std::fputs("\n", stdout);
         sendIdAndOptions();

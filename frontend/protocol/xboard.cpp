@@ -186,7 +186,7 @@ bool analyze(const CommandArgs&) {
 // Leaving analysis leaves both colours to input, so no engine move follows.
 bool exitAnalysis(const CommandArgs&) {
     leaveAnalysis();
-    bothToInput();
+    bothSidesFromInput();
     return false;
 }
 
