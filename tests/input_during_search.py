@@ -209,7 +209,7 @@ def features_and_options(engine):
                   "MultiPV -spin 1 1 64", "UCI_LimitStrength -check 0", "UCI_Elo -spin 2400 800 2400"):
         assert f'option="{shown}' in first, (shown, first)
     engine.send("option BookFile=missing-book.bin")
-    engine.wait_for(lambda l: l == "# book file missing-book.bin not found", REACTION, "the book's absence")
+    engine.wait_for(lambda l: l == "# the book file missing-book.bin cannot be opened", REACTION, "the book's absence")
     engine.send("option Clear Hash")
     engine.send("option Move Overhead=300")
     engine.send("ping 4")

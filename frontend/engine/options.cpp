@@ -69,7 +69,9 @@ std::string setBookFile(const std::string& v) {
     if (v.empty()) return {};
     options.bookFile = v;
     if (openBookByName(v.c_str())) return {};
-    return "book file " + v + " not found";
+    // Not "not found": xboard takes those words, early in an engine's output,
+    // for a program that failed to start.
+    return "the book file " + v + " cannot be opened";
 }
 
 std::string setMoveOverhead(const std::string& v) {
