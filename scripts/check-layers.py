@@ -30,6 +30,7 @@ ALLOWED = {
     "tools": {"core", "movegen", "eval", "search", "tools"},
     "frontend": {"core", "movegen", "eval", "book", "search", "tools", "frontend"},
 }
+ALLOWED["frontend/analyse"] = ALLOWED["frontend"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 PRIVATE = {"search/state.h": "search"}
 SILENT = ("search", "book")
@@ -59,7 +60,7 @@ def main():
                 if m:
                     header = m.group(1)
                     # An include that points up, from a layer.
-                    target = header.split("/")[0] if "/" in header else folder
+                    target = header.split("/")[0] if "/" in header else folder.split("/")[0]
                     if allowed is not None and target not in allowed:
                         problems.append(f"{where}:{number}: {folder}/ includes {header}")
                     # The private header, seen from any other folder.
