@@ -50,8 +50,7 @@ bool mergeShards(const AnalyseOptions& options) {
             s.done = true;
             return true;
         }
-        if (!s.head.complete) return fail(s.path + ": the game after game " + std::to_string(s.head.number) +
-                                          " is cut off; finish the shard with --resume first");
+        if (!s.head.complete) return fail(s.path + ": its last game is cut off; finish the shard with --resume first");
         return true;
     };
     for (Shard& s : shards)

@@ -65,6 +65,7 @@ struct Run {
     std::set<int> finished;  // games an earlier run wrote (--resume)
     std::FILE* out = nullptr;
     std::unique_ptr<Progress> progress;
+    bool bar = false;  // the progress bar holds the last line of standard error
 
     SpinLock inputLock;
     int taken = 0;  // games handed to jobs, in order
@@ -97,7 +98,7 @@ struct Run {
         for (auto it = waiting.find(written); it != waiting.end(); it = waiting.find(written)) {
             Outcome& o = it->second;
             if (!o.problem.empty()) {
-                if (progress) std::fputc('\n', stderr);
+                if (bar) std::fputc('\n', stderr);
                 complain(o.problem + "; skipped");
                 ++unreadable;
             } else if (!writeFailed) {
@@ -232,8 +233,8 @@ int runAnalyse(int argc, char** argv) {
         }
     }
 
-    const bool bar = o.progress && standardErrorIsTerminal();
-    run.progress.reset(new Progress(countGames(o, run.finished), bar, o.logEvery));
+    run.bar = o.progress && standardErrorIsTerminal();
+    run.progress.reset(new Progress(countGames(o, run.finished), run.bar, o.logEvery));
     std::vector<PlatformThread> threads(workers.size() - 1);
     std::size_t started = 0;
     for (std::size_t i = 1; i < workers.size(); ++i)
