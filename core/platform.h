@@ -42,6 +42,22 @@ struct PlatformThread {
 bool startThread(PlatformThread& thread, void (*work)(void*), void* arg);
 void joinThread(PlatformThread& thread);
 
+// A lock with one condition to wait for: threads that park between searches
+// wait on it, and whoever changes what they wait for wakes them all.
+struct PlatformMonitor {
+    void* handle = nullptr;
+};
+// False when the system could not make one (then no thread should wait on it).
+bool createMonitor(PlatformMonitor& monitor);
+void destroyMonitor(PlatformMonitor& monitor);
+void lockMonitor(PlatformMonitor& monitor);
+void unlockMonitor(PlatformMonitor& monitor);
+// Called locked: unlocks, waits for a notification (or wakes spuriously) and
+// locks again.
+void waitMonitor(PlatformMonitor& monitor);
+// Wakes every thread that waits.
+void notifyMonitor(PlatformMonitor& monitor);
+
 // The folder the running program was started from, without a trailing
 // separator, into out[size]; false when it cannot be told.
 bool programDirectory(char* out, std::size_t size);

@@ -85,6 +85,49 @@ void joinThread(PlatformThread& thread) {
     thread.handle = nullptr;
 }
 
+namespace {
+struct Monitor {
+    pthread_mutex_t mutex;
+    pthread_cond_t condition;
+};
+Monitor& monitorOf(PlatformMonitor& m) { return *static_cast<Monitor*>(m.handle); }
+}  // namespace
+
+bool createMonitor(PlatformMonitor& monitor) {
+    auto* m = new Monitor;
+    if (pthread_mutex_init(&m->mutex, nullptr) != 0) {
+        delete m;
+        return false;
+    }
+    if (pthread_cond_init(&m->condition, nullptr) != 0) {
+        pthread_mutex_destroy(&m->mutex);
+        delete m;
+        return false;
+    }
+    monitor.handle = m;
+    return true;
+}
+
+void destroyMonitor(PlatformMonitor& monitor) {
+    if (!monitor.handle) return;
+    Monitor& m = monitorOf(monitor);
+    pthread_cond_destroy(&m.condition);
+    pthread_mutex_destroy(&m.mutex);
+    delete &m;
+    monitor.handle = nullptr;
+}
+
+void lockMonitor(PlatformMonitor& monitor) { pthread_mutex_lock(&monitorOf(monitor).mutex); }
+
+void unlockMonitor(PlatformMonitor& monitor) { pthread_mutex_unlock(&monitorOf(monitor).mutex); }
+
+void waitMonitor(PlatformMonitor& monitor) {
+    Monitor& m = monitorOf(monitor);
+    pthread_cond_wait(&m.condition, &m.mutex);
+}
+
+void notifyMonitor(PlatformMonitor& monitor) { pthread_cond_broadcast(&monitorOf(monitor).condition); }
+
 bool programDirectory(char* out, std::size_t size) {
     if (size < 2) return false;
     const ssize_t n = readlink("/proc/self/exe", out, size - 1);

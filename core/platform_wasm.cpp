@@ -45,6 +45,14 @@ bool startThread(PlatformThread&, void (*)(void*), void*) { return false; }
 
 void joinThread(PlatformThread&) {}
 
+// Without threads nothing ever waits.
+bool createMonitor(PlatformMonitor&) { return false; }
+void destroyMonitor(PlatformMonitor&) {}
+void lockMonitor(PlatformMonitor&) {}
+void unlockMonitor(PlatformMonitor&) {}
+void waitMonitor(PlatformMonitor&) {}
+void notifyMonitor(PlatformMonitor&) {}
+
 // A program in a web page has no folder of its own: its book comes from the
 // working folder, where the page's worker puts it.
 bool programDirectory(char*, std::size_t) { return false; }

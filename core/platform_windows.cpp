@@ -172,6 +172,38 @@ void joinThread(PlatformThread& thread) {
     thread.handle = nullptr;
 }
 
+namespace {
+struct Monitor {
+    SRWLOCK lock;
+    CONDITION_VARIABLE condition;
+};
+Monitor& monitorOf(PlatformMonitor& m) { return *static_cast<Monitor*>(m.handle); }
+}  // namespace
+
+bool createMonitor(PlatformMonitor& monitor) {
+    auto* m = new Monitor;
+    InitializeSRWLock(&m->lock);
+    InitializeConditionVariable(&m->condition);
+    monitor.handle = m;
+    return true;
+}
+
+void destroyMonitor(PlatformMonitor& monitor) {
+    delete static_cast<Monitor*>(monitor.handle);
+    monitor.handle = nullptr;
+}
+
+void lockMonitor(PlatformMonitor& monitor) { AcquireSRWLockExclusive(&monitorOf(monitor).lock); }
+
+void unlockMonitor(PlatformMonitor& monitor) { ReleaseSRWLockExclusive(&monitorOf(monitor).lock); }
+
+void waitMonitor(PlatformMonitor& monitor) {
+    Monitor& m = monitorOf(monitor);
+    SleepConditionVariableSRW(&m.condition, &m.lock, INFINITE, 0);
+}
+
+void notifyMonitor(PlatformMonitor& monitor) { WakeAllConditionVariable(&monitorOf(monitor).condition); }
+
 bool programDirectory(char* out, std::size_t size) {
     if (size < 2) return false;
     const DWORD n = GetModuleFileNameA(nullptr, out, DWORD(size));

@@ -18,6 +18,7 @@
 #include "frontend/uci.h"
 #include "movegen/perft.h"
 #include "tools/bench.h"
+#include "frontend/enginesearch.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ const Board& setUpBenchPosition(int n) {
 // (depth, branching factor, move) and the averages. The last position stays
 // on the board, nobody to move it.
 bool bench(const CommandArgs&) {
-    const BenchReport report = runBenchmark(searchLimitsFor(SearchKind::Move), setUpBenchPosition);
+    const BenchReport report = runBenchmark(engineSearch(), searchLimitsFor(SearchKind::Move), setUpBenchPosition);
     bothToInput();
     useFixedFloats();
     std::fputs("pos  depth   b.f.  move\n", stdout);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/platform.h"
+#include "frontend/enginesearch.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/mode.h"
@@ -22,7 +23,7 @@ std::size_t deferredThisSearch = 0;
 bool ended = false;  // the listener ended the search: nothing more is read during it
 
 void endSearch() {
-    abortSearch();
+    engineSearch().cancel();
     ended = true;
 }
 
@@ -56,7 +57,7 @@ void handleXboardLine(const char* line) {
             }
             case During::Ignore: p = end; continue;
             case During::MoveNow:
-                requestStop();
+                engineSearch().requestStop();
                 p = end;
                 continue;
             case During::Quit:
@@ -90,7 +91,7 @@ const SearchResult& runSearch(const SearchLimits& limits, SearchActivity kind) {
     activity = kind;
     deferredThisSearch = 0;
     ended = false;
-    lastResult = think(gameBoard(), limits);
+    lastResult = engineSearch().think(gameBoard(), limits);
     searching = false;
     return lastResult;
 }
@@ -99,7 +100,7 @@ const SearchResult& lastSearchResult() { return lastResult; }
 
 bool analysisRunning() { return searching && activity == SearchActivity::Analysing; }
 
-Move analysisBestMove() { return searchBestSoFar(); }
+Move analysisBestMove() { return engineSearch().bestSoFar(); }
 
 void listenDuringSearch() {
     switch (inputMode) {

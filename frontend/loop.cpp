@@ -12,6 +12,7 @@
 #include "frontend/bookpath.h"
 #include "frontend/console.h"
 #include "frontend/engineturn.h"
+#include "frontend/enginesearch.h"
 #include "frontend/game.h"
 #include "frontend/gameend.h"
 #include "frontend/input.h"
@@ -75,10 +76,10 @@ void startUp(int argc, char** argv) {
     analysisCurrent = false;
     resetQuit();
     clearDeferredInput();
-    setInputHook(listenDuringSearch);
-    setSearchReporter(&thinkingReporter());
+    engineSearch().setInputHook(listenDuringSearch);
+    engineSearch().setReporter(&thinkingReporter());
     resetEngineOptions();
-    prepareSearch(1);
+    engineSearch().prepare(1);
     sizeTable(runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets);
     if (uci) {
         enterUciMode(false);

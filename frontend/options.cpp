@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/platform.h"
-#include "search/search.h"
+#include "frontend/enginesearch.h"
 
 namespace {
 EngineOptions options{1, 1, false, kMaxElo};
@@ -17,7 +17,7 @@ int maxThreads() { return std::min(std::max(hardwareThreads(), 1), kMaxThreads);
 
 void setThreads(int threads) {
     options.threads = std::min(std::max(threads, 1), maxThreads());
-    prepareSearch(options.threads);
+    engineSearch().prepare(options.threads);
 }
 
 void setMultiPv(int lines) { options.multiPv = std::min(std::max(lines, 1), kMaxMultiPv); }

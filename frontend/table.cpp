@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/enginesearch.h"
 #include "frontend/mode.h"
 #include "frontend/runbounds.h"
 #include "search/tt.h"
 
 void sizeTable(std::uint32_t buckets) {
     if (runBounds.hashBuckets && buckets > runBounds.hashBuckets) buckets = runBounds.hashBuckets;
-    const std::uint32_t got = resizeHashTable(buckets);
+    engineSearch().waitIdle();
+    const std::uint32_t got = engineTable().resize(buckets);
     if (got == 0) {
         std::fputs(inputMode == InputMode::Uci ? "info string no memory for the hash table\n"
                                                : "# No hay memoria para la tabla de transposicion.\n",
@@ -34,4 +36,7 @@ void sizeTableMiB(int mib) {
     sizeTable(std::uint32_t(buckets));
 }
 
-void renewTable() { clearHashTable(); }
+void renewTable() {
+    engineSearch().waitIdle();
+    engineTable().clear();
+}

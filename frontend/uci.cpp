@@ -16,6 +16,7 @@
 #include "frontend/booklist.h"
 #include "frontend/bookpath.h"
 #include "frontend/engineturn.h"
+#include "frontend/enginesearch.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/listen.h"
@@ -224,7 +225,7 @@ bool answerDuringGo(const char* line) {
     if (!line) {
         requestQuit();
         running.released = true;
-        if (running.active) requestStop();
+        if (running.active) engineSearch().requestStop();
         return false;
     }
     const std::vector<std::string> words = splitWords(line);
@@ -232,11 +233,11 @@ bool answerDuringGo(const char* line) {
     if (words[0] == "stop" || words[0] == "quit") {
         if (words[0] == "quit") requestQuit();
         running.released = true;
-        if (running.active) requestStop();
+        if (running.active) engineSearch().requestStop();
     } else if (words[0] == "ponderhit") {
         if (running.active && running.pondering) {
             running.pondering = false;
-            startClock(running.budgetAtPonderhit);
+            engineSearch().startClock(running.budgetAtPonderhit);
         }
         running.released = true;
     } else if (words[0] == "isready") {

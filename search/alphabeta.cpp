@@ -39,7 +39,7 @@ bool rootMoveAllowed(const SearchWorker& wk, Move m) {
 int tableCutoff(SearchWorker& w, const ProbeOutcome& probe) {
     SearchState& s = w.s;
     ++s.hashCutoffs;
-    if (probe.exact) s.pvLength[s.ply] = walkStoredMoves(w.board, s.pv[s.ply], s.ply, s.pvLength[s.ply]);
+    if (probe.exact) s.pvLength[s.ply] = w.tt->walkStoredMoves(w.board, s.pv[s.ply], s.ply, s.pvLength[s.ply]);
     return probe.value;
 }
 
@@ -64,7 +64,7 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
 
     const int w = pos.inCheck ? depth + 1 : depth;
     if (w <= 0) {
-        ProbeOutcome leaf = probeHash(pos.key, w, alpha, beta);
+        ProbeOutcome leaf = wk.tt->probe(pos.key, w, alpha, beta);
         if (leaf.result == Cutoff) return tableCutoff(wk, leaf);
         return quiesce(wk, alpha, beta);
     }
@@ -74,7 +74,7 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
     // entry, which speaks for all its moves.
     ProbeOutcome probe{NoCutoff, false, 0, 0, false, 0, 0};
     if (!s.followPv && !(ply == 0 && wk.excludedCount != 0)) {
-        probe = probeHash(pos.key, w, alpha, beta);
+        probe = wk.tt->probe(pos.key, w, alpha, beta);
         if (probe.result == Cutoff) return tableCutoff(wk, probe);
     }
 
@@ -119,7 +119,7 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
         int v = alphaBeta(wk, alpha, beta, w / 2, false);
         if (s.stopSearch) return alpha;
         HashEntry e;
-        if (v > alpha && findEntry(pos.key, e)) markMove(stack, ply, e.move, kFirstMoveScore);
+        if (v > alpha && wk.tt->find(pos.key, e)) markMove(stack, ply, e.move, kFirstMoveScore);
     }
 
     // At a futile node a quiet move that gives no check is only counted as legal,
@@ -175,7 +175,7 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
         if (s.stopSearch) break;
 
         if (v > alpha && v >= beta) {
-            storeHash(pos.key, s.hashAge, depth, v, LowerBound, m);
+            wk.tt->store(pos.key, s.hashAge, depth, v, LowerBound, m);
             Move* killers = s.order.killers[ply];
             if (quiet && killers[0] != m) {
                 killers[1] = killers[0];
@@ -198,6 +198,6 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
     if (legal == 0) return pos.inCheck ? ply - kMateScore : 0;
     int bound = alpha == alphaAtEntry ? UpperBound : ExactScore;
     if (alpha > kMateBound || alpha < -kMateBound) bound = LowerBound;
-    storeHash(pos.key, s.hashAge, depth, alpha, bound, bestSoFar);
+    wk.tt->store(pos.key, s.hashAge, depth, alpha, bound, bestSoFar);
     return pos.fifty >= 100 ? 0 : alpha;
 }

@@ -1,7 +1,7 @@
 // What a search tells while it runs, for the front end to show in its own
 // words: every completed iteration, every fail high at the root worth showing,
-// and the end. The front end installs one reporter (setSearchReporter); the
-// search never prints.
+// and the end. The front end gives each search a reporter
+// (Search::setReporter); the search never prints.
 #ifndef TORVO_SEARCH_REPORT_H
 #define TORVO_SEARCH_REPORT_H
 
@@ -41,8 +41,5 @@ class SearchReporter {
     virtual void failHigh(const IterationReport&) {}
     virtual void finished(const SearchResult&) {}
 };
-
-// The reporter of every search from now on (nullptr: none).
-void setSearchReporter(SearchReporter* reporter);
 
 #endif

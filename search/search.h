@@ -7,6 +7,9 @@
 #define TORVO_SEARCH_SEARCH_H
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "core/position.h"
 #include "search/limits.h"
@@ -25,38 +28,78 @@ struct SearchResult {
     float branchingSum;   // the mean branching factor of the iterations
     std::uint64_t hashCutoffs;
     int hashFull;         // per mille of the table holding entries of this search
-    bool aborted;         // ended by abortSearch: not to be played
+    bool aborted;         // ended by Search::cancel: not to be played
     Move pv[kMaxPly];     // the principal variation of the last iteration
     int pvLength;
     Move expectedReply() const { return pvLength >= 2 && pv[0] == bestMove ? pv[1] : 0; }
 };
 
-// Makes the working state (several MiB each) of that many search threads
-// ready, so that the first search does not pay for it; think makes what it
-// needs when it was not done.
-void prepareSearch(int threads);
-
-// One search of root's position (and, for repetitions, its history) within
-// the limits. A search that has a legal move completes its first iteration
-// before a budget or a stop ends it.
-SearchResult think(const Board& root, const SearchLimits& limits);
-
-// While a search runs (from the input hook):
-// Ends it as soon as it has a searched move (its first iteration complete).
-void requestStop();
-// Ends it at once, whatever it has: its result is not wanted (the program
-// ends, the game is left, a ponder search's input came).
-void abortSearch();
-// A ponder search becomes the engine's own: from now on it has budgetMs.
-void startClock(std::int64_t budgetMs);
-// The first move of its principal variation so far (0 when none yet).
-Move searchBestSoFar();
+class TranspositionTable;
+struct SearchWorker;
 
 // Called by every periodic check of a search (about every 1024 nodes): the
-// front end looks at waiting input there and may stop the search. nullptr
-// for none.
-using InputHook = void (*)();
-void setInputHook(InputHook hook);
+// front end looks at waiting input there and may stop the search.
+using InputHook = std::function<void()>;
+
+// A search with its workers: the main one and the helpers that search the
+// same root beside it on threads of their own. The helper threads are started
+// once and wait between searches. It searches over the table it is given and
+// tells its thinking to its reporter; several searches, each with a table of
+// its own, may run at once on different threads.
+class Search {
+  public:
+    explicit Search(TranspositionTable& table);
+    ~Search();
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    TranspositionTable& table() { return table_; }
+    void setReporter(SearchReporter* reporter) { reporter_ = reporter; }
+    void setInputHook(InputHook hook) { inputHook_ = std::move(hook); }
+
+    // Makes the working state (several MiB each) and the threads of that many
+    // workers ready, so that the first search does not pay for them; think
+    // makes what it needs when it was not done.
+    void prepare(int threads);
+
+    // One search of root's position (and, for repetitions, its history) within
+    // the limits. A search that has a legal move completes its first iteration
+    // before a budget or a stop ends it. The helpers are told to stop when it
+    // returns, and the next search (or waitIdle) waits for them.
+    SearchResult think(const Board& root, const SearchLimits& limits);
+    // Waits until no helper searches any more (before the table is changed).
+    void waitIdle();
+
+    // While a search runs (from the input hook):
+    // Ends it as soon as it has a searched move (its first iteration complete).
+    void requestStop();
+    // Ends it at once, whatever it has: its result is not wanted (the program
+    // ends, the game is left, a ponder search's input came).
+    void cancel();
+    // A ponder search becomes the engine's own: from now on it has budgetMs.
+    void startClock(std::int64_t budgetMs);
+    // The first move of its principal variation so far (0 when none yet).
+    Move bestSoFar() const;
+
+    // For the workers' periodic check.
+    void checkInput() {
+        if (inputHook_) inputHook_();
+    }
+
+  private:
+    struct Helpers;
+    SearchWorker& workerAt(int i);
+    void startHelpers(const Board& root, const SearchLimits& limits, std::int64_t startMs);
+    static void helperLoop(void* arg);
+
+    TranspositionTable& table_;
+    SearchReporter* reporter_ = nullptr;
+    InputHook inputHook_;
+    std::vector<std::unique_ptr<SearchWorker>> workers_;
+    std::unique_ptr<Helpers> helpers_;
+    SearchWorker* running_ = nullptr;
+    std::uint64_t draws_ = 0;  // every strength draw gets a seed of its own
+};
 
 // The root window of one depth; a failing bound is widened by 80, the other
 // moves 30 the same way, and a second failure on one side opens it fully.

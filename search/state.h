@@ -46,7 +46,12 @@ struct Line {
     int score;
 };
 
+class Search;
+class TranspositionTable;
+
 struct SearchWorker {
+    Search* search;           // the search this worker belongs to
+    TranspositionTable* tt;   // its table
     Board board;
     MoveStack stack;
     EvalState eval;
@@ -82,7 +87,5 @@ inline void updatePv(SearchState& s, int ply, Move m) {
 int alphaBeta(SearchWorker& w, int alpha, int beta, int depth, bool allowNull);
 int quiesce(SearchWorker& w, int alpha, int beta);
 bool timeUp(SearchWorker& w);
-// The search that is running now, for the stop requests of the front end.
-void setRunningSearch(SearchWorker* w);
 
 #endif

@@ -21,18 +21,6 @@ namespace {
 constexpr int kWindow = 30;    // half-width of the aspiration window
 constexpr int kWidenFar = 80;  // the failing bound moves this far, the other kWindow
 
-SearchReporter* reporter = nullptr;
-
-// The workers of the engine's searches, the main one first: large, made once
-// and kept (their pawn caches with them) from one search to the next.
-std::vector<std::unique_ptr<SearchWorker>> workers;
-std::atomic<bool> helpersStop{false};
-
-SearchWorker& workerAt(int i) {
-    while (int(workers.size()) <= i) workers.emplace_back(new SearchWorker());
-    return *workers[std::size_t(i)];
-}
-
 // The root's principal variation kept as a line, with its score.
 void keepLine(Line& line, const SearchState& s, int score) {
     line.length = s.pvLength[0];
@@ -46,33 +34,35 @@ void followLine(SearchState& s, const Line& line) {
     s.pvLength[0] = line.length;
 }
 
-std::uint64_t nodesOfAll(const SearchWorker& main, int threads) {
-    std::uint64_t total = main.s.nodes;
+std::uint64_t nodesOfAll(const std::vector<std::unique_ptr<SearchWorker>>& workers, int threads) {
+    std::uint64_t total = workers[0]->s.nodes;
     for (int i = 1; i < threads; ++i) total += workers[std::size_t(i)]->publishedNodes.load(std::memory_order_relaxed);
     return total;
 }
 
-IterationReport reportOf(const SearchWorker& w, int depth, int score) {
+IterationReport reportOf(const std::vector<std::unique_ptr<SearchWorker>>& workers, int depth, int score) {
+    const SearchWorker& w = *workers[0];
     const SearchState& s = w.s;
     IterationReport r{};
     r.depth = depth;
     r.selDepth = s.selDepth;
     r.score = score;
     r.elapsedMs = clockMs() - w.startMs;
-    r.nodes = nodesOfAll(w, w.limits.threads);
+    r.nodes = nodesOfAll(workers, w.limits.threads);
     r.pv = s.pv[0];
     r.pvLength = s.pvLength[0];
     r.branchingFactor = s.branchingFactor;
     r.kind = w.limits.kind;
     r.ponderMove = w.limits.ponderMove;
-    r.hashFull = hashFull(s.hashAge);
+    r.hashFull = w.tt->hashFull(s.hashAge);
     r.line = 1;
     r.lines = 1;
     return r;
 }
 
 // The worker ready for a search of root within limits.
-void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits, int index, std::int64_t startMs) {
+void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits, int index, std::int64_t startMs,
+                 const std::atomic<bool>* stop) {
     SearchState& s = wk.s;
     wk.limits = limits;
     wk.startMs = startMs;
@@ -86,14 +76,15 @@ void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits
     wk.excludedCount = 0;
     wk.helper = index != 0;
     wk.index = index;
-    wk.stop = &helpersStop;
+    wk.stop = stop;
     wk.publishedNodes.store(0, std::memory_order_relaxed);
 }
 
 // The root search of one depth inside the window w, widened and searched
 // again until the score lies inside it or the search stops. result is the
 // score of the last root search that was not stopped.
-int searchDepth(SearchWorker& wk, int depth, AspirationWindow& w, int& result, bool reports) {
+int searchDepth(SearchWorker& wk, int depth, AspirationWindow& w, int& result, SearchReporter* reporter,
+                const std::vector<std::unique_ptr<SearchWorker>>* workers) {
     SearchState& s = wk.s;
     s.rootCutoffMove = 0;
     w.failedLow = w.failedHigh = false;
@@ -110,9 +101,8 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& w, int& result, b
         }
         if (score >= w.beta) {
             // A new move that fails high in a balanced position is worth showing.
-            if (reports && depth >= 6 && s.rootCutoffMove != s.bestMove && score >= -400 && score <= 400 &&
-                reporter) {
-                IterationReport r = reportOf(wk, depth, score);
+            if (reporter && depth >= 6 && s.rootCutoffMove != s.bestMove && score >= -400 && score <= 400) {
+                IterationReport r = reportOf(*workers, depth, score);
                 r.cutoffMove = s.rootCutoffMove;
                 r.repeated = w.failedHigh;
                 reporter->failHigh(r);
@@ -149,7 +139,7 @@ int searchMoreLines(SearchWorker& wk, int depth, int wanted, int previous) {
             s.pvLength[0] = 0;
         }
         int result = 0;
-        const int score = searchDepth(wk, depth, w, result, false);
+        const int score = searchDepth(wk, depth, w, result, nullptr, nullptr);
         if (s.stopSearch || s.pvLength[0] == 0) break;
         keepLine(line, s, score);
     }
@@ -162,24 +152,129 @@ int searchMoreLines(SearchWorker& wk, int depth, int wanted, int previous) {
 
 // A helper's own deepening, beside the main search: depths staggered by its
 // index, nothing reported, until the main search stops it or the depth limit.
-void helperSearch(void* arg) {
-    SearchWorker& wk = *static_cast<SearchWorker*>(arg);
+void helperSearch(SearchWorker& wk) {
     SearchState& s = wk.s;
     AspirationWindow w{-kMateScore, kMateScore, false, false};
     int result = 0;
     for (int depth = 1 + wk.index % 2; depth <= wk.limits.maxDepth && !s.stopSearch; ++depth) {
-        const int score = searchDepth(wk, depth, w, result, false);
+        const int score = searchDepth(wk, depth, w, result, nullptr, nullptr);
         w = windowAround(score);
         if (s.stopSearch || score > kMateBound || score < -kMateBound) break;
     }
     wk.publishedNodes.store(s.nodes, std::memory_order_relaxed);
 }
+
+// What a helper thread needs when it starts: its worker, and the search it
+// has been started after (it waits for the next one).
+struct HelperStart {
+    SearchWorker* worker;
+    std::uint64_t generation;
+};
 }  // namespace
 
-void setSearchReporter(SearchReporter* r) { reporter = r; }
+// The helper threads, parked between searches: a search raises the
+// generation and wakes them; each helper that takes part lowers `busy` when it
+// is done.
+struct Search::Helpers {
+    PlatformMonitor monitor;
+    bool ready = false;  // the monitor exists: threads can be started
+    std::vector<PlatformThread> threads;  // threads[i] serves worker i + 1
+    std::uint64_t generation = 0;
+    int active = 0;  // the helpers of the current search (workers 1..active)
+    int busy = 0;    // ... that have not finished it
+    bool quit = false;
+    std::atomic<bool> stop{false};
+};
 
-void prepareSearch(int threads) {
-    for (int i = 0; i < std::min(std::max(threads, 1), kMaxThreads); ++i) workerAt(i);
+Search::Search(TranspositionTable& table) : table_(table), helpers_(new Helpers) {
+    helpers_->ready = createMonitor(helpers_->monitor);
+}
+
+Search::~Search() {
+    Helpers& h = *helpers_;
+    h.stop.store(true, std::memory_order_relaxed);
+    if (h.ready) {
+        lockMonitor(h.monitor);
+        h.quit = true;
+        notifyMonitor(h.monitor);
+        unlockMonitor(h.monitor);
+        for (PlatformThread& t : h.threads) joinThread(t);
+        destroyMonitor(h.monitor);
+    }
+}
+
+SearchWorker& Search::workerAt(int i) {
+    while (int(workers_.size()) <= i) {
+        workers_.emplace_back(new SearchWorker());
+        workers_.back()->search = this;
+        workers_.back()->tt = &table_;
+    }
+    return *workers_[std::size_t(i)];
+}
+
+void Search::helperLoop(void* arg) {
+    const HelperStart start = *static_cast<HelperStart*>(arg);
+    delete static_cast<HelperStart*>(arg);
+    SearchWorker& wk = *start.worker;
+    Helpers& h = *wk.search->helpers_;
+    std::uint64_t seen = start.generation;
+    lockMonitor(h.monitor);
+    for (;;) {
+        while (h.generation == seen && !h.quit) waitMonitor(h.monitor);
+        if (h.quit) break;
+        seen = h.generation;
+        const bool takesPart = wk.index <= h.active;
+        unlockMonitor(h.monitor);
+        if (takesPart) helperSearch(wk);
+        lockMonitor(h.monitor);
+        if (takesPart && --h.busy == 0) notifyMonitor(h.monitor);
+    }
+    unlockMonitor(h.monitor);
+}
+
+void Search::waitIdle() {
+    Helpers& h = *helpers_;
+    if (!h.ready) return;
+    lockMonitor(h.monitor);
+    while (h.busy > 0) waitMonitor(h.monitor);
+    unlockMonitor(h.monitor);
+}
+
+void Search::prepare(int threads) {
+    threads = std::min(std::max(threads, 1), kMaxThreads);
+    waitIdle();
+    for (int i = 0; i < threads; ++i) workerAt(i);
+    Helpers& h = *helpers_;
+    if (!h.ready) return;
+    lockMonitor(h.monitor);
+    while (int(h.threads.size()) < threads - 1) {
+        SearchWorker& wk = workerAt(int(h.threads.size()) + 1);
+        wk.index = int(h.threads.size()) + 1;
+        h.threads.emplace_back();
+        if (!startThread(h.threads.back(), helperLoop, new HelperStart{&wk, h.generation})) {
+            h.threads.pop_back();
+            break;
+        }
+    }
+    unlockMonitor(h.monitor);
+}
+
+// The helpers that the limits ask for (as many as could be started) set up
+// on root and woken; limits.threads becomes the number of threads searching.
+void Search::startHelpers(const Board& root, const SearchLimits& limits, std::int64_t startMs) {
+    Helpers& h = *helpers_;
+    h.stop.store(false, std::memory_order_relaxed);
+    if (limits.threads > 1) prepare(limits.threads);
+    const int helpers = std::min(limits.threads - 1, int(h.threads.size()));
+    for (int i = 1; i <= helpers; ++i) startWorker(workerAt(i), root, limits, i, startMs, &h.stop);
+    workers_[0]->limits.threads = helpers + 1;
+    if (helpers == 0) return;
+    lockMonitor(h.monitor);
+    h.active = helpers;
+    h.busy = helpers;
+    ++h.generation;
+    notifyMonitor(h.monitor);
+    unlockMonitor(h.monitor);
 }
 
 AspirationWindow windowAround(int score) { return {score - kWindow, score + kWindow, false, false}; }
@@ -196,7 +291,8 @@ void widenAfterFailHigh(AspirationWindow& w) {
     w.failedHigh = true;
 }
 
-SearchResult think(const Board& root, const SearchLimits& given) {
+SearchResult Search::think(const Board& root, const SearchLimits& given) {
+    waitIdle();
     SearchLimits limits = given;
     limits.threads = std::min(std::max(limits.threads, 1), kMaxThreads);
     limits.multiPv = std::min(std::max(limits.multiPv, 1), kMaxMultiPv);
@@ -208,23 +304,13 @@ SearchResult think(const Board& root, const SearchLimits& given) {
     const std::int64_t startMs = clockMs();
     SearchWorker& wk = workerAt(0);
     SearchState& s = wk.s;
-    startWorker(wk, root, limits, 0, startMs);
-    setRunningSearch(&wk);
+    startWorker(wk, root, limits, 0, startMs, &helpers_->stop);
+    running_ = &wk;
 
     // The helpers start beside the main search.
-    helpersStop.store(false, std::memory_order_relaxed);
-    std::vector<PlatformThread> helpers;
-    for (int i = 1; i < limits.threads; ++i) {
-        SearchWorker& helper = workerAt(i);
-        startWorker(helper, root, limits, i, startMs);
-        helpers.emplace_back();
-        if (!startThread(helpers.back(), helperSearch, &helper)) {
-            helpers.pop_back();
-            break;
-        }
-    }
-    wk.limits.threads = int(helpers.size()) + 1;
+    startHelpers(root, limits, startMs);
 
+    SearchReporter* reporter = reporter_;
     if (reporter) reporter->started(wk.limits);
 
     Line* lines = wk.lines;
@@ -232,7 +318,7 @@ SearchResult think(const Board& root, const SearchLimits& given) {
     AspirationWindow w{-kMateScore, kMateScore, false, false};
     int result = 0;
     for (int depth = 1; depth <= wk.limits.maxDepth; ++depth) {
-        const int score = searchDepth(wk, depth, w, result, true);
+        const int score = searchDepth(wk, depth, w, result, reporter, &workers_);
         w = windowAround(score);
 
         if (s.stopSearch && (s.pvLength[0] == 0 || wk.limits.kind == SearchKind::Ponder)) {
@@ -263,7 +349,7 @@ SearchResult think(const Board& root, const SearchLimits& given) {
         if (reporter) {
             const int shown = std::min(lineCount, wk.limits.multiPv);
             for (int i = 0; i < shown; ++i) {
-                IterationReport r = reportOf(wk, depth, lines[i].score);
+                IterationReport r = reportOf(workers_, depth, lines[i].score);
                 r.pv = lines[i].pv;
                 r.pvLength = lines[i].length;
                 r.line = i + 1;
@@ -277,9 +363,10 @@ SearchResult think(const Board& root, const SearchLimits& given) {
         s.firstIterationDone = 1;
         if (s.stopRequested) break;
     }
-    setRunningSearch(nullptr);
-    helpersStop.store(true, std::memory_order_relaxed);
-    for (PlatformThread& t : helpers) joinThread(t);
+    running_ = nullptr;
+    // The move goes out now; the helpers finish on their own, and the next
+    // search waits for them.
+    helpers_->stop.store(true, std::memory_order_relaxed);
 
     SearchResult r{};
     r.bestMove = s.bestMove;
@@ -289,20 +376,19 @@ SearchResult think(const Board& root, const SearchLimits& given) {
         int scores[kMaxMultiPv];
         for (int i = 0; i < lineCount; ++i) scores[i] = lines[i].score;
         // Every draw gets a seed of its own: the clock alone repeats within a millisecond.
-        static std::uint64_t draws = 0;
-        const int chosen = chooseLine(plan, scores, lineCount, (std::uint64_t(clockMs()) << 20) ^ ++draws);
+        const int chosen = chooseLine(plan, scores, lineCount, (std::uint64_t(clockMs()) << 20) ^ ++draws_);
         r.bestMove = lines[chosen].pv[0];
         r.score = lines[chosen].score;
         followLine(s, lines[chosen]);
     }
     r.depth = s.depthReached;
     r.selDepth = s.selDepth;
-    r.nodes = nodesOfAll(wk, wk.limits.threads);
+    r.nodes = nodesOfAll(workers_, wk.limits.threads);
     const std::int64_t elapsedCs = (clockMs() - wk.startMs) / 10;
     r.timeCs = elapsedCs > 0 ? int(elapsedCs) : 1;
     r.branchingSum = s.branchingSum != 0 ? s.branchingSum / float(s.depthReached - 2) : 0;
     r.hashCutoffs = s.hashCutoffs;
-    r.hashFull = hashFull(s.hashAge);
+    r.hashFull = table_.hashFull(s.hashAge);
     r.aborted = s.aborted != 0;
     r.pvLength = s.pvLength[0];
     std::memcpy(r.pv, s.pv[0], sizeof r.pv);

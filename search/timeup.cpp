@@ -5,40 +5,31 @@
 #include "search/search.h"
 #include "search/state.h"
 
-namespace {
-InputHook inputHook = nullptr;
-SearchWorker* running = nullptr;
-}  // namespace
-
-void setInputHook(InputHook hook) { inputHook = hook; }
-
-void setRunningSearch(SearchWorker* w) { running = w; }
-
-void requestStop() {
-    if (!running) return;
-    if (running->s.firstIterationDone)
-        running->s.stopSearch = 1;
+void Search::requestStop() {
+    if (!running_) return;
+    if (running_->s.firstIterationDone)
+        running_->s.stopSearch = 1;
     else
-        running->s.stopRequested = 1;
+        running_->s.stopRequested = 1;
 }
 
-void abortSearch() {
-    if (!running) return;
-    running->s.stopSearch = 1;
-    running->s.aborted = 1;
+void Search::cancel() {
+    if (!running_) return;
+    running_->s.stopSearch = 1;
+    running_->s.aborted = 1;
 }
 
-void startClock(std::int64_t budgetMs) {
-    if (!running) return;
-    running->limits.timeBudgetMs = budgetMs;
-    running->limits.kind = SearchKind::Move;
-    running->budgetStartMs = clockMs();
+void Search::startClock(std::int64_t budgetMs) {
+    if (!running_) return;
+    running_->limits.timeBudgetMs = budgetMs;
+    running_->limits.kind = SearchKind::Move;
+    running_->budgetStartMs = clockMs();
 }
 
 // While a further line is searched, the first line's move is the best so far.
-Move searchBestSoFar() {
-    if (!running) return 0;
-    return running->excludedCount ? running->s.bestMove : running->s.pv[0][0];
+Move Search::bestSoFar() const {
+    if (!running_) return 0;
+    return running_->excludedCount ? running_->s.bestMove : running_->s.pv[0][0];
 }
 
 bool timeUp(SearchWorker& w) {
@@ -52,7 +43,7 @@ bool timeUp(SearchWorker& w) {
     // Every search has a move it searched: the budget and a stop only end it
     // once its first iteration is complete. Without a time limit only input,
     // a mate or the depth ends it.
-    if (clockMs() - w.budgetStartMs >= w.limits.timeBudgetMs) requestStop();
-    if (inputHook) inputHook();
+    if (clockMs() - w.budgetStartMs >= w.limits.timeBudgetMs) w.search->requestStop();
+    w.search->checkInput();
     return w.s.stopSearch != 0;
 }

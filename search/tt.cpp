@@ -9,40 +9,37 @@
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 
-HashBucket* hashTable = nullptr;
-std::uint32_t hashBuckets = 0;
-
-namespace {
-std::uint32_t allocatedBuckets = 0;  // the size of hashTable's block, in buckets
-}  // namespace
-
-void clearHashTable() {
-    // Every byte is written, so a fresh block's pages are all mapped now.
-    if (hashTable) std::memset(static_cast<void*>(hashTable), 0, std::size_t(hashBuckets) * sizeof(HashBucket));
+TranspositionTable::~TranspositionTable() {
+    releaseTableMemory(table_, std::size_t(allocated_) * sizeof(HashBucket));
 }
 
-std::uint32_t resizeHashTable(std::uint32_t buckets) {
+void TranspositionTable::clear() {
+    // Every byte is written, so a fresh block's pages are all mapped now.
+    if (table_) std::memset(static_cast<void*>(table_), 0, std::size_t(buckets_) * sizeof(HashBucket));
+}
+
+std::uint32_t TranspositionTable::resize(std::uint32_t buckets) {
     if (buckets < kMinHashBuckets) buckets = kMinHashBuckets;
     // The same size again: the block is kept and cleared in place, so its
     // pages stay mapped from one position to the next.
-    if (!hashTable || allocatedBuckets != buckets) {
+    if (!table_ || allocated_ != buckets) {
         // The old table goes first, so that its memory can serve the new one.
-        releaseTableMemory(hashTable, std::size_t(allocatedBuckets) * sizeof(HashBucket));
-        hashTable = nullptr;
-        allocatedBuckets = hashBuckets = 0;
-        while (!hashTable) {
-            hashTable = static_cast<HashBucket*>(allocateTableMemory(std::size_t(buckets) * sizeof(HashBucket)));
-            if (hashTable) break;
+        releaseTableMemory(table_, std::size_t(allocated_) * sizeof(HashBucket));
+        table_ = nullptr;
+        allocated_ = buckets_ = 0;
+        while (!table_) {
+            table_ = static_cast<HashBucket*>(allocateTableMemory(std::size_t(buckets) * sizeof(HashBucket)));
+            if (table_) break;
             if (buckets == kMinHashBuckets) return 0;
             buckets /= 2;
         }
-        allocatedBuckets = hashBuckets = buckets;
+        allocated_ = buckets_ = buckets;
     }
-    clearHashTable();
-    return hashBuckets;
+    clear();
+    return buckets_;
 }
 
-bool findEntry(HashKey key, HashEntry& out) {
+bool TranspositionTable::find(HashKey key, HashEntry& out) const {
     const HashBucket& b = bucketOf(key);
     for (const HashSlot& slot : b.slot) {
         out = slot.load();
@@ -51,10 +48,10 @@ bool findEntry(HashKey key, HashEntry& out) {
     return false;
 }
 
-ProbeOutcome probeHash(HashKey key, int w, int alpha, int beta) {
+ProbeOutcome TranspositionTable::probe(HashKey key, int w, int alpha, int beta) const {
     ProbeOutcome out{NoCutoff, false, 0, 0, false, 0, 0};
     HashEntry e;
-    if (!findEntry(key, e)) return out;
+    if (!find(key, e)) return out;
     int bound = infoBound(e.info), score = infoScore(e.info), depth = infoDepth(e.info);
     if (w > 0) out.hashMove = e.move;
     if (w <= 0 || depth >= w) {
@@ -77,7 +74,7 @@ ProbeOutcome probeHash(HashKey key, int w, int alpha, int beta) {
     return out;
 }
 
-void storeHash(HashKey key, int age, int depth, int score, int bound, Move move) {
+void TranspositionTable::store(HashKey key, int age, int depth, int score, int bound, Move move) {
     const HashEntry entry{key, packInfo(score, bound, depth, age), move};
     HashBucket& b = bucketOf(key);
     const HashEntry first = b.slot[0].load();
@@ -90,7 +87,7 @@ void storeHash(HashKey key, int age, int depth, int score, int bound, Move move)
     }
 }
 
-int walkStoredMoves(Board& b, Move* row, int p, int length) {
+int TranspositionTable::walkStoredMoves(Board& b, Move* row, int p, int length) const {
     int limit = 10000, made = 0;
     for (int i = p; i < kMaxPly; ++i) {
         const HashKey key = b.pos.key;
@@ -118,13 +115,13 @@ int walkStoredMoves(Board& b, Move* row, int p, int length) {
     return length;
 }
 
-int hashFull(int age) {
+int TranspositionTable::hashFull(int age) const {
     // The share of the first thousand slots that hold an entry of this search.
     constexpr int kSampleBuckets = 334;
-    const int buckets = hashBuckets < kSampleBuckets ? int(hashBuckets) : kSampleBuckets;
+    const int buckets = buckets_ < kSampleBuckets ? int(buckets_) : kSampleBuckets;
     int used = 0, seen = 0;
     for (int b = 0; b < buckets; ++b)
-        for (const HashSlot& slot : hashTable[b].slot) {
+        for (const HashSlot& slot : table_[b].slot) {
             const HashEntry e = slot.load();
             ++seen;
             if (infoBound(e.info) != EmptySlot && infoAge(e.info) == age) ++used;

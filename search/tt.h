@@ -1,4 +1,4 @@
-// The transposition table, owned by the search and shared by all its threads:
+// The transposition table, shared by all the threads of a search:
 // one array of three-slot buckets addressed by the low bits of the position
 // key, cleared whenever the front end sets up a position; the probe and store
 // rules of the alpha-beta search and the walk of the principal variation
@@ -55,9 +55,6 @@ static_assert(sizeof(HashBucket) == 48, "three 16-byte slots");
 constexpr std::uint32_t kDefaultHashBuckets = 1u << 21;  // 96 MiB
 constexpr std::uint32_t kMinHashBuckets = 1024;
 
-extern HashBucket* hashTable;
-extern std::uint32_t hashBuckets;  // a power of two; written only by the functions below
-
 constexpr std::uint32_t packInfo(int score, int bound, int depth, int age) {
     return (std::uint32_t(score + 10000) << 2) | std::uint32_t(bound) |
            (std::uint32_t(depth) << 18) | (std::uint32_t(age) << 26);
@@ -66,22 +63,6 @@ constexpr int infoBound(std::uint32_t info) { return int(info & 3); }
 constexpr int infoScore(std::uint32_t info) { return int((info >> 2) & 0xFFFF) - 10000; }
 constexpr int infoDepth(std::uint32_t info) { return int((info >> 18) & 0xFF); }
 constexpr int infoAge(std::uint32_t info) { return int((info >> 26) & 7); }
-
-// Gives the table `buckets` empty buckets (a power of two, at least
-// kMinHashBuckets): a table of that size is cleared in place, otherwise the
-// old one is released and a new one allocated. Its memory is written in full
-// here, so that no search pays for the first touch of a page. When memory is
-// short the size is halved until an allocation succeeds. Returns the number
-// of buckets the table has now: 0 when not even the smallest table could be
-// had, and then there is no table.
-std::uint32_t resizeHashTable(std::uint32_t buckets);
-// Empties every slot of the table, keeping its size.
-void clearHashTable();
-
-inline HashBucket& bucketOf(HashKey key) { return hashTable[key & (hashBuckets - 1)]; }
-
-// The entry of the first slot whose key equals key; false when there is none.
-bool findEntry(HashKey key, HashEntry& out);
 
 enum ProbeResult { NoCutoff, Cutoff };
 
@@ -95,15 +76,44 @@ struct ProbeOutcome {
     int hintDepth;
 };
 
-// The probe for the position of key at a node of remaining depth w (w > 0) or
-// at a leaf (w <= 0). exact is set on a cutoff by an exact entry.
-ProbeOutcome probeHash(HashKey key, int w, int alpha, int beta);
-void storeHash(HashKey key, int age, int depth, int score, int bound, Move move);
-// Lengthens the principal variation row (from index p on, row holding
-// `length` moves up to p) by walking stored moves on b; returns the new length.
-// The board is left as it was.
-int walkStoredMoves(Board& b, Move* row, int p, int length);
-// Per mille of a sample of slots that hold entries of the search of age `age`.
-int hashFull(int age);
+class TranspositionTable {
+  public:
+    TranspositionTable() = default;
+    ~TranspositionTable();
+    TranspositionTable(const TranspositionTable&) = delete;
+    TranspositionTable& operator=(const TranspositionTable&) = delete;
+
+    // Gives the table `buckets` empty buckets (a power of two, at least
+    // kMinHashBuckets): a table of that size is cleared in place, otherwise the
+    // old one is released and a new one allocated. Its memory is written in full
+    // here, so that no search pays for the first touch of a page. When memory is
+    // short the size is halved until an allocation succeeds. Returns the number
+    // of buckets the table has now: 0 when not even the smallest table could be
+    // had, and then there is no table.
+    std::uint32_t resize(std::uint32_t buckets);
+    // Empties every slot of the table, keeping its size.
+    void clear();
+    std::uint32_t buckets() const { return buckets_; }
+
+    // The entry of the first slot whose key equals key; false when there is none.
+    bool find(HashKey key, HashEntry& out) const;
+    // The probe for the position of key at a node of remaining depth w (w > 0) or
+    // at a leaf (w <= 0). exact is set on a cutoff by an exact entry.
+    ProbeOutcome probe(HashKey key, int w, int alpha, int beta) const;
+    void store(HashKey key, int age, int depth, int score, int bound, Move move);
+    // Lengthens the principal variation row (from index p on, row holding
+    // `length` moves up to p) by walking stored moves on b; returns the new length.
+    // The board is left as it was.
+    int walkStoredMoves(Board& b, Move* row, int p, int length) const;
+    // Per mille of a sample of slots that hold entries of the search of age `age`.
+    int hashFull(int age) const;
+    // The bucket of key.
+    HashBucket& bucketOf(HashKey key) const { return table_[key & (buckets_ - 1)]; }
+
+  private:
+    HashBucket* table_ = nullptr;
+    std::uint32_t buckets_ = 0;    // a power of two
+    std::uint32_t allocated_ = 0;  // the size of table_'s block, in buckets
+};
 
 #endif

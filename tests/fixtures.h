@@ -17,6 +17,7 @@
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "movegen/movelist.h"
+#include "frontend/enginesearch.h"
 
 inline Position testRecords[kHistoryCapacity];
 inline Board testBoard{};
@@ -36,6 +37,12 @@ inline void initEngineTables() {
     initAttacks();
     initKeys();
     done = true;
+}
+
+// The engine's table with `buckets` empty buckets, once its helpers are idle.
+inline std::uint32_t resizeEngineTable(std::uint32_t buckets) {
+    engineSearch().waitIdle();
+    return engineTable().resize(buckets);
 }
 
 // Parses fen into the tests' board, its history empty. On an error prints

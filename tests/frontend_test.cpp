@@ -21,6 +21,7 @@
 #include "frontend/usermove.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "frontend/enginesearch.h"
 #include "tests/fixtures.h"
 
 namespace {
@@ -247,12 +248,12 @@ class GameSetUp : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { initEngineTables(); }
     void SetUp() override {
-        savedBuckets_ = hashBuckets;
-        resizeHashTable(1024);
+        savedBuckets_ = engineTable().buckets();
+        resizeEngineTable(1024);
     }
     void TearDown() override {
         inputMode = InputMode::Console;
-        resizeHashTable(savedBuckets_);
+        resizeEngineTable(savedBuckets_);
     }
 
     static std::string setUpOutput(const char* fen, bool* ok = nullptr) {
@@ -335,7 +336,7 @@ class BookMissTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { initEngineTables(); }
     void SetUp() override {
-        resizeHashTable(kMinHashBuckets);
+        resizeEngineTable(kMinHashBuckets);
         // One file per test: CTest runs the tests of this fixture in parallel processes.
         path = testing::TempDir() + "torvo_miss_book_" +
                testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
@@ -353,7 +354,7 @@ protected:
         timeControl.maxDepth = 1;
         // The searches here listen to nothing: a run of the engine before them
         // (in the same process) may have left its input ended, which quits.
-        setInputHook(nullptr);
+        engineSearch().setInputHook(nullptr);
     }
     void TearDown() override {
         inputMode = InputMode::Console;
@@ -449,14 +450,14 @@ TEST(ThinkingOutput, ConsoleColumnWidths) {
 // mark; "nopost" silences them.
 TEST(ThinkingOutput, XboardLinesFollowPost) {
     ASSERT_TRUE(setPosition("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1"));
-    resizeHashTable(kMinHashBuckets);
+    resizeEngineTable(kMinHashBuckets);
     inputMode = InputMode::Xboard;
     resetGame();
-    setSearchReporter(&thinkingReporter());
+    engineSearch().setReporter(&thinkingReporter());
     SearchLimits limits;
     limits.maxDepth = 3;
     testing::internal::CaptureStdout();
-    const SearchResult r = think(testBoard, limits);
+    const SearchResult r = engineSearch().think(testBoard, limits);
     std::string out = testing::internal::GetCapturedStdout();
     char move[8];
     const std::string expectedEnd = std::string(" ") + moveText(r.bestMove, move) + "#\n";
@@ -465,9 +466,9 @@ TEST(ThinkingOutput, XboardLinesFollowPost) {
 
     setPostThinking(false);
     testing::internal::CaptureStdout();
-    think(testBoard, limits);
+    engineSearch().think(testBoard, limits);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    setSearchReporter(nullptr);
+    engineSearch().setReporter(nullptr);
     inputMode = InputMode::Console;
 }
 
@@ -492,13 +493,13 @@ TEST(EngineRun, TableSizesAreHeldInRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         runWithInput(c.input, c.mode);
-        EXPECT_EQ(hashBuckets, c.buckets);
+        EXPECT_EQ(engineTable().buckets(), c.buckets);
     }
     runBounds = RunBounds{1024, 0, 0};
     runWithInput("memory 166666\nquit\n", "xboard");
-    EXPECT_EQ(hashBuckets, 1024u);
+    EXPECT_EQ(engineTable().buckets(), 1024u);
     runWithInput("uci\nsetoption name Hash value 4096\nquit\n", "uci");
-    EXPECT_EQ(hashBuckets, 1024u);
+    EXPECT_EQ(engineTable().buckets(), 1024u);
     runBounds = RunBounds{0, 0, 0};
 }
 

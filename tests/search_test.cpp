@@ -13,6 +13,7 @@
 #include "movegen/legal.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "frontend/enginesearch.h"
 #include "tests/fixtures.h"
 
 namespace {
@@ -24,19 +25,19 @@ protected:
     void SetUp() override {
         limits = SearchLimits{};
         limits.timeBudgetMs = 3600000;
-        setSearchReporter(nullptr);
-        setInputHook(nullptr);
+        engineSearch().setReporter(nullptr);
+        engineSearch().setInputHook(nullptr);
     }
 
     // A position with a fresh transposition table.
     static void load(const char* fen) {
         ASSERT_TRUE(setPosition(fen));
-        resizeHashTable(kDefaultHashBuckets);
+        resizeEngineTable(kDefaultHashBuckets);
     }
 
     // A search of the tests' position; r holds its result.
     int thinkQuietly() {
-        r = think(testBoard, limits);
+        r = engineSearch().think(testBoard, limits);
         return r.score;
     }
 
@@ -145,7 +146,7 @@ TEST_F(SearchTest, TinyBudgetStillCompletesTheFirstIteration) {
     }
     load(builtinPositions[0]);
     limits.timeBudgetMs = 0;
-    setInputHook([] { requestStop(); });  // and a stop at the first check
+    engineSearch().setInputHook([] { engineSearch().requestStop(); });  // and a stop at the first check
     thinkQuietly();
     EXPECT_EQ(r.depth, 1);
     EXPECT_NE(r.bestMove, 0u);
@@ -155,7 +156,7 @@ TEST_F(SearchTest, TinyBudgetStillCompletesTheFirstIteration) {
 // An abort (the result is not wanted) ends the search at once.
 TEST_F(SearchTest, AbortEndsTheSearchAtOnce) {
     load(builtinPositions[0]);
-    setInputHook([] { abortSearch(); });
+    engineSearch().setInputHook([] { engineSearch().cancel(); });
     thinkQuietly();
     EXPECT_TRUE(r.aborted);
     EXPECT_EQ(r.depth, 0);
@@ -191,9 +192,9 @@ protected:
     // Keys that share one bucket.
     static HashKey keyInBucket(int n) { return 0x1234ULL + (HashKey(n) << 40); }
     static void storeFor(HashKey key, int depth, int score, int bound) {
-        storeHash(key, age, depth, score, bound, Move(n++));
+        engineTable().store(key, age, depth, score, bound, Move(n++));
     }
-    static HashEntry slot(int i) { return bucketOf(keyInBucket(0)).slot[i].load(); }
+    static HashEntry slot(int i) { return engineTable().bucketOf(keyInBucket(0)).slot[i].load(); }
     static inline int n = 1;
     static inline int age = 0;
 };
@@ -226,23 +227,23 @@ TEST_F(TableTest, ProbeRules) {
     const HashKey saved = pos.key;
     // A leaf takes any entry: an upper bound of -50 ends the node with alpha.
     storeFor(saved, 0, -50, UpperBound);
-    ProbeOutcome leaf = probeHash(saved, 0, -50, 100);
+    ProbeOutcome leaf = engineTable().probe(saved, 0, -50, 100);
     EXPECT_EQ(leaf.result, Cutoff);
     EXPECT_EQ(leaf.value, -50);
-    leaf = probeHash(saved, 0, -60, 100);
+    leaf = engineTable().probe(saved, 0, -60, 100);
     EXPECT_EQ(leaf.result, NoCutoff);
 
     // A lower bound cuts only at or above beta; a shallow entry gives a hint.
     storeFor(saved, 4, 9999, LowerBound);
-    EXPECT_EQ(probeHash(saved, 4, 0, 9999).result, Cutoff);
-    EXPECT_EQ(probeHash(saved, 4, 0, 10000).result, NoCutoff);
-    ProbeOutcome deep = probeHash(saved, 6, 0, 100);
+    EXPECT_EQ(engineTable().probe(saved, 4, 0, 9999).result, Cutoff);
+    EXPECT_EQ(engineTable().probe(saved, 4, 0, 10000).result, NoCutoff);
+    ProbeOutcome deep = engineTable().probe(saved, 6, 0, 100);
     EXPECT_EQ(deep.result, NoCutoff);
     EXPECT_NE(deep.hashMove, 0u);
     EXPECT_FALSE(deep.hasHint);  // lower bounds give no hint
 
     storeFor(saved, 8, 30, UpperBound);
-    ProbeOutcome hinted = probeHash(saved, 10, 0, 100);
+    ProbeOutcome hinted = engineTable().probe(saved, 10, 0, 100);
     EXPECT_TRUE(hinted.hasHint);
     EXPECT_EQ(hinted.hintScore, 30);
     EXPECT_EQ(hinted.hintDepth, 8);
@@ -286,13 +287,13 @@ class SearchFeatures : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { initEngineTables(); }
     void SetUp() override {
-        resizeHashTable(1u << 16);
-        setInputHook(nullptr);
-        setSearchReporter(&recorder);
+        resizeEngineTable(1u << 16);
+        engineSearch().setInputHook(nullptr);
+        engineSearch().setReporter(&recorder);
         recorder.reports.clear();
         limits = SearchLimits{};
     }
-    void TearDown() override { setSearchReporter(nullptr); }
+    void TearDown() override { engineSearch().setReporter(nullptr); }
 
     // Every line of every iteration, as the search tells them.
     struct Report {
@@ -328,7 +329,7 @@ TEST_F(SearchFeatures, SeveralLinesBestFirst) {
         recorder.reports.clear();
         limits.multiPv = 4;
         limits.maxDepth = 3;
-        const SearchResult r = think(testBoard, limits);
+        const SearchResult r = engineSearch().think(testBoard, limits);
         ASSERT_FALSE(recorder.reports.empty());
         const int lastDepth = recorder.reports.back().depth;
         std::vector<Report> last;
@@ -357,7 +358,7 @@ TEST_F(SearchFeatures, SeveralLinesBestFirst) {
 // Two threads: a few hundred short searches of many positions, each with a
 // legal move, the position left as it was.
 TEST_F(SearchFeatures, TwoThreadsPlayLegalMoves) {
-    setSearchReporter(nullptr);
+    engineSearch().setReporter(nullptr);
     limits.threads = 2;
     int searches = 0;
     for (int round = 0; round < 8; ++round)
@@ -370,7 +371,7 @@ TEST_F(SearchFeatures, TwoThreadsPlayLegalMoves) {
             }
             const Position before = pos;
             limits.nodeLimit = 2000 + 1000 * ((n + round) % 8);
-            const SearchResult r = think(testBoard, limits);
+            const SearchResult r = engineSearch().think(testBoard, limits);
             ++searches;
             EXPECT_EQ(std::memcmp(&before, &pos, sizeof pos), 0);
             if (countLegalMoves(pos) == 0) {
@@ -387,18 +388,18 @@ TEST_F(SearchFeatures, TwoThreadsPlayLegalMoves) {
 // often a weaker one the lower the rating, but never one that gives away
 // material a piece's worth: a free queen is always taken.
 TEST_F(SearchFeatures, LimitedStrengthVariesButNeverGivesAPieceAway) {
-    setSearchReporter(nullptr);
+    engineSearch().setReporter(nullptr);
     limits.elo = kMinElo;
     for (int i = 0; i < 30; ++i) {
         ASSERT_TRUE(setPosition("rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1"));
-        EXPECT_EQ(think(testBoard, limits).bestMove, legalMove("f3h4"));
+        EXPECT_EQ(engineSearch().think(testBoard, limits).bestMove, legalMove("f3h4"));
     }
     auto distinctMoves = [&](int elo) {
         limits.elo = elo;
         std::set<Move> moves;
         for (int i = 0; i < 40; ++i) {
             EXPECT_TRUE(setBuiltinPosition(0));
-            moves.insert(think(testBoard, limits).bestMove);
+            moves.insert(engineSearch().think(testBoard, limits).bestMove);
         }
         return moves.size();
     };

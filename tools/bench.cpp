@@ -7,13 +7,13 @@ constexpr int kFirstBenchPosition = 3;
 constexpr int kBenchBudgetCs = 3000;
 }  // namespace
 
-BenchReport runBenchmark(SearchLimits limits, const Board& (*setUp)(int builtinPosition)) {
+BenchReport runBenchmark(Search& search, SearchLimits limits, const Board& (*setUp)(int builtinPosition)) {
     limits.maxDepth = kMaxPly;
     limits.timeBudgetMs = std::int64_t(kBenchBudgetCs) * 10 - 10;  // one centisecond early
 
     BenchReport report{};
     for (int i = 0; i < kBenchPositions; ++i) {
-        const SearchResult r = think(setUp(kFirstBenchPosition + i), limits);
+        const SearchResult r = search.think(setUp(kFirstBenchPosition + i), limits);
         report.rows[i] = {r.depth, r.branchingSum, r.bestMove};
         report.nodes += r.nodes;
         report.depthSum += float(r.depth);

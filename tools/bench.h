@@ -23,8 +23,9 @@ struct BenchReport {
     std::uint64_t nominalSeconds;  // the time the searches were given
 };
 
-// Runs the benchmark; setUp(n) sets up built-in position n and returns its
+// Runs the benchmark with search; setUp(n) sets up built-in position n and returns its
 // board. The limits' depth and time are replaced by the benchmark's own.
-BenchReport runBenchmark(SearchLimits limits, const Board& (*setUp)(int builtinPosition));
+class Search;
+BenchReport runBenchmark(Search& search, SearchLimits limits, const Board& (*setUp)(int builtinPosition));
 
 #endif
