@@ -35,23 +35,28 @@ std::uint32_t bucketsForMiB(int mib) {
 struct PositionSearcher::State {
     AnalysisLimits limits;
     LineCollector collector;
+    TranspositionTable table;
+    Search search{table};
     bool ready = false;
 };
 
 PositionSearcher::PositionSearcher(const AnalysisLimits& limits) : state_(new State) {
     state_->limits = limits;
-    state_->ready = resizeHashTable(bucketsForMiB(limits.hashMiB)) != 0;
-    setInputHook(nullptr);
-    prepareSearch(std::max(limits.threads, 1));
+    state_->ready = state_->table.resize(bucketsForMiB(limits.hashMiB)) != 0;
+    state_->search.setReporter(&state_->collector);
+    state_->search.prepare(std::max(limits.threads, 1));
 }
 
 PositionSearcher::~PositionSearcher() = default;
 
 bool PositionSearcher::ready() const { return state_->ready; }
 
-bool PositionSearcher::parallel() { return false; }
+bool PositionSearcher::parallel() { return true; }
 
-void PositionSearcher::newGame() { clearHashTable(); }
+void PositionSearcher::newGame() {
+    state_->search.waitIdle();
+    state_->table.clear();
+}
 
 PositionAnalysis PositionSearcher::search(const Board& board) {
     PositionAnalysis a;
@@ -68,10 +73,9 @@ PositionAnalysis PositionSearcher::search(const Board& board) {
     limits.timeBudgetMs = l.movetimeMs > 0 ? l.movetimeMs : kNoTimeLimit;
     limits.threads = std::max(l.threads, 1);
     limits.multiPv = std::max(l.multiPv, 1);
-    state_->collector = LineCollector{};
-    setSearchReporter(&state_->collector);
-    const SearchResult r = think(board, limits);
-    setSearchReporter(nullptr);
+    state_->collector.lines.clear();
+    state_->collector.depth = 0;
+    const SearchResult r = state_->search.think(board, limits);
     a.best = r.bestMove;
     a.score = r.score;
     a.depth = r.depth;

@@ -49,7 +49,8 @@ class PositionSearcher {
     // A search of the board's position (its records give repetitions).
     PositionAnalysis search(const Board& board);
 
-    // Whether several searchers can search at once in one process.
+    // Whether several searchers can search at once in one process (each has
+    // its own search and table).
     static bool parallel();
 
   private:
