@@ -28,6 +28,7 @@ Position positionOf(const char* fen) {
 
 // Every record of a PGN or EPD text.
 std::vector<GameRecord> readAll(const std::string& text) {
+    initEngineTables();
     std::FILE* f = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), f);
     std::rewind(f);
