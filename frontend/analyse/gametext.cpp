@@ -157,9 +157,11 @@ std::string pgnText(const GameRecord& record, const ReplayedGame& game, const Ga
         }
         out.add("}");
     } else {
+        // One comment: chess.js, for one, reads no two in a row.
+        const std::string start =
+            game.moves.empty() ? " [%eval " + evalText(first.score, game.positions[0].side) + "]" : "";
         addWords(out, "{ White: " + sideSummary(analysis.sides[White]) + ". Black: " +
-                          sideSummary(analysis.sides[Black]) + ". }");
-        if (game.moves.empty()) out.add(evalComment(first, game.positions[0].side));
+                          sideSummary(analysis.sides[Black]) + "." + start + " }");
     }
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
         const Position& pos = game.positions[i];
