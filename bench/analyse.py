@@ -10,11 +10,14 @@ Usage: bench/analyse.py [--engine PATH] [--depth D] [--games N] [--memory-games 
      with --jobs 2; prints the resident size soon after the start and at the end, and the most.
   3. scale on paper: from the fastest measured rate, the time a million games of the
      collection's average length would take on one node of this kind and on 10, 100, 1000 nodes.
+The CPU time the runs used is printed too: when other programs share the processors, the
+positions per CPU-second show whether the jobs slowed each other down or only got less time.
 Run it on an otherwise idle machine; nothing here passes or fails.
 """
 import argparse
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -48,8 +51,9 @@ def rss_kib(pid):
 
 
 def run(engine, args, pgn, sample=False):
-    """Runs one analysis; returns (seconds, positions, output bytes, rss samples in KiB)."""
+    """Runs one analysis; returns (seconds, positions, output bytes, rss samples in KiB, cpu seconds)."""
     out = pgn + ".out"
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
     p = subprocess.Popen([engine, "analyse", "--no-progress", *args, "--output", out, pgn],
                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -61,12 +65,14 @@ def run(engine, args, pgn, sample=False):
                 samples.append((time.monotonic() - start, r))
         time.sleep(0.05)
     seconds = time.monotonic() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime + after.ru_stime) - (before.ru_utime + before.ru_stime)
     err = p.stderr.read()
     if p.returncode != 0:
         sys.exit(f"analyse failed: {err}")
     positions = int(re.search(r"(\d+) positions in", err).group(1))
     with open(out, "rb") as f:
-        return seconds, positions, f.read(), samples
+        return seconds, positions, f.read(), samples, cpu
 
 
 def main():
@@ -86,17 +92,18 @@ def main():
         rates = {}
         reference = None
         for jobs in sorted({1, 2, cores}):
-            seconds, positions, text, _ = run(a.engine, ["--depth", str(a.depth), "--jobs", str(jobs)], pgn)
+            seconds, positions, text, _, cpu = run(a.engine, ["--depth", str(a.depth), "--jobs", str(jobs)], pgn)
             rates[jobs] = positions / seconds
             same = "" if reference is None or text == reference else "  (OUTPUT DIFFERS FROM ONE JOB)"
             reference = reference or text
             print(f"  --jobs {jobs}: {positions} positions in {seconds:.1f} s: {rates[jobs]:.1f} positions/s, "
-                  f"{rates[jobs] / min(jobs, cores):.1f} per core, {rates[jobs] / rates[1]:.2f} x one job{same}")
+                  f"{rates[jobs] / min(jobs, cores):.1f} per core, {rates[jobs] / rates[1]:.2f} x one job; "
+                  f"{positions / cpu:.1f} positions per CPU-second, {cpu / seconds:.2f} processors busy{same}")
         per_game = positions / a.games
 
         with open(pgn, "w") as f:
             f.write(games_of(a.memory_games))
-        seconds, positions, _, samples = run(a.engine, ["--depth", str(a.memory_depth), "--jobs", "2"], pgn, True)
+        seconds, positions, _, samples, _ = run(a.engine, ["--depth", str(a.memory_depth), "--jobs", "2"], pgn, True)
         early = next((r for t, r in samples if t >= 1.0), samples[0][1] if samples else 0)
         print(f"memory: {a.memory_games} games ({positions} positions, depth {a.memory_depth}, --jobs 2) in "
               f"{seconds:.1f} s: resident {early / 1024:.1f} MiB after 1 s, "
