@@ -33,8 +33,8 @@ Position after(const Position& pos, Move m) {
     return b.pos;
 }
 
-// The SAN of m without its check sign; moves lists pos's legal moves.
-std::string bareSan(const Position& pos, Move m, const Move* moves, int count) {
+// The SAN of m without its check sign; moves lists the legal moves of m's position.
+std::string bareSan(Move m, const Move* moves, int count) {
     std::string s;
     const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
     if (isCastling(m)) return to > from ? "O-O" : "O-O-O";
@@ -72,7 +72,6 @@ std::string bareSan(const Position& pos, Move m, const Move* moves, int count) {
         s += '=';
         s += kPieceLetter[movePromotion(m)];
     }
-    (void)pos;
     return s;
 }
 
@@ -93,7 +92,7 @@ bool noLegalMove(const Position& pos) { return countLegalMoves(pos, 1) == 0; }
 std::string sanOf(const Position& pos, Move m) {
     Move moves[kMaxMovesPerPly];
     const int count = legalMoves(pos, moves);
-    std::string s = bareSan(pos, m, moves, count);
+    std::string s = bareSan(m, moves, count);
     const Position next = after(pos, m);
     if (next.inCheck) s += noLegalMove(next) ? '#' : '+';
     return s;
