@@ -77,15 +77,15 @@ struct Run {
     int analysed = 0, unreadable = 0;
     std::uint64_t positions = 0;
 
-    // The next game of the slice that is still to do; false when none is left.
-    bool take(GameRecord& record, int& order) {
+    // The next game of the slice that is still to do, with the file it comes
+    // from; false when none is left.
+    bool take(GameRecord& record, int& order, std::string& path) {
         Hold hold(inputLock);
         for (;;) {
             if (writeFailed || !inputs.next(record)) return false;
             if (!inShard(record.number, options->shardIndex, options->shardCount)) continue;
             if (finished.count(record.number)) continue;
-            if (!record.error.empty()) record.error = inputs.currentPath() + ":" + std::to_string(record.errorLine) +
-                                                      ": game " + std::to_string(record.number) + ": " + record.error;
+            path = inputs.currentPath();
             order = taken++;
             return true;
         }
@@ -127,13 +127,12 @@ void analyseGames(void* arg) {
     GameRecord record;
     ReplayedGame game;
     int order = 0;
-    while (run.take(record, order)) {
+    std::string path;
+    while (run.take(record, order, path)) {
         Outcome o;
-        if (!record.error.empty()) {
-            o.problem = record.error;
-        } else if (!replayGame(record, game)) {
-            o.problem = run.inputs.currentPath() + ":" + std::to_string(record.errorLine) + ": game " +
-                        std::to_string(record.number) + ": " + record.error;
+        if (!record.error.empty() || !replayGame(record, game)) {
+            o.problem = path + ":" + std::to_string(record.errorLine) + ": game " + std::to_string(record.number) +
+                        ": " + record.error;
         } else {
             const GameAnalysis analysis = analyseGame(game, *job.searcher);
             o.text = gameText(run.options->format, record, game, analysis);
