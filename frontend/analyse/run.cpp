@@ -1,7 +1,6 @@
 #include "frontend/analyse/run.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,26 +27,18 @@ namespace {
 constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
 
-// A lock for the short turns the jobs take at the input and the output.
-class SpinLock {
-  public:
-    void lock() {
-        while (flag_.test_and_set(std::memory_order_acquire)) {
-        }
-    }
-    void unlock() { flag_.clear(std::memory_order_release); }
-
-  private:
-    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
-};
-
+// The monitor of a run, held for the short turns the jobs take at the input and the output.
 class Hold {
   public:
-    explicit Hold(SpinLock& l) : l_(l) { l_.lock(); }
-    ~Hold() { l_.unlock(); }
+    explicit Hold(PlatformMonitor& m) : m_(m) {
+        if (m_.handle) lockMonitor(m_);
+    }
+    ~Hold() {
+        if (m_.handle) unlockMonitor(m_);
+    }
 
   private:
-    SpinLock& l_;
+    PlatformMonitor& m_;
 };
 
 void complain(const std::string& message) { std::fprintf(stderr, "torvo analyse: %s\n", message.c_str()); }
@@ -67,10 +58,12 @@ struct Run {
     std::unique_ptr<Progress> progress;
     bool bar = false;  // the progress bar holds the last line of standard error
 
-    SpinLock inputLock;
-    int taken = 0;  // games handed to jobs, in order
+    // Held by the jobs at the input and the output; a job that has got too far
+    // ahead of the output waits on it.
+    PlatformMonitor monitor;
+    int maxAhead = 1;  // games taken but not yet written
+    int taken = 0;     // games handed to jobs, in order
 
-    SpinLock outputLock;
     std::map<int, Outcome> waiting;  // by the order they were taken in
     int written = 0;
     bool writeFailed = false;
@@ -80,7 +73,8 @@ struct Run {
     // The next game of the slice that is still to do, with the file it comes
     // from; false when none is left.
     bool take(GameRecord& record, int& order, std::string& path) {
-        Hold hold(inputLock);
+        Hold hold(monitor);
+        while (taken - written >= maxAhead && !writeFailed) waitMonitor(monitor);
         for (;;) {
             if (writeFailed || !inputs.next(record)) return false;
             if (!inShard(record.number, options->shardIndex, options->shardCount)) continue;
@@ -93,7 +87,7 @@ struct Run {
 
     // Writes every outcome whose turn has come, each whole, and flushes.
     void deliver(int order, Outcome outcome) {
-        Hold hold(outputLock);
+        Hold hold(monitor);
         waiting.emplace(order, std::move(outcome));
         for (auto it = waiting.find(written); it != waiting.end(); it = waiting.find(written)) {
             Outcome& o = it->second;
@@ -112,6 +106,7 @@ struct Run {
             if (progress) progress->gameDone(o.positions);
             waiting.erase(it);
             ++written;
+            notifyMonitor(monitor);
         }
     }
 };
@@ -221,7 +216,9 @@ int runAnalyse(int argc, char** argv) {
     }
 
     int jobs = o.jobs > 0 ? o.jobs : std::max(1, hardwareThreads() / std::max(1, o.limits.threads));
-    if (!PositionSearcher::parallel()) jobs = 1;
+    if (!PositionSearcher::parallel() || !createMonitor(run.monitor)) jobs = 1;
+    // The outcomes waiting for an earlier game to be written stay few.
+    run.maxAhead = 4 * jobs;
     std::vector<Job> workers(static_cast<std::size_t>(jobs));
     for (Job& job : workers) {
         job.run = &run;
@@ -240,6 +237,7 @@ int runAnalyse(int argc, char** argv) {
         if (startThread(threads[started], analyseGames, &workers[i])) ++started;
     analyseGames(&workers[0]);
     for (std::size_t i = 0; i < started; ++i) joinThread(threads[i]);
+    if (run.monitor.handle) destroyMonitor(run.monitor);
     run.progress->finish();
 
     if (run.out != stdout && std::fclose(run.out) != 0 && !run.writeFailed) {
