@@ -20,6 +20,10 @@ std::int64_t clockMs();
 // The same clock in centiseconds.
 inline int clockCs() { return int(clockMs() / 10); }
 
+// Lets about ms milliseconds pass without using the processor (where the
+// system can; in a web page it returns at once).
+void sleepMs(int ms);
+
 // Next byte of standard input, blocking; -1 at end of input.
 int readInputByte();
 // The byte readInputByte would return next, without taking it; -1 at end.
@@ -28,6 +32,10 @@ int peekInputByte();
 // True when a word (or the end of input) is waiting on standard input.
 // Never blocks. Whitespace already received is skipped.
 bool inputWaiting();
+// True when a whole line (up to its line end), or the end of input, is
+// waiting on standard input. Never blocks: a line whose end has not come yet
+// is not waiting.
+bool lineWaiting();
 // True when standard input has ended and nothing of it is left unread. Never
 // blocks.
 bool inputEnded();

@@ -3,12 +3,18 @@
 // sees bytes already taken from it), and input given in memory (tests,
 // fuzzing) in place of it.
 #include <cstring>
+#include <vector>
 
 #include "core/platform.h"
 #include "core/platform_system.h"
 
 namespace {
-char buffer[4096];
+// The buffer grows while a line longer than it arrives (up to a bound), so
+// that the question "is a whole line waiting" can be answered without blocking.
+constexpr int kFirstBufferSize = 4096;
+constexpr int kMaxBufferSize = 1 << 24;
+std::vector<char> storage(kFirstBufferSize);
+char* buffer = storage.data();
 int bufferStart = 0, bufferEnd = 0;
 bool endOfInput = false;
 
@@ -19,7 +25,23 @@ const char* memoryInput = nullptr;
 std::size_t memoryLeft = 0;
 bool memoryMore = false;
 
-int room() { return int(sizeof buffer) - bufferEnd; }
+int room() { return int(storage.size()) - bufferEnd; }
+
+// Makes room at the end: the bytes taken are dropped from the front, and a
+// full buffer doubles (up to its bound); false when it is full at its bound.
+bool makeRoom() {
+    if (room() > 0) return true;
+    if (bufferStart > 0) {
+        std::memmove(buffer, buffer + bufferStart, std::size_t(bufferEnd - bufferStart));
+        bufferEnd -= bufferStart;
+        bufferStart = 0;
+        return true;
+    }
+    if (storage.size() >= std::size_t(kMaxBufferSize)) return false;
+    storage.resize(storage.size() * 2);
+    buffer = storage.data();
+    return true;
+}
 
 // Moves the next bytes of memory input into the buffer; the input ends after them.
 bool fillFromMemory() {
@@ -78,7 +100,38 @@ bool systemInputWaiting() {
         if (bufferedWord()) return true;
     }
 }
+// Whether a line end is among the bytes buffered but not taken.
+bool bufferedLineEnd() {
+    return std::memchr(buffer + bufferStart, '\n', std::size_t(bufferEnd - bufferStart)) != nullptr;
+}
 }  // namespace
+
+bool lineWaiting() {
+    if (endOfInput || bufferedLineEnd()) return true;
+    for (;;) {
+        if (!makeRoom()) return true;  // a line longer than any buffer: its start is taken now
+        int got;
+        if (memoryInput) {
+            if (memoryLeft == 0) {
+                if (!memoryMore) endOfInput = true;
+                return endOfInput;
+            }
+            const int before = bufferEnd;
+            fillFromMemory();
+            got = bufferEnd - before;
+        } else {
+            got = systemTryRead(buffer + bufferEnd, room());
+            if (got == kSystemInputSignalled) return true;
+            if (got == kSystemInputEnded) {
+                endOfInput = true;
+                return true;
+            }
+            if (got == 0) return false;
+            bufferEnd += got;
+        }
+        if (got > 0 && std::memchr(buffer + bufferEnd - got, '\n', std::size_t(got))) return true;
+    }
+}
 
 bool inputWaiting() {
     if (endOfInput || bufferedWord()) return true;

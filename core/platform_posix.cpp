@@ -30,6 +30,11 @@ std::int64_t clockMs() {
     return (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000LL;
 }
 
+void sleepMs(int ms) {
+    const timespec t{ms / 1000, long(ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+}
+
 int systemRead(char* dest, int room) {
     for (;;) {
         const ssize_t got = read(0, dest, std::size_t(room));

@@ -38,6 +38,9 @@ int systemTryRead(char* dest, int room) {
     return got < 0 ? kSystemInputEnded : got;
 }
 
+// The worker has nothing else to do; a wait polls the clock instead.
+void sleepMs(int) {}
+
 // The page's engine runs on its worker's one thread.
 int hardwareThreads() { return 1; }
 

@@ -104,6 +104,8 @@ std::int64_t clockMs() {
     return std::int64_t(ticks / frequency * 1000 + ticks % frequency * 1000 / frequency);
 }
 
+void sleepMs(int ms) { Sleep(DWORD(ms)); }
+
 int systemRead(char* dest, int room) {
     initInput();
     if (readerThread) {

@@ -24,7 +24,7 @@ constexpr int kMaxBookMisses = 4;
 }  // namespace
 
 Move bookMove(BookListing listing) {
-    if (!bookAvailable() || game.bookMisses >= kMaxBookMisses) return 0;
+    if (!bookAvailable() || !engineOptions.ownBook || game.bookMisses >= kMaxBookMisses) return 0;
     // A record that does not fit the position (a damaged book, a key
     // collision) is not played.
     const Move m = listBookMoves(gamePosition(), listing);
@@ -49,14 +49,18 @@ SearchLimits searchLimitsFor(SearchKind kind) {
 
 void takeEngineTurn() {
     int score = 0;
+    Move reply = 0;
     Move best = bookMove(consoleMode() ? BookListing::Console : BookListing::Protocol);
     if (!best) {
         const SearchResult& result = runSearch(searchLimitsFor(SearchKind::Move), SearchActivity::Thinking);
         if (result.aborted) return;  // the game was left, or the program ends
         score = result.score;
         best = result.bestMove;
+        reply = result.expectedReply();
     }
     if (score < kResignScore) {
+        // xboard GUIs end the game on the word "resign"; the result line follows it.
+        if (inputMode == InputMode::Xboard) std::fputs("resign\n", stdout);
         endGame(gamePosition().side == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
         return;
     }
@@ -64,9 +68,12 @@ void takeEngineTurn() {
     if (!best) best = firstLegalMove(gamePosition());
     if (best) {
         playEngineMove(best);
+        // The reply the search expected is the hint, and what the engine ponders on.
+        setPonderMove(reply && isLegalHere(gamePosition(), reply) ? reply : 0);
         std::fputs("move ", stdout);
         printMove(best);
-        std::fputs(score == 9999 ? "#\n" : "\n", stdout);
+        // The console marks a mate; a GUI's "move" line carries the move alone.
+        std::fputs(score == 9999 && consoleMode() ? "#\n" : "\n", stdout);
         checkGameEnd();
         return;
     }
@@ -75,9 +82,8 @@ void takeEngineTurn() {
 }
 
 void ponder() {
-    // The reply the last search expected (its line's second move).
-    const Move expected = lastSearchResult().pv[1];
-    setPonderMove(expected && isLegalHere(gamePosition(), expected) ? expected : 0);
+    // The reply the engine's last search expected, while it is still the position's.
+    if (game.ponderMove && !isLegalHere(gamePosition(), game.ponderMove)) setPonderMove(0);
     // A word that came during the last search is answered first.
     if (!game.ponderOn || !game.ponderAllowed || deferredWordWaiting()) return;
     // The search thinks on the position after the expected reply, when there is one.

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/platform.h"
@@ -84,9 +85,12 @@ bool readInteger(int& value) {
     return true;
 }
 
-void deferLine(const char* text) {
+bool deferLine(const char* text) {
+    const std::size_t size = std::strlen(text) + 1;
+    if (deferred.size() - deferredTaken + size > kMaxDeferredBytes) return false;
     deferred += text;
     deferred += '\n';
+    return true;
 }
 
 bool deferredWordWaiting() {

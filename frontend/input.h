@@ -7,6 +7,8 @@
 #ifndef TORVO_FRONTEND_INPUT_H
 #define TORVO_FRONTEND_INPUT_H
 
+#include <cstddef>
+
 constexpr int kWordSize = 256;       // longer words are cut (the rest is dropped)
 constexpr int kRestOfLineSize = 100;  // at most 99 characters are kept
 constexpr int kLineSize = 1 << 17;   // a UCI line: a "position" with the moves of the longest game
@@ -27,8 +29,10 @@ bool readLine(char* line);
 // search reads with it). False at the end of input.
 bool readNewLine(char* line);
 
-// Keeps text as a line that the main loop reads before any further input.
-void deferLine(const char* text);
+// Keeps text as a line that the main loop reads before any further input;
+// false (and the line dropped) when the lines kept would pass kMaxDeferredBytes.
+constexpr std::size_t kMaxDeferredBytes = std::size_t(64) << 20;
+bool deferLine(const char* text);
 // Whether a word waits among the deferred lines.
 bool deferredWordWaiting();
 // Forgets the deferred lines (start-up).

@@ -1,5 +1,6 @@
 #include "frontend/listen.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/platform.h"
@@ -16,10 +17,6 @@ bool searching = false;
 SearchActivity activity = SearchActivity::Thinking;
 SearchResult lastResult{};
 
-// The deferred lines are held to this size; beyond it lines stay unread
-// until the search has ended.
-constexpr std::size_t kMaxDeferredLines = 256;
-std::size_t deferredThisSearch = 0;
 bool ended = false;  // the listener ended the search: nothing more is read during it
 
 void endSearch() {
@@ -66,8 +63,7 @@ void handleXboardLine(const char* line) {
                 return;
             case During::Abort: endSearch(); [[fallthrough]];
             case During::Wait:
-                deferLine(p);
-                ++deferredThisSearch;
+                if (!deferLine(p)) std::fputs("# input queue full: a line was dropped\n", stdout);
                 return;
         }
     }
@@ -75,7 +71,9 @@ void handleXboardLine(const char* line) {
 
 void listenXboard() {
     static char line[kLineSize];
-    while (!ended && deferredThisSearch < kMaxDeferredLines && inputWaiting()) {
+    // Only whole lines: a line whose end has not come yet waits, and the
+    // search goes on meanwhile.
+    while (!ended && lineWaiting()) {
         if (!readNewLine(line)) {
             requestQuit();
             endSearch();
@@ -89,14 +87,12 @@ void listenXboard() {
 const SearchResult& runSearch(const SearchLimits& limits, SearchActivity kind) {
     searching = true;
     activity = kind;
-    deferredThisSearch = 0;
     ended = false;
     lastResult = engineSearch().think(gameBoard(), limits);
     searching = false;
     return lastResult;
 }
 
-const SearchResult& lastSearchResult() { return lastResult; }
 
 bool analysisRunning() { return searching && activity == SearchActivity::Analysing; }
 

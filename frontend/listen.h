@@ -15,7 +15,6 @@
 // A search of the game's position with the listener set for activity; its
 // result stays readable until the next search.
 const SearchResult& runSearch(const SearchLimits& limits, SearchActivity activity);
-const SearchResult& lastSearchResult();
 // Whether an analysis search is running now, and its best move so far.
 bool analysisRunning();
 Move analysisBestMove();

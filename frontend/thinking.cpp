@@ -145,6 +145,13 @@ void uciFailHigh(const IterationReport& r) {
     std::fflush(stdout);
 }
 
+void uciCurrentMove(const CurrentMoveReport& r) {
+    std::fputs("info currmove ", stdout);
+    printMove(r.move);
+    std::printf(" currmovenumber %d\n", r.number);
+    std::fflush(stdout);
+}
+
 // The search's final count: every node it searched (exactly a "go nodes" limit
 // when the tree was larger), with the time it took.
 void uciTotals(const SearchResult& r) {
@@ -176,6 +183,9 @@ class Reporter : public SearchReporter {
                 break;
             case InputMode::Uci: uciFailHigh(r); break;
         }
+    }
+    void currentMove(const CurrentMoveReport& r) override {
+        if (inputMode == InputMode::Uci) uciCurrentMove(r);
     }
     void finished(const SearchResult& r) override {
         switch (inputMode) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/types.h"
+#include "frontend/options.h"
 
 TimeControl timeControl;
 
@@ -56,7 +57,8 @@ bool parseIncrement(const char* text, int& cs) {
 // A move's share of a clock that must last the whole game: half the increment
 // plus a thirtieth of the clock, or a fortieth of it without an increment.
 int clockShare(std::int64_t clockCs, std::int64_t incrementCs) {
-    return incrementCs > 0 ? planBudget(clockCs, 30, incrementCs, clockCs) : planBudget(clockCs, 40, 0, clockCs);
+    return incrementCs > 0 ? planBudget(clockCs, 30, incrementCs, clockCs, engineOptions.moveOverheadMs)
+                           : planBudget(clockCs, 40, 0, clockCs, engineOptions.moveOverheadMs);
 }
 }  // namespace
 
@@ -66,12 +68,13 @@ std::int64_t clockCap(std::int64_t clockMs, std::int64_t reserveMs) {
     return clockMs > reserveMs ? (clockMs - reserveMs) * 3 / 4 : 0;
 }
 
-int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs) {
+int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs,
+               std::int64_t reserveMs) {
     timeCs = clampTo(timeCs, 0, kMaxClockCs);
     parts = clampTo(parts, 1, kMaxClockCs);
     incrementCs = clampTo(incrementCs, 0, kMaxClockCs);
     clockCs = clampTo(clockCs, 0, kMaxClockCs);
-    return int(clampTo(timeCs / parts + incrementCs / 2, 0, clockCap(clockCs * 10, kDefaultReserveMs) / 10));
+    return int(clampTo(timeCs / parts + incrementCs / 2, 0, clockCap(clockCs * 10, reserveMs) / 10));
 }
 
 void resetTimeControl() {
@@ -119,7 +122,8 @@ int budgetFromClock(int clockCs) {
     switch (t.kind) {
         case TimeControlKind::MovesPerPeriod:
             // Every move of the period gets the same share of the base time.
-            return planBudget(std::int64_t(t.levelSeconds) * 100, std::int64_t(t.levelMoves) + 1, 0, clockCs);
+            return planBudget(std::int64_t(t.levelSeconds) * 100, std::int64_t(t.levelMoves) + 1, 0, clockCs,
+                              engineOptions.moveOverheadMs);
         case TimeControlKind::WholeGame: return clockShare(clockCs, t.levelIncrementCs);
         case TimeControlKind::FixedBudget: break;
     }

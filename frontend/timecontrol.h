@@ -33,7 +33,7 @@ constexpr std::int64_t kMaxClockCs = 100LL * 24 * 3600 * 100;
 constexpr std::int64_t kMaxLevelMoves = 10000;
 
 // The time kept in reserve on every clock, for the GUI's and the pipe's
-// delays: UCI's default Move Overhead, and the same under xboard.
+// delays: the default of the Move Overhead option, in both protocols.
 constexpr int kDefaultReserveMs = 100;
 
 // The most a move may plan to use of a clock of clockMs with reserveMs kept
@@ -42,10 +42,12 @@ constexpr int kDefaultReserveMs = 100;
 std::int64_t clockCap(std::int64_t clockMs, std::int64_t reserveMs);
 
 // The budget of one move in cs: timeCs / parts plus half of incrementCs, and
-// never more than clockCap allows on a clock of clockCs. Every argument is
+// never more than clockCap allows on a clock of clockCs with reserveMs kept
+// back (the Move Overhead option; the default when not given). Every argument is
 // first held at its range (times 0..kMaxClockCs, parts from 1), in 64-bit
 // arithmetic.
-int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs);
+int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs,
+               std::int64_t reserveMs = kDefaultReserveMs);
 
 // Start-up defaults: 5 seconds a move, no depth limit.
 void resetTimeControl();

@@ -14,6 +14,7 @@
 #include "core/platform.h"
 #include "core/position.h"
 #include "frontend/booklist.h"
+#include "frontend/commands.h"
 #include "frontend/bookpath.h"
 #include "frontend/engineturn.h"
 #include "frontend/enginesearch.h"
@@ -35,28 +36,31 @@
 
 namespace {
 
-constexpr int kDefaultHashMiB = 96;
-constexpr int kMaxHashMiB = kMaxTableMiB;
-constexpr int kDefaultOverheadMs = kDefaultReserveMs;
-constexpr int kMaxOverheadMs = 5000;
-constexpr std::size_t kMaxWaitingLines = 64;
+// Lines that wait are held to this many bytes in all; a GUI that sends more
+// during one search is told that the rest was dropped.
+constexpr std::size_t kMaxWaitingBytes = std::size_t(64) << 20;
 constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-struct Options {
-    int hashMiB = kDefaultHashMiB;
-    bool ponder = false;  // the GUI lets the engine ponder: "go ponder" comes from the GUI itself
-    bool ownBook = false;
-    std::string bookFile = "TorvoBook.bin";
-    int moveOverheadMs = kDefaultOverheadMs;
+// One UCI command: its word, what it does with its line, and what becomes of
+// it when it arrives while a "go" runs.
+struct UciCommand {
+    const char* name;
+    void (*run)(const char* line);
+    During duringGo;
 };
-Options options;
 
-// Lines that arrived while a search ran and wait for its end, in order.
+
+// The input as it is taken in order: lines that arrived during a search and
+// have not been handled yet, then standard input. A search's words are the
+// lines that follow its "go".
 std::deque<std::string> waitingLines;
+std::size_t waitingBytes = 0;
+bool inputEndQueued = false;  // the end of input has been taken in (as "quit")
 
 // The running "go".
 struct RunningGo {
     bool active = false;
+    bool unlimited = false;  // "go infinite" or "go ponder": only a word ends it
     bool pondering = false;  // "go ponder" that no "ponderhit" has turned into the engine's own search
     bool released = false;   // "stop", "ponderhit" or "quit" came: the best move may go out
     std::int64_t budgetAtPonderhit = kNoTimeLimit;
@@ -73,14 +77,6 @@ std::vector<std::string> splitWords(const char* line) {
         if (p > start) words.emplace_back(start, p);
     }
     return words;
-}
-
-bool sameName(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // A decimal integer held inside [low, high]; false when the word is not one.
@@ -102,17 +98,25 @@ void sendLine(const char* text) {
 void sendIdAndOptions() {
     std::printf("id name %s %s\n", kEngineName, kEngineVersion);
     std::printf("id author %s\n", kEngineAuthor);
-    std::printf("option name Hash type spin default %d min 1 max %d\n", kDefaultHashMiB, kMaxHashMiB);
-    std::printf("option name Ponder type check default false\n");
-    std::printf("option name OwnBook type check default %s\n", options.ownBook ? "true" : "false");
-    std::printf("option name BookFile type string default %s\n", options.bookFile.c_str());
-    std::printf("option name Clear Hash type button\n");
-    std::printf("option name Move Overhead type spin default %d min 0 max %d\n", kDefaultOverheadMs,
-                kMaxOverheadMs);
-    std::printf("option name Threads type spin default 1 min 1 max %d\n", maxThreads());
-    std::printf("option name MultiPV type spin default 1 min 1 max %d\n", kMaxMultiPv);
-    std::printf("option name UCI_LimitStrength type check default false\n");
-    std::printf("option name UCI_Elo type spin default %d min %d max %d\n", kMaxElo, kMinElo, kMaxElo);
+    const OptionTable& table = engineOptionTable();
+    for (int i = 0; i < table.count; ++i) {
+        const OptionRow& row = table.rows[i];
+        const std::string shown = row.shownDefault();
+        switch (row.kind) {
+            case OptionKind::Spin:
+                std::printf("option name %s type spin default %s min %d max %d\n", row.name, shown.c_str(), row.min,
+                            optionMax(row));
+                break;
+            case OptionKind::Check:
+                std::printf("option name %s type check default %s\n", row.name, shown == "1" ? "true" : "false");
+                break;
+            case OptionKind::String:
+            case OptionKind::File:
+                std::printf("option name %s type string default %s\n", row.name, shown.c_str());
+                break;
+            case OptionKind::Button: std::printf("option name %s type button\n", row.name); break;
+        }
+    }
     sendLine("uciok");
 }
 
@@ -137,33 +141,10 @@ void setOption(const char* line) {
         if (v) value = v + 7;
         while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
     }
-    std::int64_t number = 0;
-    if (sameName(name, "Hash")) {
-        if (parseNumber(value, 1, kMaxHashMiB, number)) {
-            options.hashMiB = int(number);
-            sizeTableMiB(options.hashMiB);
-        }
-    } else if (sameName(name, "Clear Hash")) {
-        renewTable();
-    } else if (sameName(name, "Ponder")) {
-        if (value == "true" || value == "false") options.ponder = value == "true";
-    } else if (sameName(name, "OwnBook")) {
-        if (value == "true" || value == "false") options.ownBook = value == "true";
-    } else if (sameName(name, "BookFile")) {
-        if (value.empty()) return;
-        options.bookFile = value;
-        if (!openBookByName(value.c_str())) std::printf("info string book file %s not found\n", value.c_str());
-    } else if (sameName(name, "Move Overhead")) {
-        if (parseNumber(value, 0, kMaxOverheadMs, number)) options.moveOverheadMs = int(number);
-    } else if (sameName(name, "Threads")) {
-        if (parseNumber(value, 1, kMaxThreads, number)) setThreads(int(number));
-    } else if (sameName(name, "MultiPV")) {
-        if (parseNumber(value, 1, kMaxMultiPv, number)) setMultiPv(int(number));
-    } else if (sameName(name, "UCI_LimitStrength")) {
-        if (value == "true" || value == "false") setLimitStrength(value == "true");
-    } else if (sameName(name, "UCI_Elo")) {
-        if (parseNumber(value, kMinElo, kMaxElo, number)) setElo(int(number));
-    }
+    const OptionRow* row = findOption(name);
+    if (!row) return;
+    const std::string trouble = row->set(value);
+    if (!trouble.empty()) std::printf("info string %s\n", trouble.c_str());
 }
 
 // "position startpos|fen FEN [moves M...]". A text that is no position leaves
@@ -208,7 +189,7 @@ Move expectedReply(const SearchResult& result, Move best) {
 void sendBestMove(Move best, Move ponder) {
     char text[8];
     if (best == 0) {
-        sendLine("bestmove 0000");
+        sendLine("bestmove (none)");
         return;
     }
     std::printf("bestmove %s", moveText(best, text));
@@ -216,44 +197,62 @@ void sendBestMove(Move best, Move ponder) {
     sendLine("");
 }
 
-// One line that came while a "go" runs, or after its search has ended while
-// its best move waits: "stop", "ponderhit" and "quit" release the best move
-// (and end a running search, except "ponderhit", which gives a ponder search
-// its clock), "isready" is answered at once, and any other line waits for the
-// "go" to end. false at the end of input, which counts as "quit".
-bool answerDuringGo(const char* line) {
-    if (!line) {
-        requestQuit();
-        running.released = true;
-        if (running.active) engineSearch().requestStop();
-        return false;
+// Takes one line of input into the waiting lines; the end of input counts as
+// "quit". False when the input had ended already.
+bool takeInputLine(bool block) {
+    static char line[kLineSize];
+    if (inputEndQueued || (!block && !lineWaiting())) return false;
+    if (!readLine(line)) {
+        inputEndQueued = true;
+        waitingLines.emplace_back("quit");
+        return true;
     }
-    const std::vector<std::string> words = splitWords(line);
-    if (words.empty()) return true;
-    if (words[0] == "stop" || words[0] == "quit") {
-        if (words[0] == "quit") requestQuit();
-        running.released = true;
-        if (running.active) engineSearch().requestStop();
-    } else if (words[0] == "ponderhit") {
-        if (running.active && running.pondering) {
-            running.pondering = false;
-            engineSearch().startClock(running.budgetAtPonderhit);
-        }
-        running.released = true;
-    } else if (words[0] == "isready") {
-        sendLine("readyok");
-    } else if (waitingLines.size() < kMaxWaitingLines) {
-        waitingLines.emplace_back(line);
+    const std::size_t size = std::strlen(line) + 1;
+    if (waitingBytes + size > kMaxWaitingBytes) {
+        sendLine("info string input queue full: a line was dropped");
+        return true;
     }
+    waitingBytes += size;
+    waitingLines.emplace_back(line);
     return true;
+}
+
+std::string takeWaitingLine() {
+    std::string line = std::move(waitingLines.front());
+    waitingLines.pop_front();
+    waitingBytes -= line.size() + 1;
+    return line;
+}
+
+const UciCommand* commandOf(const std::string& line);
+void stopCommand(const char*);
+
+// The words that follow the running "go", in order: "stop", "ponderhit",
+// "isready" and "quit" act on it, unknown lines are ignored, and the first
+// other line waits, and with it everything after it (it belongs to a later
+// search). A "quit" behind a waiting line ends a search that has no limit
+// of its own, which would otherwise never end.
+void answerDuringGo() {
+    bool quitBehind = false;
+    while (!waitingLines.empty()) {
+        const UciCommand* command = commandOf(waitingLines.front());
+        const During during = command ? command->duringGo : During::Ignore;
+        if (during == During::Wait) {
+            for (const std::string& line : waitingLines)
+                if (const UciCommand* c = commandOf(line); c && c->duringGo == During::Quit) quitBehind = true;
+            break;
+        }
+        const std::string line = takeWaitingLine();
+        if (command && during != During::Ignore) command->run(line.c_str());
+    }
+    if (quitBehind && running.unlimited) stopCommand(nullptr);
 }
 
 // After a "go infinite" or "go ponder" search that ended by itself, the best
 // move waits for "stop" or "ponderhit"; "isready" is answered meanwhile.
 void waitForStop() {
-    static char line[kLineSize];
-    while (!running.released)
-        if (!answerDuringGo(readLine(line) ? line : nullptr)) return;
+    answerDuringGo();
+    while (!running.released && takeInputLine(true)) answerDuringGo();
 }
 
 void go(const char* line) {
@@ -292,7 +291,7 @@ void go(const char* line) {
     }
 
     // The book first, for a move of the engine's own.
-    if (options.ownBook && !ponder && !infinite && searchMoves.empty()) {
+    if (engineOptions.ownBook && !ponder && !infinite && searchMoves.empty()) {
         if (const Move m = bookMove(BookListing::Uci)) {
             sendBestMove(m, 0);
             return;
@@ -315,7 +314,7 @@ void go(const char* line) {
         budget = moveTime > kOneHourCs * 10 ? kOneHourCs * 10 : moveTime;
     } else if (clock[gamePosition().side] >= 0) {
         const int side = gamePosition().side;
-        budget = budgetForClock(clock[side], increment[side], movesToGo, options.moveOverheadMs);
+        budget = budgetForClock(clock[side], increment[side], movesToGo, engineOptions.moveOverheadMs);
     }
     if (!infinite && !ponder) limits.timeBudgetMs = budget;
     applyEngineOptions(limits);
@@ -324,11 +323,12 @@ void go(const char* line) {
     running = RunningGo{};
     running.active = true;
     running.pondering = ponder;
+    running.unlimited = infinite || ponder;
     running.budgetAtPonderhit = infinite ? kNoTimeLimit : budget;
     const SearchResult& result = runSearch(limits, SearchActivity::Thinking);
     // The search's totals ("info nodes ...") came with its end, from the reporter.
     running.active = false;
-    if ((infinite || ponder) && !running.released && !quitRequested()) waitForStop();
+    if ((infinite || ponder) && !running.released) waitForStop();
 
     Move best = result.bestMove;
     // A search that met a dead draw at the root still plays a legal move.
@@ -338,38 +338,73 @@ void go(const char* line) {
     sendBestMove(best, best ? expectedReply(result, best) : 0);
 }
 
-void handleCommand(const char* line) {
-    const std::vector<std::string> words = splitWords(line);
-    if (words.empty()) return;
-    const std::string& command = words[0];
-    if (command == "uci") {
-        sendIdAndOptions();
-    } else if (command == "isready") {
-        sendLine("readyok");
-    } else if (command == "setoption") {
-        setOption(line);
-    } else if (command == "ucinewgame") {
-        newGame();
-    } else if (command == "position") {
-        setPosition(line);
-    } else if (command == "go") {
-        go(line);
-    } else if (command == "quit") {
-        requestQuit();
-    } else if (command == "book") {
-        sendUciBookMoves(gamePosition());
+// Between searches "stop" and "ponderhit" have nothing to act on.
+void stopCommand(const char*) {
+    running.released = true;
+    if (running.active) engineSearch().requestStop();
+}
+
+void ponderhitCommand(const char*) {
+    if (running.active && running.pondering) {
+        running.pondering = false;
+        engineSearch().startClock(running.budgetAtPonderhit);
     }
-    // Anything else ("stop" or "ponderhit" without a search, "debug",
-    // "register", unknown words) is ignored.
+    running.released = true;
+}
+
+void quitCommand(const char*) {
+    requestQuit();
+    stopCommand(nullptr);
+}
+
+void uciCommand(const char*) { sendIdAndOptions(); }
+void isreadyCommand(const char*) { sendLine("readyok"); }
+void ucinewgameCommand(const char*) { newGame(); }
+void bookCommand(const char*) { sendUciBookMoves(gamePosition()); }
+
+constexpr During W = During::Wait, N = During::Now, M = During::MoveNow, Q = During::Quit;
+
+// Every UCI command, and what it does when it arrives while a "go" runs: acts
+// at once (N), ends the search with its move (M), ends the program (Q) or
+// waits, with every line after it, until the search has ended (W). Lines
+// that are no command ("debug", "register", unknown words) are ignored, also
+// during a search.
+//   name          run                during go
+const UciCommand kCommands[] = {
+    {"uci", uciCommand, W},
+    {"isready", isreadyCommand, N},
+    {"setoption", setOption, W},
+    {"ucinewgame", ucinewgameCommand, W},
+    {"position", setPosition, W},
+    {"go", go, W},
+    {"stop", stopCommand, M},
+    {"ponderhit", ponderhitCommand, N},
+    {"quit", quitCommand, Q},
+    {"book", bookCommand, W},
+};
+
+const UciCommand* commandOf(const std::string& line) {
+    std::size_t start = 0;
+    while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
+    std::size_t end = start;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+    const std::string word = line.substr(start, end - start);
+    for (const UciCommand& c : kCommands)
+        if (word == c.name) return &c;
+    return nullptr;
+}
+
+void handleCommand(const char* line) {
+    if (const UciCommand* command = commandOf(line)) command->run(line);
 }
 
 }  // namespace
 
 void enterUciMode(bool answerUci) {
     inputMode = InputMode::Uci;
-    options = Options{};
-    options.ownBook = bookAvailable();
     waitingLines.clear();
+    waitingBytes = 0;
+    inputEndQueued = false;
     bothToInput();
     if (answerUci) {
         std::fputs("\n", stdout);
@@ -378,21 +413,15 @@ void enterUciMode(bool answerUci) {
 }
 
 bool runUciCommand() {
-    if (!waitingLines.empty()) {
-        const std::string line = waitingLines.front();
-        waitingLines.pop_front();
-        handleCommand(line.c_str());
-        return !quitRequested();
-    }
-    static char line[kLineSize];
-    if (!readLine(line)) return false;
-    handleCommand(line);
+    if (waitingLines.empty() && !takeInputLine(true)) return false;
+    const std::string line = takeWaitingLine();
+    handleCommand(line.c_str());
     return !quitRequested();
 }
 
 void listenUci() {
     if (!running.active) return;
-    static char line[kLineSize];
-    while (inputWaiting())
-        if (!answerDuringGo(readLine(line) ? line : nullptr)) return;
+    while (takeInputLine(false)) {
+    }
+    answerDuringGo();
 }

@@ -103,9 +103,25 @@ bool nopost(const CommandArgs&) {
 bool protover(const CommandArgs& a) {
     const int n = a.hasNumber ? a.number : 0;
     if (n == 2) {
-        std::printf("feature smp=1 memory=1 option=\"MultiPV -spin 1 1 %d\" "
-                    "option=\"UCI_LimitStrength -check 0\" option=\"UCI_Elo -spin %d %d %d\"\n",
-                    kMaxMultiPv, kMaxElo, kMinElo, kMaxElo);
+        // A GUI that reads ping=1 waits for pong before it goes on, and with
+        // sigint=0 it sends no interrupts (the engine reads its input anyway).
+        std::fputs("feature ping=1 sigint=0 smp=1 memory=1", stdout);
+        const OptionTable& table = engineOptionTable();
+        for (int i = 0; i < table.count; ++i) {
+            const OptionRow& row = table.rows[i];
+            if (row.xboard != XboardShows::Feature) continue;
+            const std::string shown = row.shownDefault();
+            switch (row.kind) {
+                case OptionKind::Spin:
+                    std::printf(" option=\"%s -spin %s %d %d\"", row.name, shown.c_str(), row.min, optionMax(row));
+                    break;
+                case OptionKind::Check: std::printf(" option=\"%s -check %s\"", row.name, shown.c_str()); break;
+                case OptionKind::String: std::printf(" option=\"%s -string %s\"", row.name, shown.c_str()); break;
+                case OptionKind::File: std::printf(" option=\"%s -file %s\"", row.name, shown.c_str()); break;
+                case OptionKind::Button: std::printf(" option=\"%s -button\"", row.name); break;
+            }
+        }
+        std::fputs("\n", stdout);
         std::printf("feature time=1 colors=0 analyze=1 variants=\"normal\" san=0 setboard=1 "
                     "myname=\"%s v%s\" reuse=0 done=1 \n",
                     kEngineName, kEngineVersion);
@@ -115,27 +131,36 @@ bool protover(const CommandArgs& a) {
     return false;
 }
 
+// An option of the table by its name, with the trouble reported as a comment.
+void setOptionByName(const std::string& name, const std::string& value) {
+    const OptionRow* row = findOption(name);
+    if (!row) return;
+    const std::string trouble = row->set(value);
+    if (!trouble.empty()) std::printf("# %s\n", trouble.c_str());
+}
+
 bool cores(const CommandArgs& a) {
-    if (a.hasNumber) setThreads(a.number);
+    if (a.hasNumber) setOptionByName("Threads", std::to_string(a.number));
     return false;
 }
 
 bool memory(const CommandArgs& a) {
-    if (a.hasNumber) sizeTableMiB(a.number);
+    if (a.hasNumber) setOptionByName("Hash", std::to_string(a.number));
     return false;
 }
 
-// "option NAME=VALUE": the options the feature line offers; others are ignored.
+// "option NAME=VALUE" (a button: "option NAME"): the options the feature line
+// offers; others are ignored.
 bool option(const CommandArgs& a) {
     const char* text = a.text;
     while (*text == ' ') ++text;
     const char* equals = std::strchr(text, '=');
-    if (!equals) return false;
-    const std::string name(text, equals);
-    const int value = std::atoi(equals + 1);
-    if (name == "MultiPV") setMultiPv(value);
-    else if (name == "UCI_LimitStrength") setLimitStrength(value != 0);
-    else if (name == "UCI_Elo") setElo(value);
+    std::string name = equals ? std::string(text, equals) : std::string(text);
+    std::string value = equals ? std::string(equals + 1) : std::string();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\r')) value.pop_back();
+    const OptionRow* row = findOption(name);
+    if (row && row->xboard == XboardShows::Feature) setOptionByName(name, value);
     return false;
 }
 

@@ -147,6 +147,7 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
         }
         if (!makeMove(board, m)) continue;
         ++legal;
+        if (ply == 0 && !wk.helper) wk.search->rootMoveBegun(wk, m, legal, depth);
         if (futile && quiet && !pos.inCheck) {
             takeBack(board);
             continue;

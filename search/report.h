@@ -31,6 +31,15 @@ struct IterationReport {
     int lines;
 };
 
+// The root move the search has just begun, for a GUI's progress display;
+// told at most a few times a second, and not in the first second.
+struct CurrentMoveReport {
+    int depth;
+    Move move;
+    int number;  // 1 for the first root move of this depth
+    std::int64_t elapsedMs;
+};
+
 struct SearchResult;
 
 class SearchReporter {
@@ -39,6 +48,7 @@ class SearchReporter {
     virtual void started(const SearchLimits&) {}
     virtual void iteration(const IterationReport&) {}
     virtual void failHigh(const IterationReport&) {}
+    virtual void currentMove(const CurrentMoveReport&) {}
     virtual void finished(const SearchResult&) {}
 };
 

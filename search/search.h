@@ -31,7 +31,8 @@ struct SearchResult {
     bool aborted;         // ended by Search::cancel: not to be played
     Move pv[kMaxPly];     // the principal variation of the last iteration
     int pvLength;
-    Move expectedReply() const { return pvLength >= 2 && pv[0] == bestMove ? pv[1] : 0; }
+    Move reply;           // the opponent's reply the search expects after bestMove (legal), or 0
+    Move expectedReply() const { return reply; }
 };
 
 class TranspositionTable;
@@ -85,12 +86,16 @@ class Search {
     void checkInput() {
         if (inputHook_) inputHook_();
     }
+    // For the main worker's root: the move it begins (the reporter hears of
+    // it now and then).
+    void rootMoveBegun(SearchWorker& wk, Move m, int number, int depth);
 
   private:
     struct Helpers;
     SearchWorker& workerAt(int i);
     void startHelpers(const Board& root, const SearchLimits& limits, std::int64_t startMs);
     static void helperLoop(void* arg);
+    void spendLimitedTime(SearchWorker& wk, int elo);
 
     TranspositionTable& table_;
     SearchReporter* reporter_ = nullptr;

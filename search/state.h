@@ -58,12 +58,15 @@ struct SearchWorker {
     SearchState s;
     SearchLimits limits;
     std::int64_t startMs;        // clockMs at the start of the search
-    std::int64_t budgetStartMs;  // clockMs from which the time budget counts (the start, or a ponder hit)
+    std::int64_t budgetStartMs;
+    std::int64_t currentMoveToldMs;  // when the root move searched was last told (0: never)  // clockMs from which the time budget counts (the start, or a ponder hit)
     // Root moves the current line of several leaves out (the lines before it).
     Move excluded[kMaxMultiPv];
     int excludedCount;
     // The lines of the last depth, best first, when the search weighs several.
     Line lines[kMaxMultiPv];
+    // The best line of the last depth searched to its end (with two moves or more).
+    Line lastComplete;
     // A helper thread searches the same root beside the main one; it stops when
     // `stop` is set and publishes its node count at every periodic check.
     bool helper;

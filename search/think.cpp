@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "search/search.h"
 #include "search/state.h"
@@ -56,7 +57,7 @@ IterationReport reportOf(const std::vector<std::unique_ptr<SearchWorker>>& worke
     r.ponderMove = w.limits.ponderMove;
     r.hashFull = w.tt->hashFull(s.hashAge);
     r.line = 1;
-    r.lines = 1;
+    r.lines = w.limits.multiPv;
     return r;
 }
 
@@ -67,6 +68,7 @@ void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits
     wk.limits = limits;
     wk.startMs = startMs;
     wk.budgetStartMs = startMs;
+    wk.currentMoveToldMs = 0;
     std::memset(&s, 0, sizeof s);
     copyBoard(wk.board, root, wk.records, kHistoryCapacity);
     // A ponder search thinks on the position after the expected reply.
@@ -162,6 +164,23 @@ void helperSearch(SearchWorker& wk) {
         if (s.stopSearch || score > kMateBound || score < -kMateBound) break;
     }
     wk.publishedNodes.store(s.nodes, std::memory_order_relaxed);
+}
+
+// The reply the search expects after its move: the second move of its line;
+// when a stop cut the last line short, that of the last line searched to its
+// end for the same move; otherwise the move the table holds for the position
+// after it, when that is a legal move there.
+Move expectedReplyOf(SearchWorker& wk, const SearchResult& r, const Line& lastComplete) {
+    if (!r.bestMove) return 0;
+    if (r.pvLength >= 2 && r.pv[0] == r.bestMove) return r.pv[1];
+    if (lastComplete.length >= 2 && lastComplete.pv[0] == r.bestMove) return lastComplete.pv[1];
+    Board& board = wk.board;
+    if (!makeMove(board, r.bestMove)) return 0;
+    HashEntry e;
+    Move reply = 0;
+    if (wk.tt->find(board.pos.key, e) && e.move && isLegalHere(board.pos, e.move)) reply = e.move;
+    takeBack(board);
+    return reply;
 }
 
 // What a helper thread needs when it starts: its worker, and the search it
@@ -291,6 +310,33 @@ void widenAfterFailHigh(AspirationWindow& w) {
     w.failedHigh = true;
 }
 
+// A limited strength looks only a few plies deep and is done long before a
+// full-strength move would be; it still takes a share of that time (half of
+// the budget at the bottom of the scale, three quarters at the top) before
+// the move goes out, listening to input meanwhile, so that its moves come at
+// a believable pace. The level alone decides the move.
+void Search::spendLimitedTime(SearchWorker& wk, int elo) {
+    constexpr int kWaitSliceMs = 5;
+    SearchState& s = wk.s;
+    s.firstIterationDone = 1;
+    const std::int64_t share = 50 + 25 * std::int64_t(std::min(std::max(elo, kMinElo), kMaxElo) - kMinElo) / (kMaxElo - kMinElo);
+    const std::int64_t target = wk.limits.timeBudgetMs / 100 * share + wk.limits.timeBudgetMs % 100 * share / 100;
+    while (!s.stopSearch && !s.stopRequested && clockMs() - wk.budgetStartMs < target) {
+        sleepMs(kWaitSliceMs);
+        checkInput();
+    }
+}
+
+void Search::rootMoveBegun(SearchWorker& wk, Move m, int number, int depth) {
+    constexpr std::int64_t kFirstTellMs = 1000;  // a short search tells nothing
+    constexpr std::int64_t kTellEveryMs = 250;
+    if (!reporter_) return;
+    const std::int64_t elapsed = clockMs() - wk.startMs;
+    if (elapsed < kFirstTellMs || elapsed - wk.currentMoveToldMs < kTellEveryMs) return;
+    wk.currentMoveToldMs = elapsed;
+    reporter_->currentMove(CurrentMoveReport{depth, m, number, elapsed});
+}
+
 SearchResult Search::think(const Board& root, const SearchLimits& given) {
     waitIdle();
     SearchLimits limits = given;
@@ -315,6 +361,8 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
 
     Line* lines = wk.lines;
     int lineCount = 1;
+    Line& lastComplete = wk.lastComplete;
+    lastComplete.length = 0;
     AspirationWindow w{-kMateScore, kMateScore, false, false};
     int result = 0;
     for (int depth = 1; depth <= wk.limits.maxDepth; ++depth) {
@@ -357,12 +405,17 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
                 reporter->iteration(r);
             }
         }
+        if (!s.stopSearch && s.pvLength[0] >= 2) lastComplete = lines[0];
         const int best = lines[0].score;
-        if (s.stopSearch || best > kMateBound || best < -kMateBound) break;
+        // A mate ends the search of one line; several lines are all searched to the limit.
+        const bool mate = best > kMateBound || best < -kMateBound;
+        if (s.stopSearch || (mate && wk.limits.multiPv == 1)) break;
         // A stop that came during the first iteration takes effect now.
         s.firstIterationDone = 1;
         if (s.stopRequested) break;
     }
+    if (plan.limited && wk.limits.kind == SearchKind::Move && wk.limits.timeBudgetMs != kNoTimeLimit)
+        spendLimitedTime(wk, limits.elo);
     running_ = nullptr;
     // The move goes out now; the helpers finish on their own, and the next
     // search waits for them.
@@ -392,6 +445,7 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
     r.aborted = s.aborted != 0;
     r.pvLength = s.pvLength[0];
     std::memcpy(r.pv, s.pv[0], sizeof r.pv);
+    r.reply = expectedReplyOf(wk, r, lastComplete);
     if (reporter) reporter->finished(r);
     return r;
 }

@@ -142,7 +142,7 @@ def case_question_mark_at_once_still_gives_a_searched_move(engine):
         for c in ("new", "force", f"setboard {MATE_IN_ONE}", "st 30", "go", "?"):
             engine.send(c)
         _, line = engine.answer("move ", "the move after ?")
-        assert line == "move a1a8#", line
+        assert line == "move a1a8", line
     engine.send("force")
 
 

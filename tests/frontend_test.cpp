@@ -206,9 +206,9 @@ TEST(EngineRun, XboardWordsDuringTheEnginesSearch) {
         bool endOfInput = false;  // the input ends after the words (otherwise it pauses)
     };
     const Case cases[] = {
-        {"ping 1\nhint\n?\n", "move a1a8#\npong 1\n", "Error"},
-        {"post\nhard\ncomputer\notim 5\ntime 5\n.\n?\n", "move a1a8#", "Error"},
-        {"nopost\n?\n", "move a1a8#", "Error"},
+        {"ping 1\nhint\n?\n", "move a1a8\npong 1\n", "Error"},
+        {"post\nhard\ncomputer\notim 5\ntime 5\n.\n?\n", "move a1a8", "Error"},
+        {"nopost\n?\n", "move a1a8", "Error"},
         {"ping 2\nquit\n", "", "move a1a8"},
         {"bogus\nping 3\nquit\n", "", "pong"},
         {"force\nping 4\n?\n", "pong 4\n", "move a1a8"},
@@ -217,7 +217,7 @@ TEST(EngineRun, XboardWordsDuringTheEnginesSearch) {
         {"setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1\nping 7\n", "pong 7\n", "move a1a8"},
         {"", "", "move a1a8", true},  // the end of input
         {"ping 9\n", "", "move a1a8", true},
-        {"?\nbogus\nping 8\n", "move a1a8#\n1-0 {White mates}\nError (unknown command or illegal move): bogus\npong 8\n", ""},
+        {"?\nbogus\nping 8\n", "move a1a8\n1-0 {White mates}\nError (unknown command or illegal move): bogus\npong 8\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);

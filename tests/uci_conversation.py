@@ -70,7 +70,7 @@ def case_isready_during_search_and_stop_latency(engine, workdir):
     arrived, line = engine.wait_timed(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove after stop")
     latency = arrived - sent
     assert latency < STOP_LATENCY * SLOW_FACTOR, f"stop took {latency * 1000:.0f} ms"
-    assert len(line.split()) >= 2 and line.split()[1] != "0000", line
+    assert len(line.split()) >= 2 and line.split()[1] != "(none)", line
     print(f"     stop latency {latency * 1000:.1f} ms")
 
 
@@ -99,7 +99,7 @@ def case_exact_node_count(engine, workdir):
         assert totals, lines
         counted = int(totals[-1].split()[2])
         assert counted == nodes, f"go nodes {nodes} searched {counted}"
-        assert bestmove(lines)[1] != "0000", lines
+        assert bestmove(lines)[1] != "(none)", lines
 
 
 def case_mate_scores(engine, workdir):
@@ -120,7 +120,7 @@ def case_mate_scores(engine, workdir):
     # No legal move: checkmated, and the lines have no empty "pv" field.
     engine.send("position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1")
     lines = go(engine, "go depth 2")
-    assert bestmove(lines)[1] == "0000"
+    assert bestmove(lines)[1] == "(none)"
     assert not any(l.rstrip().endswith(" pv") for l in lines), lines
 
 
@@ -158,7 +158,7 @@ def case_bad_input(engine, workdir):
     engine.send("position startpos")
     # A malformed argument is left out; the rest of the command stands.
     lines = go(engine, "go nodes many depth 2")
-    assert bestmove(lines)[1] != "0000" and "info depth 2 " in " ".join(lines), lines
+    assert bestmove(lines)[1] != "(none)" and "info depth 2 " in " ".join(lines), lines
     # A searchmoves list leaves out moves that are not legal here.
     assert bestmove(go(engine, "go depth 1 searchmoves e2e5 a7a6 b2b3"))[1] == "b2b3"
 
@@ -196,7 +196,7 @@ def case_clock_is_never_overspent(engine, workdir):
     assert arrived - sent < 2.0 * SLOW_FACTOR, f"{arrived - sent:.2f}s for a 3 s clock and one move to go"
     sent = engine.send("go wtime 50 btime 50")
     arrived, line = engine.wait_timed(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove")
-    assert line.split()[1] != "0000", line
+    assert line.split()[1] != "(none)", line
     assert arrived - sent < 0.5 * SLOW_FACTOR, f"{arrived - sent:.2f}s with 50 ms on the clock"
 
 
@@ -220,7 +220,7 @@ def case_threads_lines_and_strength(engine, workdir):
     engine.send("go infinite")
     engine.wait_for(lambda l: l.startswith("info depth 2 "), ANSWER_WAIT, "an analysis")
     lines = go(engine, "stop")
-    assert bestmove(lines)[1] != "0000", lines
+    assert bestmove(lines)[1] != "(none)", lines
     # A limited strength: the move is one of the engine's own choice, but a free queen is taken.
     engine.send("setoption name MultiPV value 1")
     engine.send("setoption name UCI_LimitStrength value true")
