@@ -8,8 +8,9 @@ Usage: bench/analyse.py [--engine PATH] [--depth D] [--games N] [--memory-games 
      per second and core, and the ratio to one job. The outputs of all runs must be the same.
   2. memory: M games (default 1000: the collection repeated) at depth --memory-depth (default 2)
      with --jobs 2; prints the resident size soon after the start and at the end, and the most.
-  3. scale on paper: from the fastest measured rate, the time a million games of the
-     collection's average length would take on one node of this kind and on 10, 100, 1000 nodes.
+  3. scale on paper: from the fastest measured rate (and from the rate per CPU-second times the
+     processors, for nodes that run nothing else), the time a million games of the collection's
+     average length would take on one node of this kind and on 10, 100, 1000 nodes.
 The CPU time the runs used is printed too: when other programs share the processors, the
 positions per CPU-second show whether the jobs slowed each other down or only got less time.
 Run it on an otherwise idle machine; nothing here passes or fails.
@@ -90,10 +91,12 @@ def main():
             f.write(games_of(a.games))
         print(f"speed: {a.games} games, depth {a.depth}, {cores} processors")
         rates = {}
+        cpu_rates = {}
         reference = None
         for jobs in sorted({1, 2, cores}):
             seconds, positions, text, _, cpu = run(a.engine, ["--depth", str(a.depth), "--jobs", str(jobs)], pgn)
             rates[jobs] = positions / seconds
+            cpu_rates[jobs] = positions / cpu
             same = "" if reference is None or text == reference else "  (OUTPUT DIFFERS FROM ONE JOB)"
             reference = reference or text
             print(f"  --jobs {jobs}: {positions} positions in {seconds:.1f} s: {rates[jobs]:.1f} positions/s, "
@@ -110,12 +113,15 @@ def main():
               f"{samples[-1][1] / 1024 if samples else 0:.1f} MiB at the end, "
               f"{max(r for _, r in samples) / 1024 if samples else 0:.1f} MiB at most")
 
-    best = max(rates.values())
-    million = 1e6 * per_game / best
-    print(f"scale: {per_game:.0f} positions a game, {best:.1f} positions/s on this node (depth {a.depth}):")
+    measured = max(rates.values())
+    # A node of this kind to itself: every processor busy at the rate of one CPU-second.
+    idle = cpu_rates[max(cpu_rates)] * cores
+    print(f"scale: {per_game:.0f} positions a game at depth {a.depth}; {measured:.1f} positions/s measured on "
+          f"this node, {idle:.1f} positions/s with its {cores} processors to itself:")
     for nodes in (1, 10, 100, 1000):
-        hours = million / nodes / 3600
-        print(f"  a million games on {nodes:4d} node(s) of this kind: {hours:8.1f} h ({hours / 24:.1f} days)")
+        hours = [1e6 * per_game / rate / nodes / 3600 for rate in (measured, idle)]
+        print(f"  a million games on {nodes:4d} node(s) of this kind: {hours[0]:8.1f} h as measured, "
+              f"{hours[1]:8.1f} h on idle nodes ({hours[1] / 24:.1f} days)")
 
 
 if __name__ == "__main__":
