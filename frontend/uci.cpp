@@ -226,26 +226,29 @@ std::string takeWaitingLine() {
 
 const UciCommand* commandOf(const std::string& line);
 void stopCommand(const char*);
+void go(const char* line);
 
 // The words that follow the running "go", in order: "stop", "ponderhit",
 // "isready" and "quit" act on it, unknown lines are ignored, and the first
 // other line waits, and with it everything after it (it belongs to a later
-// search). A "quit" behind a waiting line ends a search that has no limit
-// of its own, which would otherwise never end.
+// search). A search without a limit of its own ("go infinite", "go ponder")
+// also ends, as after "stop", when another "go" or a "quit" waits: nothing
+// else would end it before them.
 void answerDuringGo() {
-    bool quitBehind = false;
+    bool laterSearchOrQuit = false;
     while (!waitingLines.empty()) {
         const UciCommand* command = commandOf(waitingLines.front());
         const During during = command ? command->duringGo : During::Ignore;
         if (during == During::Wait) {
             for (const std::string& line : waitingLines)
-                if (const UciCommand* c = commandOf(line); c && c->duringGo == During::Quit) quitBehind = true;
+                if (const UciCommand* c = commandOf(line); c && (c->duringGo == During::Quit || c->run == go))
+                    laterSearchOrQuit = true;
             break;
         }
         const std::string line = takeWaitingLine();
         if (command && during != During::Ignore) command->run(line.c_str());
     }
-    if (quitBehind && running.unlimited) stopCommand(nullptr);
+    if (laterSearchOrQuit && running.unlimited) stopCommand(nullptr);
 }
 
 // After a "go infinite" or "go ponder" search that ended by itself, the best

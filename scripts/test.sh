@@ -84,13 +84,15 @@ step "native build with sanitizers (build-asan)" configure_and_build build-asan 
     step "tests with AddressSanitizer and UBSan (build-asan)" run_ctest build-asan -E PerftDeep
 
 # The search's threads under ThreadSanitizer: the search tests (two threads over one table,
-# several lines, strength) must run without a single report.
-step "search tests under ThreadSanitizer (build-tsan)" bash -c '
+# several lines, strength) and the input-order conversations (bursts of commands during
+# searches, lines in pieces) must run without a single report.
+step "search tests and input order under ThreadSanitizer (build-tsan)" bash -c '
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVO_TSAN=ON -DTORVO_BENCH=OFF \
         -DTORVO_I386_EXE= -DTORVO_WIN64_EXE= >/dev/null &&
-    cmake --build build-tsan -j '"$jobs"' --target torvo_tests &&
+    cmake --build build-tsan -j '"$jobs"' --target torvo_tests torvo &&
     TSAN_OPTIONS="halt_on_error=1 exitcode=66" build-tsan/torvo_tests \
-        --gtest_filter="SearchTest.*:SearchFeatures.*:TableSlot.*:TableTest.*"'
+        --gtest_filter="SearchTest.*:SearchFeatures.*:TableSlot.*:TableTest.*" &&
+    TSAN_OPTIONS="halt_on_error=1 exitcode=66" TORVO_SLOW_FACTOR=3 python3 tests/input_order.py build-tsan/torvo'
 
 # Every fuzz target for a short while from its seeds (scripts/fuzz.sh runs them for longer).
 step "fuzz targets, ${TORVO_FUZZ_SECONDS:-30} s each (build-fuzz)" scripts/fuzz.sh all "${TORVO_FUZZ_SECONDS:-30}"

@@ -163,7 +163,8 @@ def case_xboard_clocks_are_never_overspent(engine):
                 engine.send("force")
 
 
-def case_uci_clocks_are_never_overspent(engine):
+def case_uci_clocks_are_never_overspent(engine, threads=1):
+    engine.send(f"setoption name Threads value {threads}")
     with Load():
         for name, go, clock in UCI_CLOCKS:
             for _ in range(options.tries):
@@ -171,8 +172,14 @@ def case_uci_clocks_are_never_overspent(engine):
                     engine.send(c)
                 engine.wait_for(lambda l: l == "readyok", ANSWER_WAIT, "readyok")
                 ms, move = uci_answer(engine, [go])
-                assert move != "0000", name
+                assert move != "(none)", name
                 note(name, ms, clock)
+
+
+def case_two_threads_keep_the_clock(engine):
+    """With helper threads the move goes out as soon as the main thread has it, before they
+    have finished."""
+    case_uci_clocks_are_never_overspent(engine, threads=2)
 
 
 def case_movetime_is_kept(engine):
@@ -240,7 +247,7 @@ def case_a_6000_move_game_through_position(engine):
     moves = long_game()
     engine.send("position startpos moves " + " ".join(moves))
     _, move = uci_answer(engine, ["go depth 3"])
-    assert move != "0000", "no move after 6000 half-moves"
+    assert move != "(none)", "no move after 6000 half-moves"
     refused = [l for l in engine.seen if l.startswith("info string")]
     assert not refused, refused
 
@@ -265,6 +272,7 @@ CASES = [
     (case_the_first_search_runs_at_full_speed, uci_engine),
     (case_xboard_clocks_are_never_overspent, xboard_engine),
     (case_uci_clocks_are_never_overspent, uci_engine),
+    (case_two_threads_keep_the_clock, uci_engine),
     (case_end_of_input_ends_every_search, uci_engine),
     (case_a_6000_move_game_through_position, uci_engine),
     (case_a_6000_move_game_through_xboard_moves, xboard_engine),

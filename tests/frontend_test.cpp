@@ -446,6 +446,39 @@ TEST(ThinkingOutput, ConsoleColumnWidths) {
     }
 }
 
+// With several lines every UCI line names its line, a fail high's too (a GUI
+// files a line without a number as line 1 and reads its bound as a score).
+TEST(ThinkingOutput, UciLinesOfSeveralAreNumbered) {
+    ASSERT_TRUE(setPosition(builtinPositions[0]));
+    inputMode = InputMode::Uci;
+    const Move pv[1] = {legalMove("e2e4")};
+    IterationReport r{};
+    r.depth = 7;
+    r.pv = pv;
+    r.pvLength = 1;
+    r.cutoffMove = pv[0];
+    r.line = 1;
+    struct Case {
+        int lines;
+        bool failHigh;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {3, true, "info depth 7 seldepth 0 multipv 1 score cp 0 lowerbound "},
+        {3, false, "info depth 7 seldepth 0 multipv 1 score cp 0 nodes "},
+        {1, true, "info depth 7 seldepth 0 score cp 0 lowerbound "},
+    };
+    for (const Case& c : cases) {
+        r.lines = c.lines;
+        testing::internal::CaptureStdout();
+        if (c.failHigh) thinkingReporter().failHigh(r);
+        else thinkingReporter().iteration(r);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind(c.expected, 0), 0u) << out;
+    }
+    inputMode = InputMode::Console;
+}
+
 // xboard's thinking lines: depth, score, time, nodes, the line and the mate
 // mark; "nopost" silences them.
 TEST(ThinkingOutput, XboardLinesFollowPost) {

@@ -181,7 +181,7 @@ def quit_ends_a_search(engine):
 
 def cores_memory_and_lines(engine):
     """What xboard sends for an analysis on two cores with three lines: the depth shows three
-    lines, the mate first (which ends the analysis after its first depth)."""
+    lines, the mate first."""
     features = [l for l in engine.seen if l.startswith("feature ")]
     assert any("smp=1" in l and "memory=1" in l and 'option="MultiPV -spin' in l for l in features), features
     engine.send("cores 2")
@@ -200,9 +200,43 @@ def cores_memory_and_lines(engine):
     engine.send("exit")
 
 
+def features_and_options(engine):
+    """The first feature line asks for ping and no interrupts and offers every option of the
+    table that xboard has no word of its own for; option NAME=VALUE sets them."""
+    first = [l for l in engine.seen if l.startswith("feature ")][0]
+    assert "ping=1" in first.split() and "sigint=0" in first.split(), first
+    for shown in ("OwnBook -check", "BookFile -file", "Clear Hash -button", "Move Overhead -spin 100 0 5000",
+                  "MultiPV -spin 1 1 64", "UCI_LimitStrength -check 0", "UCI_Elo -spin 2400 800 2400"):
+        assert f'option="{shown}' in first, (shown, first)
+    engine.send("option BookFile=missing-book.bin")
+    engine.wait_for(lambda l: l == "# book file missing-book.bin not found", REACTION, "the book's absence")
+    engine.send("option Clear Hash")
+    engine.send("option Move Overhead=300")
+    engine.send("ping 4")
+    engine.wait_for(lambda l: l == "pong 4", REACTION, "pong")
+
+
+def the_hint_survives_an_interrupted_ponder(engine):
+    """The hint is the reply the engine expected when it moved, also after a word that cut its
+    pondering short and started it again."""
+    for line in ("new", "hard", "nopost", "st 1", "e2e4"):
+        engine.send(line)
+    engine.wait_for(lambda l: l.startswith("move "), REACTION + 2, "the engine's move")
+    time.sleep(0.3)
+    engine.send("hint")
+    first = engine.wait_for(lambda l: l.startswith("Hint: "), REACTION, "the first hint")
+    engine.send("memory 16")
+    time.sleep(0.5)
+    engine.send("hint")
+    second = engine.wait_for(lambda l: l.startswith("Hint: "), REACTION, "the second hint")
+    assert first == second, (first, second)
+    engine.send("force")
+
+
 CASES = (ponder_stops_on_a_move, analysis_follows_the_board, setboard_ends_the_analysis,
          new_and_setboard_end_a_finished_analysis, a_finished_game_is_not_analysed_until_undo,
-         question_mark_makes_the_engine_move, quit_ends_a_search, cores_memory_and_lines)
+         question_mark_makes_the_engine_move, quit_ends_a_search, cores_memory_and_lines,
+         features_and_options, the_hint_survives_an_interrupted_ponder)
 
 
 def main():

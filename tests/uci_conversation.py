@@ -208,7 +208,6 @@ def case_threads_lines_and_strength(engine, workdir):
     engine.send("ucinewgame")
     engine.send("position fen 6k1/5ppp/8/8/8/8/5PPP/R3R1K1 w - - 0 1")
     lines = go(engine, "go depth 3")
-    # A mate ends the search after its first depth.
     infos = [l.split() for l in lines if l.startswith("info depth 1 ")]
     assert [i[i.index("multipv") + 1] for i in infos] == ["1", "2", "3"], lines
     # Two mates in one, then the best of the rest.
@@ -232,6 +231,58 @@ def case_threads_lines_and_strength(engine, workdir):
     engine.ready()
 
 
+def case_ponder_move_after_cut_searches(engine, workdir):
+    """Searches that the clock or a stop ends part way through an iteration still name the reply
+    they expect, so that the GUI can ponder on it."""
+    engine.send("ucinewgame")
+    for moves in ("", "e2e4", "e2e4 e7e5", "d2d4 d7d5 c2c4", "e2e4 c7c5 g1f3"):
+        engine.send("position startpos" + (f" moves {moves}" if moves else ""))
+        line = bestmove(go(engine, "go wtime 3000 btime 3000"))
+        assert len(line) == 4 and line[2] == "ponder", (moves, line)
+    engine.send("position startpos moves g1f3")
+    engine.send("go infinite")
+    engine.wait_for(lambda l: l.startswith("info depth 5 "), ANSWER_WAIT, "an analysis")
+    line = bestmove(go(engine, "stop"))
+    assert len(line) == 4 and line[2] == "ponder", line
+
+
+def case_several_lines_go_past_a_mate(engine, workdir):
+    """An analyst who asks for three lines to depth 6 gets them, though line 1 mates at once."""
+    engine.send("setoption name MultiPV value 3")
+    engine.send("position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1")
+    lines = go(engine, "go depth 6")
+    deepest = [l.split() for l in lines if l.startswith("info depth 6 ")]
+    assert [i[i.index("multipv") + 1] for i in deepest] == ["1", "2", "3"], lines
+    assert bestmove(lines)[1] == "a1a8", lines
+    engine.send("setoption name MultiPV value 1")
+    engine.ready()
+
+
+def case_current_move_during_a_long_search(engine, workdir):
+    """A long search tells which root move it is on (not in its first second), for the GUI's
+    progress display."""
+    engine.send("position startpos moves e2e4")
+    sent = engine.send("go infinite")
+    arrived, line = engine.wait_timed(lambda l: l.startswith("info currmove "), ANSWER_WAIT, "currmove")
+    words = line.split()
+    assert len(words) == 5 and words[3] == "currmovenumber" and int(words[4]) >= 1, line
+    assert arrived - sent >= 0.9, f"currmove after {arrived - sent:.2f}s"
+    bestmove(go(engine, "stop"))
+
+
+def case_a_low_level_takes_its_time(engine, workdir):
+    """At 800 the engine looks one ply deep, but its move does not come at once."""
+    engine.send("setoption name UCI_LimitStrength value true")
+    engine.send("setoption name UCI_Elo value 800")
+    engine.send("position startpos moves e2e4")
+    sent = engine.send("go wtime 60000 btime 60000")
+    arrived, line = engine.wait_timed(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove")
+    # A fortieth of the clock less the reserve is about 1.5 s; half of it at this level.
+    assert 0.5 <= arrived - sent <= 1.5 * SLOW_FACTOR + 0.5, f"{arrived - sent:.2f}s"
+    engine.send("setoption name UCI_LimitStrength value false")
+    engine.ready()
+
+
 CASES = [
     case_handshake,
     case_isready_during_search_and_stop_latency,
@@ -243,6 +294,10 @@ CASES = [
     case_options_and_book,
     case_clock_is_never_overspent,
     case_threads_lines_and_strength,
+    case_ponder_move_after_cut_searches,
+    case_several_lines_go_past_a_mate,
+    case_current_move_during_a_long_search,
+    case_a_low_level_takes_its_time,
 ]
 
 
