@@ -148,20 +148,24 @@ std::string pgnText(const GameRecord& record, const ReplayedGame& game, const Ga
 
     Movetext out;
     const PositionAnalysis& first = analysis.positions[0];
+    const Position& start = game.positions[0];
+    // A mate on the board has no evaluation: the move before it says "#".
+    const std::string startEval =
+        first.ended && start.inCheck ? "" : "[%eval " + evalText(first.score, start.side) + "]";
     if (record.epd) {
+        // The position alone: its evaluation and the search's line in a comment.
         out.add("{");
-        if (!first.ended || game.positions[0].inCheck == 0) out.add("[%eval " + evalText(first.score, game.positions[0].side) + "]");
+        if (!startEval.empty()) out.add(startEval);
         if (first.best) {
             out.add("Best:");
-            addLine(out, game.positions[0], first.pv, kVariationPlies);
+            addLine(out, start, first.pv, kVariationPlies);
         }
         out.add("}");
     } else {
         // One comment: chess.js, for one, reads no two in a row.
-        const std::string start =
-            game.moves.empty() ? " [%eval " + evalText(first.score, game.positions[0].side) + "]" : "";
+        const std::string startText = game.moves.empty() && !startEval.empty() ? " " + startEval : "";
         addWords(out, "{ White: " + sideSummary(analysis.sides[White]) + ". Black: " +
-                          sideSummary(analysis.sides[Black]) + "." + start + " }");
+                          sideSummary(analysis.sides[Black]) + "." + startText + " }");
     }
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
         const Position& pos = game.positions[i];
