@@ -36,7 +36,8 @@ int mateMoves(int score) {
     return 0;
 }
 
-GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher) {
+GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher,
+                         const std::function<void()>& afterEach) {
     GameAnalysis analysis;
     searcher.newGame();
     std::vector<Position> records(game.moves.size() + 2);
@@ -44,6 +45,7 @@ GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher) {
     startBoard(b, game.positions[0], records.data(), int(records.size()));
     for (std::size_t i = 0;; ++i) {
         analysis.positions.push_back(searcher.search(b));
+        if (afterEach) afterEach();
         if (i == game.moves.size()) break;
         makeMove(b, game.moves[i]);
     }

@@ -7,6 +7,7 @@
 #ifndef TORVO_TOOLS_ANNOTATE_H
 #define TORVO_TOOLS_ANNOTATE_H
 
+#include <functional>
 #include <vector>
 
 #include "tools/pgn.h"
@@ -48,8 +49,9 @@ struct GameAnalysis {
 };
 
 // Searches every position of the game (the searcher starts a new game first)
-// and judges every move.
-GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher);
+// and judges every move; afterEach (when given) is called after each search.
+GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher,
+                         const std::function<void()>& afterEach = {});
 
 // The judgement of the moves of analysed positions (positions[i] before
 // moves[i]); fills drops, marks and sides.

@@ -29,9 +29,13 @@ Progress::Progress(int total, bool bar, int logEvery)
 
 double Progress::seconds() const { return double(clockMs() - startMs_) / 1000.0; }
 
-void Progress::gameDone(std::uint64_t positions) {
+void Progress::positionDone() {
+    ++positions_;
+    if (bar_) draw(false);
+}
+
+void Progress::gameDone() {
     ++games_;
-    positions_ += positions;
     if (bar_) draw(games_ == total_);
     else if (games_ % logEvery_ == 0) draw(true);
 }

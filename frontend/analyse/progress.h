@@ -10,8 +10,10 @@ class Progress {
   public:
     // total: the games to analyse (0 when not known); bar: whether to draw a bar.
     Progress(int total, bool bar, int logEvery);
+    // One more position is searched (the bar moves within long games too).
+    void positionDone();
     // One more game is done (analysed, or skipped as unreadable).
-    void gameDone(std::uint64_t positions);
+    void gameDone();
     // Ends the bar's line.
     void finish();
     double seconds() const;

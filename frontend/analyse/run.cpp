@@ -103,7 +103,7 @@ struct Run {
                 ++analysed;
                 positions += o.positions;
             }
-            if (progress) progress->gameDone(o.positions);
+            if (progress) progress->gameDone();
             waiting.erase(it);
             ++written;
             notifyMonitor(monitor);
@@ -129,7 +129,10 @@ void analyseGames(void* arg) {
             o.problem = path + ":" + std::to_string(record.errorLine) + ": game " + std::to_string(record.number) +
                         ": " + record.error;
         } else {
-            const GameAnalysis analysis = analyseGame(game, *job.searcher);
+            const GameAnalysis analysis = analyseGame(game, *job.searcher, [&run] {
+                Hold hold(run.monitor);
+                run.progress->positionDone();
+            });
             o.text = gameText(run.options->format, record, game, analysis);
             o.positions = analysis.positions.size();
         }
