@@ -40,7 +40,9 @@ const char* analyseUsage() {
            "  --format F       pgn (default) or jsonl: one JSON object per position\n"
            "  --output FILE    write to FILE instead of standard output\n"
            "  --resume         keep the finished games of an existing output and add the others\n"
-           "  --no-progress    no progress bar; a log line every --log-every games (default 100)\n"
+           "  --no-progress    no progress bar: a log line every so many games, as when standard\n"
+           "                   error is not a terminal\n"
+           "  --log-every N    games between log lines (default 100)\n"
            "  --merge          join the outputs of shards in the order of the input\n";
 }
 
