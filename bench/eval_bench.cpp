@@ -19,7 +19,7 @@ EvalState evalState;
 bool loadBuiltinPositions() {
     static bool loaded = false;
     if (loaded) return true;
-    initAttacks();
+    if (!initAttacks()) return false;
     initKeys();
     for (int n = 0; n < kBuiltinPositionCount; ++n)
         if (parseFen(builtinPositions[n], builtin[n]) != FenError::None) return false;

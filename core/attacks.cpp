@@ -2,8 +2,6 @@
 // by walking every ray of every occupancy of the relevant squares.
 #include "core/attacks.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/bits.h"
 
@@ -146,14 +144,13 @@ bool buildSlider(int sq, const int (&dirs)[4][2], Bitboard multiplier, Magic& ma
 
 }  // namespace
 
-void initAttacks() {
-    static bool built = false;
-    if (built) return;
+bool initAttacks() {
+    static bool built = false, sound = true;
+    if (built) return sound;
     built = true;
     for (int sq = 0; sq < 64; ++sq)
         if (!buildSlider(sq, kBishopSteps, kBishopMultiplier[sq], bishopMagic[sq], bishopAttacks[sq]) ||
-            !buildSlider(sq, kRookSteps, kRookMultiplier[sq], rookMagic[sq], rookAttacks[sq])) {
-            std::fputs("# Error interno: tabla de ataques inconsistente.\n", stdout);
-            std::exit(1);
-        }
+            !buildSlider(sq, kRookSteps, kRookMultiplier[sq], rookMagic[sq], rookAttacks[sq]))
+            sound = false;
+    return sound;
 }

@@ -87,7 +87,9 @@ extern Magic rookMagic[64];
 
 // Builds the sliding tables; called at start-up before any position exists.
 // They never change, so a later call (a run started again) returns at once.
-void initAttacks();
+// False when two occupancies of a square collide with different attacks (the
+// magic numbers do not fit): the tables cannot be trusted.
+bool initAttacks();
 
 inline Bitboard bishopTargets(int sq, Bitboard occ) {
     const Magic& m = bishopMagic[sq];

@@ -1,6 +1,5 @@
 #include "core/movetext.h"
 
-#include <cstdio>
 
 const char* moveText(Move m, char* buf) {
     static const char kPromotionLetter[8] = {0, 0, 'n', 'b', 'r', 'q', 0, 0};
@@ -18,11 +17,6 @@ const char* moveText(Move m, char* buf) {
     if (movePromotion(m)) buf[n++] = kPromotionLetter[movePromotion(m)];
     buf[n] = 0;
     return buf;
-}
-
-void printMove(Move m) {
-    char buf[8];
-    std::fputs(moveText(m, buf), stdout);
 }
 
 bool parseMoveText(const char* word, MoveText& out) {

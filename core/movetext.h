@@ -7,8 +7,6 @@
 
 // The text of m into buf (at least 6 bytes); returns buf.
 const char* moveText(Move m, char* buf);
-// Writes the text of m to standard output.
-void printMove(Move m);
 
 // The squares and promotion piece a typed word names: the first four
 // characters must be a file letter and rank digit twice; a fifth "q", "r", "b"

@@ -1,6 +1,6 @@
 // Static evaluation of a position: the score for the side to move (a pawn is
-// 100), the breakdown record that the same call fills, and the console's
-// "eval" report of that breakdown. Each explorer that evaluates keeps its own
+// 100) and the breakdown record that the same call fills (the console's "eval"
+// report prints it). Each explorer that evaluates keeps its own
 // EvalState: the breakdown of its last call and its pawn-structure cache.
 #ifndef TORVO_EVAL_EVAL_H
 #define TORVO_EVAL_EVAL_H
@@ -25,11 +25,9 @@ struct EvalState {
     PawnCache pawns;
 };
 
-// Score for pos's side to move. lazy = 1 skips mobility, blockade and king
+// Score for pos's side to move. lazy skips mobility, blockade and king
 // safety in the middle game.
-int evaluate(const Position& pos, EvalState& state, int lazy);
+int evaluate(const Position& pos, EvalState& state, bool lazy);
 
-// The console "eval" report of pos.
-void printEvaluation(const Position& pos);
 
 #endif

@@ -102,9 +102,9 @@ void addPawnsAndFiles(const Position& pos, EvalState& state, int& total) {
     total += evalTerms.openFiles[White] - evalTerms.openFiles[Black];
 }
 
-int middleGame(const Position& pos, EvalState& state, int lazy) {
+int middleGame(const Position& pos, EvalState& state, bool lazy) {
     EvalTerms& evalTerms = state.terms;
-    const bool full = lazy == 0;
+    const bool full = !lazy;
     int total = pos.material[White] - pos.material[Black];
     for (int c = White; c <= Black; ++c) {
         scorePieces(pos, evalTerms, c, true, full);
@@ -168,7 +168,7 @@ int endgame(const Position& pos, EvalState& state) {
 
 }  // namespace
 
-int evaluate(const Position& pos, EvalState& state, int lazy) {
+int evaluate(const Position& pos, EvalState& state, bool lazy) {
     state.terms = EvalTerms{};
     if (pos.material[White] + pos.material[Black] > middleGameThreshold) return middleGame(pos, state, lazy);
     return endgame(pos, state);

@@ -9,23 +9,23 @@
 #include "core/keys.h"
 #include "core/platform.h"
 #include "core/position.h"
-#include "frontend/bookpath.h"
-#include "frontend/console.h"
-#include "frontend/engineturn.h"
-#include "frontend/enginesearch.h"
-#include "frontend/game.h"
-#include "frontend/gameend.h"
-#include "frontend/input.h"
-#include "frontend/listen.h"
-#include "frontend/mode.h"
-#include "frontend/options.h"
-#include "frontend/runbounds.h"
-#include "frontend/table.h"
-#include "frontend/thinking.h"
-#include "frontend/timecontrol.h"
-#include "frontend/uci.h"
+#include "frontend/engine/bookpath.h"
+#include "frontend/protocol/console.h"
+#include "frontend/game/searches.h"
+#include "frontend/engine/enginesearch.h"
+#include "frontend/game/game.h"
+#include "frontend/game/gameend.h"
+#include "frontend/protocol/input.h"
+#include "frontend/protocol/listen.h"
+#include "frontend/protocol/mode.h"
+#include "frontend/engine/options.h"
+#include "frontend/engine/runbounds.h"
+#include "frontend/engine/tablesize.h"
+#include "frontend/output/thinking.h"
+#include "frontend/game/timecontrol.h"
+#include "frontend/protocol/uci.h"
 #include "frontend/version.h"
-#include "frontend/xboard.h"
+#include "frontend/protocol/xboard.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -48,6 +48,8 @@ bool analysisStale() {
 }
 
 // "adios", "quit" or the end of input: the console says goodbye and waits for a key.
+// The farewell is the program's own, word for word, the old name in it
+// included: users and scripts know it so.
 int farewell() {
     if (consoleMode()) {
         std::fputs("# Gracias por jugar con Ulmaro. Pulse una tecla para salir...", stdout);
@@ -64,15 +66,19 @@ bool hasArgument(int argc, char** argv, const char* word) {
 
 void startUp(int argc, char** argv) {
     platformInit();
-    initAttacks();
+    if (!initAttacks()) {
+        std::fputs("# Error interno: tabla de ataques inconsistente.\n", stdout);
+        std::exit(1);
+    }
     initKeys();
     resetTimeControl();
     const bool uci = hasArgument(argc, argv, "uci");
     // A UCI engine says nothing before the GUI's "uci".
     if (!openBookByName(kBookFileName) && !uci)
-        std::fputs("# ERROR: libro de aperturas TorvoBook.bin no encontrado.\n", stdout);
+        std::printf("# ERROR: libro de aperturas %s no encontrado.\n", kBookFileName);
     resetGame();
     inputMode = InputMode::Console;
+    setSearchListener(listenForEndOfInput);
     analysisCurrent = false;
     resetQuit();
     clearDeferredInput();

@@ -11,8 +11,8 @@
 
 #include "core/platform.h"
 #include "frontend/loop.h"
-#include "frontend/mode.h"
-#include "frontend/uci.h"
+#include "frontend/protocol/mode.h"
+#include "frontend/protocol/uci.h"
 
 extern "C" {
 

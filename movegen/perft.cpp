@@ -14,7 +14,6 @@
 #include "movegen/movegen.h"
 
 namespace {
-constexpr int kMaxPerftDepth = 5;
 
 // The board and the move lists of one count.
 struct Run {
@@ -200,24 +199,4 @@ void perftCount(const Position& pos, int depth, PerftCounters& counters) {
     counters.mates += c.mates;
     counters.promotions += c.promotions;
     counters.castlings += c.castlings;
-}
-
-void perftTable(const Position& pos) {
-    int start = clockCs();
-    std::uint64_t total = 0;
-    std::fputs("Jug     Nodos  Capturas  Al-paso  Jaques  Mates  Promoc.  Enroques  Tiempo(cs)\n", stdout);
-    for (int depth = 1; depth <= kMaxPerftDepth; ++depth) {
-        PerftCounters c{};
-        perftCount(pos, depth, c);
-        int elapsed = clockCs() - start;
-        std::printf("%3d%10" PRIu64 "%10" PRIu64 "%9" PRIu64 "%8" PRIu64 "%7" PRIu64 "%9" PRIu64
-                    "%10" PRIu64 "%12d\n",
-                    depth, c.nodes, c.captures, c.enPassant, c.checks, c.mates, c.promotions,
-                    c.castlings, elapsed);
-        total += c.nodes;
-    }
-    int elapsed = clockCs() - start;
-    // Thousands of nodes per second; a run shorter than a centisecond shows 0.
-    std::uint64_t nps = elapsed > 0 ? total / 10 / std::uint64_t(elapsed) : 0;
-    std::printf("nps: %" PRIu64 "K\n", nps);
 }

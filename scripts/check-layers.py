@@ -8,12 +8,12 @@ The engine's folders form layers, and every include points down or stays in its 
 
 core includes nothing outside core; book uses only core and movegen; nothing below the front
 end includes a front-end header. tools/ holds the tools that search (the benchmark, the analysis of
-games): above the search, below the front end that runs them; frontend/analyse/ is part of the
-front end.
+games): above the search, below the front end that runs them.
 
 Two more rules of the same kind: the search's working state (search/state.h) is private to
-search/ (nothing else, tests included, includes it), and nothing in search/ or book/ prints or
-ends the program (output is the front end's).
+search/ (nothing else, tests included, includes it), and nothing in the five lower folders
+(core/, movegen/, eval/, book/, search/) prints or ends the program: they return what they found
+and the front end says it. A folder's subfolders belong to its layer.
 
 Usage: scripts/check-layers.py [ROOT]   (default: the repository this script is in)
 Prints every include that points up, and exits 1 when there is one.
@@ -31,18 +31,18 @@ ALLOWED = {
     "tools": {"core", "movegen", "eval", "search", "tools"},
     "frontend": {"core", "movegen", "eval", "book", "search", "tools", "frontend"},
 }
-ALLOWED["frontend/analyse"] = ALLOWED["frontend"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 PRIVATE = {"search/state.h": "search"}
-SILENT = ("search", "book")
+SILENT = ("core", "movegen", "eval", "book", "search")
 OUTPUT = re.compile(r'\b(printf|fprintf|puts|fputs|putchar|fwrite|cout|cerr|exit|abort)\s*\(|std::cout|std::cerr')
-SOURCE_DIRS = list(ALLOWED) + ["tests", "tests/fuzz", "bench", "web"]
+SOURCE_DIRS = list(ALLOWED) + ["tests", "bench", "web"]
+SKIPPED = ("node_modules", "corpus")
 
 
 def sources(root, folder):
-    """The .h and .cpp files of a folder, each with its lines."""
-    for path in sorted((root / folder).glob("*")):
-        if path.suffix in (".h", ".cpp"):
+    """The .h and .cpp files of a folder and its subfolders, each with its lines."""
+    for path in sorted((root / folder).rglob("*")):
+        if path.suffix in (".h", ".cpp") and not any(part in SKIPPED for part in path.parts):
             yield path, path.read_text(encoding="utf-8").splitlines()
 
 
@@ -61,7 +61,7 @@ def main():
                 if m:
                     header = m.group(1)
                     # An include that points up, from a layer.
-                    target = header.split("/")[0] if "/" in header else folder.split("/")[0]
+                    target = header.split("/")[0] if "/" in header else folder
                     if allowed is not None and target not in allowed:
                         problems.append(f"{where}:{number}: {folder}/ includes {header}")
                     # The private header, seen from any other folder.

@@ -36,10 +36,10 @@ bool rootMoveAllowed(const SearchWorker& wk, Move m) {
 
 // A table cutoff ends the node; an exact entry lengthens the principal
 // variation of the node from the stored moves first.
-int tableCutoff(SearchWorker& w, const ProbeOutcome& probe) {
-    SearchState& s = w.s;
+int tableCutoff(SearchWorker& wk, const ProbeOutcome& probe) {
+    SearchState& s = wk.s;
     ++s.hashCutoffs;
-    if (probe.exact) s.pvLength[s.ply] = w.tt->walkStoredMoves(w.board, s.pv[s.ply], s.ply, s.pvLength[s.ply]);
+    if (probe.exact) s.pvLength[s.ply] = wk.tt->walkStoredMoves(wk.board, s.pv[s.ply], s.ply, s.pvLength[s.ply]);
     return probe.value;
 }
 
@@ -50,11 +50,7 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
     Board& board = wk.board;
     const Position& pos = board.pos;
     MoveStack& stack = wk.stack;
-    if ((s.nodes & 1023) == 0 && timeUp(wk)) return alpha;
-    if (wk.limits.nodeLimit && s.nodes >= wk.limits.nodeLimit) {
-        s.stopSearch = 1;
-        return alpha;
-    }
+    if (periodicCheckStops(wk) || nodeLimitReached(wk)) return alpha;
     const int ply = s.ply;
     s.pvLength[ply] = ply;
     if (ply > s.selDepth) s.selDepth = ply;
@@ -62,9 +58,9 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
     if (ply != 0 && repetitions(board, 1)) return 0;
     if (bareMaterial(pos)) return 0;
 
-    const int w = pos.inCheck ? depth + 1 : depth;
-    if (w <= 0) {
-        ProbeOutcome leaf = wk.tt->probe(pos.key, w, alpha, beta);
+    const int extDepth = pos.inCheck ? depth + 1 : depth;
+    if (extDepth <= 0) {
+        ProbeOutcome leaf = wk.tt->probe(pos.key, extDepth, alpha, beta);
         if (leaf.result == Cutoff) return tableCutoff(wk, leaf);
         return quiesce(wk, alpha, beta);
     }
@@ -74,21 +70,21 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
     // entry, which speaks for all its moves.
     ProbeOutcome probe{NoCutoff, false, 0, 0, false, 0, 0};
     if (!s.followPv && !(ply == 0 && wk.excludedCount != 0)) {
-        probe = wk.tt->probe(pos.key, w, alpha, beta);
+        probe = wk.tt->probe(pos.key, extDepth, alpha, beta);
         if (probe.result == Cutoff) return tableCutoff(wk, probe);
     }
 
-    if (ply >= kMaxPly - 1) return evaluate(pos, wk.eval, 0);
+    if (ply >= kMaxPly - 1) return evaluate(pos, wk.eval, false);
 
     // The static score serves only the null move and futility pruning below:
     // it is left uncomputed where neither can apply.
-    const bool nullMayApply = ply != 0 && w >= 3 && allowNull && !pos.inCheck;
-    const bool futilityMayApply = ply != 0 && w <= 2 && !pos.inCheck &&
+    const bool nullMayApply = ply != 0 && extDepth >= 3 && allowNull && !pos.inCheck;
+    const bool futilityMayApply = ply != 0 && extDepth <= 2 && !pos.inCheck &&
                                   alpha >= -(kMateBound - 1) && alpha <= kMateBound - 1;
-    const int staticScore = nullMayApply || futilityMayApply ? evaluate(pos, wk.eval, 1) : 0;
+    const int staticScore = nullMayApply || futilityMayApply ? evaluate(pos, wk.eval, true) : 0;
 
     if (nullMayApply && staticScore > beta) {
-        const int r = nullMoveDepth(w);
+        const int r = nullMoveDepth(extDepth);
         bool forbidden = probe.hasHint && probe.hintScore <= beta && probe.hintDepth >= r;
         if (!forbidden) {
             makeNullMove(board);
@@ -96,7 +92,7 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
             takeBack(board);
             if (s.stopSearch) return alpha;
             if (v >= beta) {
-                if (totalMaterial(pos) >= kNullVerifyMaterial || w <= kNullVerifyDepth) return beta;
+                if (totalMaterial(pos) >= kNullVerifyMaterial || extDepth <= kNullVerifyDepth) return beta;
                 int verified = alphaBeta(wk, alpha, beta, r, false);
                 if (s.stopSearch) return alpha;
                 if (verified >= beta) return beta;
@@ -104,8 +100,8 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
         }
     }
 
-    const bool futile = futilityMayApply && staticScore + kFutilityMargin[w] <= alpha;
-    const bool mayReduce = beta - alpha == 1 && !pos.inCheck && w >= 3;
+    const bool futile = futilityMayApply && staticScore + kFutilityMargin[extDepth] <= alpha;
+    const bool mayReduce = beta - alpha == 1 && !pos.inCheck && extDepth >= 3;
 
     generateMovesAt(pos, stack, ply);
     scoreMoves(pos, stack, ply, s.order);
@@ -115,8 +111,8 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
         if (!markMove(stack, ply, s.pv[0][ply], kFirstMoveScore)) s.followPv = 0;
     } else if (probe.hashMove) {
         markMove(stack, ply, probe.hashMove, kFirstMoveScore);
-    } else if (beta - alpha > 1 && w >= kIidDepth) {
-        int v = alphaBeta(wk, alpha, beta, w / 2, false);
+    } else if (beta - alpha > 1 && extDepth >= kIidDepth) {
+        int v = alphaBeta(wk, alpha, beta, extDepth / 2, false);
         if (s.stopSearch) return alpha;
         HashEntry e;
         if (v > alpha && wk.tt->find(pos.key, e)) markMove(stack, ply, e.move, kFirstMoveScore);
@@ -163,9 +159,9 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
             if (!passedPush) reduction = 1;
         }
 
-        const int newDepth = w - 1 - reduction;
+        const int newDepth = extDepth - 1 - reduction;
         int v;
-        if (bestSoFar != 0 && w >= 2) {
+        if (bestSoFar != 0 && extDepth >= 2) {
             v = -alphaBeta(wk, -alpha - 1, -alpha, newDepth, allowNull);
             if (v > alpha) v = -alphaBeta(wk, -beta, -alpha, newDepth, allowNull);
         } else {
@@ -191,7 +187,7 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
         if (v > alpha) {
             alpha = v;
             bestSoFar = m;
-            raiseHistory(s.order, moveFrom(m), moveTo(m), w);
+            raiseHistory(s.order, moveFrom(m), moveTo(m), extDepth);
             updatePv(s, ply, m);
         }
     }

@@ -22,18 +22,15 @@ int quiesce(SearchWorker& wk, int alpha, int beta) {
     Board& board = wk.board;
     const Position& pos = board.pos;
     MoveStack& stack = wk.stack;
-    if (wk.limits.nodeLimit && s.nodes >= wk.limits.nodeLimit) {
-        s.stopSearch = 1;
-        return alpha;
-    }
+    if (nodeLimitReached(wk)) return alpha;
     ++s.nodes;
-    if ((s.nodes & 1023) == 0 && timeUp(wk)) return alpha;
+    if (periodicCheckStops(wk)) return alpha;
     const int ply = s.ply;
     s.pvLength[ply] = ply;
     if (ply > s.selDepth) s.selDepth = ply;
-    if (ply >= kMaxPly - 1) return evaluate(pos, wk.eval, 0);
+    if (ply >= kMaxPly - 1) return evaluate(pos, wk.eval, false);
 
-    const int standPat = evaluate(pos, wk.eval, 0);
+    const int standPat = evaluate(pos, wk.eval, false);
     if (standPat >= beta) return beta;
     if (standPat + kDeltaMargin < alpha) return alpha;
     if (standPat >= alpha) alpha = standPat;

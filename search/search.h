@@ -25,7 +25,7 @@ struct SearchResult {
     int selDepth;
     std::uint64_t nodes;
     int timeCs;           // at least 1
-    float branchingSum;   // the mean branching factor of the iterations
+    float meanBranching;  // the mean branching factor of the iterations
     std::uint64_t hashCutoffs;
     int hashFull;         // per mille of the table holding entries of this search
     bool aborted;         // ended by Search::cancel: not to be played
@@ -113,10 +113,10 @@ struct AspirationWindow {
     bool failedLow, failedHigh;
 };
 AspirationWindow windowAround(int score);
-void widenAfterFailLow(AspirationWindow& w);
-void widenAfterFailHigh(AspirationWindow& w);
+void widenAfterFailLow(AspirationWindow& window);
+void widenAfterFailHigh(AspirationWindow& window);
 
-// Null-move depth for extended depth w.
-constexpr int nullMoveDepth(int w) { return w - 3 - (w - 3) / 4; }
+// Null-move depth for the extended depth (the depth plus one in check).
+constexpr int nullMoveDepth(int extDepth) { return extDepth - 3 - (extDepth - 3) / 4; }
 
 #endif

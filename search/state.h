@@ -91,4 +91,15 @@ int alphaBeta(SearchWorker& w, int alpha, int beta, int depth, bool allowNull);
 int quiesce(SearchWorker& w, int alpha, int beta);
 bool timeUp(SearchWorker& w);
 
+// Shared by alpha-beta and quiescence: the periodic check, once every 1024
+// nodes (true when the search must end) ...
+inline bool periodicCheckStops(SearchWorker& wk) { return (wk.s.nodes & 1023) == 0 && timeUp(wk); }
+// ... and the node limit of a "go nodes" search (true, and the search stops,
+// once it is reached).
+inline bool nodeLimitReached(SearchWorker& wk) {
+    if (!wk.limits.nodeLimit || wk.s.nodes < wk.limits.nodeLimit) return false;
+    wk.s.stopSearch = 1;
+    return true;
+}
+
 #endif

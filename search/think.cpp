@@ -42,22 +42,22 @@ std::uint64_t nodesOfAll(const std::vector<std::unique_ptr<SearchWorker>>& worke
 }
 
 IterationReport reportOf(const std::vector<std::unique_ptr<SearchWorker>>& workers, int depth, int score) {
-    const SearchWorker& w = *workers[0];
-    const SearchState& s = w.s;
+    const SearchWorker& main = *workers[0];
+    const SearchState& s = main.s;
     IterationReport r{};
     r.depth = depth;
     r.selDepth = s.selDepth;
     r.score = score;
-    r.elapsedMs = clockMs() - w.startMs;
-    r.nodes = nodesOfAll(workers, w.limits.threads);
+    r.elapsedMs = clockMs() - main.startMs;
+    r.nodes = nodesOfAll(workers, main.limits.threads);
     r.pv = s.pv[0];
     r.pvLength = s.pvLength[0];
     r.branchingFactor = s.branchingFactor;
-    r.kind = w.limits.kind;
-    r.ponderMove = w.limits.ponderMove;
-    r.hashFull = w.tt->hashFull(s.hashAge);
+    r.kind = main.limits.kind;
+    r.ponderMove = main.limits.ponderMove;
+    r.hashFull = main.tt->hashFull(s.hashAge);
     r.line = 1;
-    r.lines = w.limits.multiPv;
+    r.lines = main.limits.multiPv;
     return r;
 }
 
@@ -82,34 +82,34 @@ void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits
     wk.publishedNodes.store(0, std::memory_order_relaxed);
 }
 
-// The root search of one depth inside the window w, widened and searched
+// The root search of one depth inside the window, widened and searched
 // again until the score lies inside it or the search stops. result is the
 // score of the last root search that was not stopped.
-int searchDepth(SearchWorker& wk, int depth, AspirationWindow& w, int& result, SearchReporter* reporter,
+int searchDepth(SearchWorker& wk, int depth, AspirationWindow& window, int& result, SearchReporter* reporter,
                 const std::vector<std::unique_ptr<SearchWorker>>* workers) {
     SearchState& s = wk.s;
     s.rootCutoffMove = 0;
-    w.failedLow = w.failedHigh = false;
+    window.failedLow = window.failedHigh = false;
     int score = 0;
     bool again;
     do {
         s.followPv = 1;
-        score = alphaBeta(wk, w.alpha, w.beta, depth, true);
+        score = alphaBeta(wk, window.alpha, window.beta, depth, true);
         again = false;
         if (!s.stopSearch) result = score;
-        if (score <= w.alpha) {
-            widenAfterFailLow(w);
+        if (score <= window.alpha) {
+            widenAfterFailLow(window);
             again = true;
         }
-        if (score >= w.beta) {
+        if (score >= window.beta) {
             // A new move that fails high in a balanced position is worth showing.
             if (reporter && depth >= 6 && s.rootCutoffMove != s.bestMove && score >= -400 && score <= 400) {
                 IterationReport r = reportOf(*workers, depth, score);
                 r.cutoffMove = s.rootCutoffMove;
-                r.repeated = w.failedHigh;
+                r.repeated = window.failedHigh;
                 reporter->failHigh(r);
             }
-            widenAfterFailHigh(w);
+            widenAfterFailHigh(window);
             again = true;
         }
     } while (again && !s.stopSearch);
@@ -130,18 +130,18 @@ int searchMoreLines(SearchWorker& wk, int depth, int wanted, int previous) {
     for (; count < wanted; ++count) {
         wk.excluded[wk.excludedCount++] = lines[count - 1].pv[0];
         Line& line = lines[count];
-        AspirationWindow w{-kMateScore, kMateScore, false, false};
+        AspirationWindow window{-kMateScore, kMateScore, false, false};
         bool known = count < previous && line.length > 0;
         for (int i = 0; known && i < wk.excludedCount; ++i) known = wk.excluded[i] != line.pv[0];
         if (known) {
             followLine(s, line);
-            w = windowAround(line.score);
+            window = windowAround(line.score);
         } else {
             s.pv[0][0] = 0;  // no line to follow
             s.pvLength[0] = 0;
         }
         int result = 0;
-        const int score = searchDepth(wk, depth, w, result, nullptr, nullptr);
+        const int score = searchDepth(wk, depth, window, result, nullptr, nullptr);
         if (s.stopSearch || s.pvLength[0] == 0) break;
         keepLine(line, s, score);
     }
@@ -156,11 +156,11 @@ int searchMoreLines(SearchWorker& wk, int depth, int wanted, int previous) {
 // index, nothing reported, until the main search stops it or the depth limit.
 void helperSearch(SearchWorker& wk) {
     SearchState& s = wk.s;
-    AspirationWindow w{-kMateScore, kMateScore, false, false};
+    AspirationWindow window{-kMateScore, kMateScore, false, false};
     int result = 0;
     for (int depth = 1 + wk.index % 2; depth <= wk.limits.maxDepth && !s.stopSearch; ++depth) {
-        const int score = searchDepth(wk, depth, w, result, nullptr, nullptr);
-        w = windowAround(score);
+        const int score = searchDepth(wk, depth, window, result, nullptr, nullptr);
+        window = windowAround(score);
         if (s.stopSearch || score > kMateBound || score < -kMateBound) break;
     }
     wk.publishedNodes.store(s.nodes, std::memory_order_relaxed);
@@ -298,16 +298,16 @@ void Search::startHelpers(const Board& root, const SearchLimits& limits, std::in
 
 AspirationWindow windowAround(int score) { return {score - kWindow, score + kWindow, false, false}; }
 
-void widenAfterFailLow(AspirationWindow& w) {
-    w.beta -= kWindow;
-    w.alpha = w.failedLow ? -kMateScore : w.alpha - kWidenFar;
-    w.failedLow = true;
+void widenAfterFailLow(AspirationWindow& window) {
+    window.beta -= kWindow;
+    window.alpha = window.failedLow ? -kMateScore : window.alpha - kWidenFar;
+    window.failedLow = true;
 }
 
-void widenAfterFailHigh(AspirationWindow& w) {
-    w.alpha += kWindow;
-    w.beta = w.failedHigh ? kMateScore : w.beta + kWidenFar;
-    w.failedHigh = true;
+void widenAfterFailHigh(AspirationWindow& window) {
+    window.alpha += kWindow;
+    window.beta = window.failedHigh ? kMateScore : window.beta + kWidenFar;
+    window.failedHigh = true;
 }
 
 // A limited strength looks only a few plies deep and is done long before a
@@ -363,11 +363,11 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
     int lineCount = 1;
     Line& lastComplete = wk.lastComplete;
     lastComplete.length = 0;
-    AspirationWindow w{-kMateScore, kMateScore, false, false};
+    AspirationWindow window{-kMateScore, kMateScore, false, false};
     int result = 0;
     for (int depth = 1; depth <= wk.limits.maxDepth; ++depth) {
-        const int score = searchDepth(wk, depth, w, result, reporter, &workers_);
-        w = windowAround(score);
+        const int score = searchDepth(wk, depth, window, result, reporter, &workers_);
+        window = windowAround(score);
 
         if (s.stopSearch && (s.pvLength[0] == 0 || wk.limits.kind == SearchKind::Ponder)) {
             if (s.rootCutoffMove) s.bestMove = s.rootCutoffMove;
@@ -439,7 +439,7 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
     r.nodes = nodesOfAll(workers_, wk.limits.threads);
     const std::int64_t elapsedCs = (clockMs() - wk.startMs) / 10;
     r.timeCs = elapsedCs > 0 ? int(elapsedCs) : 1;
-    r.branchingSum = s.branchingSum != 0 ? s.branchingSum / float(s.depthReached - 2) : 0;
+    r.meanBranching = s.branchingSum != 0 ? s.branchingSum / float(s.depthReached - 2) : 0;
     r.hashCutoffs = s.hashCutoffs;
     r.hashFull = table_.hashFull(s.hashAge);
     r.aborted = s.aborted != 0;

@@ -32,18 +32,18 @@ Move Search::bestSoFar() const {
     return running_->excludedCount ? running_->s.bestMove : running_->s.pv[0][0];
 }
 
-bool timeUp(SearchWorker& w) {
-    if (w.s.stopSearch) return true;
-    if (w.helper) {
+bool timeUp(SearchWorker& wk) {
+    if (wk.s.stopSearch) return true;
+    if (wk.helper) {
         // A helper looks at nothing but the main search's stop.
-        w.publishedNodes.store(w.s.nodes, std::memory_order_relaxed);
-        if (w.stop->load(std::memory_order_relaxed)) w.s.stopSearch = 1;
-        return w.s.stopSearch != 0;
+        wk.publishedNodes.store(wk.s.nodes, std::memory_order_relaxed);
+        if (wk.stop->load(std::memory_order_relaxed)) wk.s.stopSearch = 1;
+        return wk.s.stopSearch != 0;
     }
     // Every search has a move it searched: the budget and a stop only end it
     // once its first iteration is complete. Without a time limit only input,
     // a mate or the depth ends it.
-    if (clockMs() - w.budgetStartMs >= w.limits.timeBudgetMs) w.search->requestStop();
-    w.search->checkInput();
-    return w.s.stopSearch != 0;
+    if (clockMs() - wk.budgetStartMs >= wk.limits.timeBudgetMs) wk.search->requestStop();
+    wk.search->checkInput();
+    return wk.s.stopSearch != 0;
 }

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "book/book.h"
-#include "frontend/booklist.h"
-#include "frontend/bookpath.h"
+#include "frontend/output/booklist.h"
+#include "frontend/engine/bookpath.h"
 #include "core/attacks.h"
 #include "core/fen.h"
 #include "core/position.h"

@@ -14,6 +14,7 @@
 #include "eval/eval.h"
 #include "eval/pawncache.h"
 #include "eval/terms.h"
+#include "frontend/output/evalreport.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "tests/fixtures.h"

@@ -6,6 +6,7 @@
 #define TORVO_TESTS_FIXTURES_H
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/attacks.h"
 #include "core/fen.h"
@@ -17,7 +18,7 @@
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "movegen/movelist.h"
-#include "frontend/enginesearch.h"
+#include "frontend/engine/enginesearch.h"
 
 inline Position testRecords[kHistoryCapacity];
 inline Board testBoard{};
@@ -34,7 +35,7 @@ inline EvalState& testEval() {
 inline void initEngineTables() {
     static bool done = false;
     if (done) return;
-    initAttacks();
+    if (!initAttacks()) std::abort();
     initKeys();
     done = true;
 }

@@ -13,6 +13,7 @@
 #include "core/keys.h"
 #include "core/movetext.h"
 #include "core/position.h"
+#include "frontend/output/movetext.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/ordering.h"

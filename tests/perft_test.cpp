@@ -16,6 +16,7 @@
 #include "core/fen.h"
 #include "core/position.h"
 #include "core/castling.h"
+#include "frontend/output/perfttable.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
@@ -367,7 +368,7 @@ void expectTable(const std::vector<std::string>& rows) {
     Position before;
     std::memcpy(&before, &pos, sizeof pos);
     testing::internal::CaptureStdout();
-    perftTable(pos);
+    printPerftTable(pos);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(0, std::memcmp(&before, &pos, sizeof pos)) << "the position changed";
 

@@ -12,7 +12,7 @@
 #include "core/keys.h"
 #include "core/movetext.h"
 #include "core/position.h"
-#include "frontend/usermove.h"
+#include "frontend/game/usermove.h"
 #include "movegen/makemove.h"
 #include "tests/fixtures.h"
 

@@ -13,7 +13,7 @@
 #include "movegen/legal.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "frontend/enginesearch.h"
+#include "frontend/engine/enginesearch.h"
 #include "tests/fixtures.h"
 
 namespace {

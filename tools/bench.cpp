@@ -14,10 +14,10 @@ BenchReport runBenchmark(Search& search, SearchLimits limits, const Board& (*set
     BenchReport report{};
     for (int i = 0; i < kBenchPositions; ++i) {
         const SearchResult r = search.think(setUp(kFirstBenchPosition + i), limits);
-        report.rows[i] = {r.depth, r.branchingSum, r.bestMove};
+        report.rows[i] = {r.depth, r.meanBranching, r.bestMove};
         report.nodes += r.nodes;
         report.depthSum += float(r.depth);
-        report.branchingSum += r.branchingSum;
+        report.branchingSum += r.meanBranching;
     }
     report.nominalSeconds = std::uint64_t(kBenchBudgetCs) * kBenchPositions / 100;
     return report;

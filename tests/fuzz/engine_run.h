@@ -11,7 +11,7 @@
 
 #include "core/platform.h"
 #include "frontend/loop.h"
-#include "frontend/runbounds.h"
+#include "frontend/engine/runbounds.h"
 
 // "bench" searches forty positions and "perft" counts five plies from any
 // position it is given; both are left out, so that a run stays short.

@@ -1,8 +1,0 @@
-// The console's board diagram ("t"), with the side to move, castling rights,
-// en passant square, counters and key below it.
-#ifndef TORVO_FRONTEND_BOARD_H
-#define TORVO_FRONTEND_BOARD_H
-
-void showBoard();
-
-#endif

@@ -1,0 +1,11 @@
+#include "frontend/engine/enginesearch.h"
+
+TranspositionTable& engineTable() {
+    static TranspositionTable table;
+    return table;
+}
+
+Search& engineSearch() {
+    static Search search(engineTable());
+    return search;
+}

@@ -1,0 +1,164 @@
+#include "frontend/engine/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "book/book.h"
+#include "core/platform.h"
+#include "frontend/engine/bookpath.h"
+#include "frontend/engine/enginesearch.h"
+#include "frontend/engine/tablesize.h"
+#include "frontend/game/timecontrol.h"
+
+namespace {
+constexpr int kDefaultHashMiB = 96;
+constexpr int kMaxOverheadMs = 5000;
+
+// The book is used whenever there is one, until OwnBook turns it off.
+EngineOptions defaults() {
+    return EngineOptions{kDefaultHashMiB, 1, 1, false, kMaxElo, false, true, kBookFileName, kDefaultReserveMs};
+}
+
+EngineOptions options = defaults();
+
+// A decimal integer held inside [low, high]; false when the text is not one.
+bool parseNumber(const std::string& text, int low, int high, int& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (*end != 0) return false;
+    value = int(v < low ? low : v > high ? high : v);
+    return true;
+}
+
+// "true"/"false" (UCI) or "1"/"0" (xboard).
+bool parseCheck(const std::string& text, bool& value) {
+    if (text == "true" || text == "1") value = true;
+    else if (text == "false" || text == "0") value = false;
+    else return false;
+    return true;
+}
+
+std::string number(int n) { return std::to_string(n); }
+
+std::string setHash(const std::string& v) {
+    int mib;
+    if (!parseNumber(v, kMinTableMiB, kMaxTableMiB, mib)) return {};
+    options.hashMiB = mib;
+    sizeTableMiB(mib);
+    return {};
+}
+
+std::string clearHash(const std::string&) {
+    renewTable();
+    return {};
+}
+
+std::string setPonder(const std::string& v) {
+    parseCheck(v, options.ponder);
+    return {};
+}
+
+std::string setOwnBook(const std::string& v) {
+    parseCheck(v, options.ownBook);
+    return {};
+}
+
+std::string setBookFile(const std::string& v) {
+    if (v.empty()) return {};
+    options.bookFile = v;
+    if (openBookByName(v.c_str())) return {};
+    return "book file " + v + " not found";
+}
+
+std::string setMoveOverhead(const std::string& v) {
+    parseNumber(v, 0, kMaxOverheadMs, options.moveOverheadMs);
+    return {};
+}
+
+std::string setThreadsText(const std::string& v) {
+    int n;
+    if (parseNumber(v, 1, kMaxThreads, n)) setThreads(n);
+    return {};
+}
+
+std::string setMultiPvText(const std::string& v) {
+    int n;
+    if (parseNumber(v, 1, kMaxMultiPv, n)) setMultiPv(n);
+    return {};
+}
+
+std::string setLimitStrengthText(const std::string& v) {
+    bool on;
+    if (parseCheck(v, on)) setLimitStrength(on);
+    return {};
+}
+
+std::string setEloText(const std::string& v) {
+    int n;
+    if (parseNumber(v, kMinElo, kMaxElo, n)) setElo(n);
+    return {};
+}
+
+constexpr XboardShows F = XboardShows::Feature, O = XboardShows::OwnWord;
+
+//  name                 kind                 xboard  min      max           default                                    set
+const OptionRow kRows[] = {
+    {"Hash", OptionKind::Spin, O, kMinTableMiB, kMaxTableMiB, [] { return number(kDefaultHashMiB); }, setHash},
+    {"Ponder", OptionKind::Check, O, 0, 1, [] { return number(0); }, setPonder},
+    {"OwnBook", OptionKind::Check, F, 0, 1, [] { return number(options.ownBook && bookAvailable()); }, setOwnBook},
+    {"BookFile", OptionKind::File, F, 0, 0, [] { return options.bookFile; }, setBookFile},
+    {"Clear Hash", OptionKind::Button, F, 0, 0, [] { return std::string(); }, clearHash},
+    {"Move Overhead", OptionKind::Spin, F, 0, kMaxOverheadMs, [] { return number(kDefaultReserveMs); },
+     setMoveOverhead},
+    {"Threads", OptionKind::Spin, O, 1, kMaxThreads, [] { return number(1); }, setThreadsText},
+    {"MultiPV", OptionKind::Spin, F, 1, kMaxMultiPv, [] { return number(1); }, setMultiPvText},
+    {"UCI_LimitStrength", OptionKind::Check, F, 0, 1, [] { return number(0); }, setLimitStrengthText},
+    {"UCI_Elo", OptionKind::Spin, F, kMinElo, kMaxElo, [] { return number(kMaxElo); }, setEloText},
+};
+
+bool sameName(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && !b[i];
+}
+}  // namespace
+
+const EngineOptions& engineOptions = options;
+
+const OptionTable& engineOptionTable() {
+    static const OptionTable table{kRows, int(sizeof kRows / sizeof kRows[0])};
+    return table;
+}
+
+int optionMax(const OptionRow& row) { return row.set == setThreadsText ? maxThreads() : row.max; }
+
+const OptionRow* findOption(const std::string& name) {
+    for (const OptionRow& row : kRows)
+        if (sameName(name, row.name)) return &row;
+    return {};
+}
+
+void resetEngineOptions() { options = defaults(); }
+
+int maxThreads() { return std::min(std::max(hardwareThreads(), 1), kMaxThreads); }
+
+void setThreads(int threads) {
+    options.threads = std::min(std::max(threads, 1), maxThreads());
+    engineSearch().prepare(options.threads);
+}
+
+void setMultiPv(int lines) { options.multiPv = std::min(std::max(lines, 1), kMaxMultiPv); }
+
+void setLimitStrength(bool on) { options.limitStrength = on; }
+
+void setElo(int elo) { options.elo = std::min(std::max(elo, kMinElo), kMaxElo); }
+
+void applyEngineOptions(SearchLimits& limits) {
+    limits.threads = options.threads;
+    limits.multiPv = options.multiPv;
+    limits.elo = options.limitStrength ? options.elo : 0;
+}

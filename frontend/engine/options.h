@@ -1,0 +1,75 @@
+// The engine's options, each defined once in one table: its name, its kind,
+// its default and range, and what a change does. UCI lists them in its reply
+// to "uci" and takes them with "setoption"; xboard announces them with
+// "feature option=..." and takes them with "option NAME=VALUE" (the table's
+// size and the threads through its own words "memory" and "cores"); the
+// console's "nivel" sets the strength. Every search reads them through
+// applyEngineOptions.
+#ifndef TORVO_FRONTEND_ENGINE_OPTIONS_H
+#define TORVO_FRONTEND_ENGINE_OPTIONS_H
+
+#include <cstdint>
+#include <string>
+
+#include "search/limits.h"
+
+struct EngineOptions {
+    int hashMiB;
+    int threads;
+    int multiPv;
+    bool limitStrength;
+    int elo;
+    bool ponder;  // UCI: the GUI lets the engine ponder ("go ponder" comes from the GUI itself)
+    bool ownBook;
+    std::string bookFile;
+    int moveOverheadMs;  // kept in reserve on every clock
+};
+
+extern const EngineOptions& engineOptions;
+
+enum class OptionKind : std::uint8_t { Spin, Check, String, File, Button };
+
+// How an option is shown to xboard: announced with "feature option=", or
+// through a word of the protocol's own ("memory", "cores", "hard"/"easy").
+enum class XboardShows : std::uint8_t { Feature, OwnWord };
+
+struct OptionRow {
+    const char* name;  // as both protocols show it; matched without regard to case
+    OptionKind kind;
+    XboardShows xboard;
+    int min, max;  // Spin
+    // The value shown as the default (for a spin or check its number, 0 or 1
+    // for a check; for text the text), read when the options are listed.
+    std::string (*shownDefault)();
+    // Takes a value given as text (a Button's is ignored; a number out of
+    // range is held at its end; text that is no value is ignored); returns the
+    // trouble to report in English, or nothing.
+    std::string (*set)(const std::string& value);
+};
+
+// Every row, in the order the protocols list them.
+struct OptionTable {
+    const OptionRow* rows;
+    int count;
+};
+const OptionTable& engineOptionTable();
+// The largest value of a spin (the threads: as many as the machine has).
+int optionMax(const OptionRow& row);
+// The row named name (any case), or nullptr.
+const OptionRow* findOption(const std::string& name);
+
+// Start-up: the defaults (one thread, one line, full strength, the book when
+// one was found, 100 ms in reserve; the table's size is set by the caller).
+void resetEngineOptions();
+// Each holds its value in range.
+void setThreads(int threads);
+void setMultiPv(int lines);
+void setLimitStrength(bool on);
+void setElo(int elo);
+// The threads this machine offers a search.
+int maxThreads();
+
+// The options into a search's limits.
+void applyEngineOptions(SearchLimits& limits);
+
+#endif

@@ -1,0 +1,149 @@
+#include "frontend/game/game.h"
+
+#include <cstdio>
+
+#include "core/fen.h"
+#include "core/position.h"
+#include "frontend/protocol/mode.h"
+#include "frontend/engine/tablesize.h"
+#include "frontend/game/usermove.h"
+#include "movegen/makemove.h"
+
+namespace {
+
+GameControl record;
+Position records[kHistoryCapacity];
+Board board = [] {
+    Board b;
+    startBoard(b, Position{}, records, kHistoryCapacity);
+    return b;
+}();
+
+// The position of the FEN text replaces the game (its history empty): the
+// game runs; the table is renewed when renew is set.
+FenError install(const char* fen, bool renew) {
+    Position parsed;
+    const FenError error = parseFen(fen, parsed);
+    if (error != FenError::None) return error;
+    startBoard(board, parsed, records, kHistoryCapacity);
+    record.gameOver = false;
+    if (renew) renewTable();
+    return FenError::None;
+}
+
+// The console echoes the text, and an error is reported in the mode's words.
+bool setUp(const char* fen) {
+    if (consoleMode()) std::printf("# FEN %s\n", fen);
+    const FenError error = install(fen, true);
+    if (error != FenError::None) std::fputs(fenErrorMessage(error), stdout);
+    return error == FenError::None;
+}
+}  // namespace
+
+const GameControl& game = record;
+
+const Board& gameBoard() { return board; }
+
+void resetGame() {
+    record = GameControl{};
+    record.postThinking = true;
+    bothSidesFromInput();
+}
+
+void newGame() {
+    record.analyzing = false;
+    bothSidesFromInput();
+    setUp(builtinPositions[0]);
+    record.bookMisses = 0;
+    record.ponderAllowed = false;
+}
+
+bool setUpGame(const char* fen) {
+    if (!setUp(fen)) return false;
+    bothSidesFromInput();
+    record.ponderAllowed = false;
+    return true;
+}
+
+bool setUpBuiltinGame(int n) {
+    if (n < 0 || n >= kBuiltinPositionCount) return false;
+    return setUpGame(builtinPositions[n]);
+}
+
+bool installGame(const char* fen) {
+    if (install(fen, false) != FenError::None) return false;
+    bothSidesFromInput();
+    return true;
+}
+
+bool playUserMove(const char* word) {
+    const Move m = parseUserMove(board.pos, word);
+    if (m == 0 || record.gameOver) return false;
+    // A game longer than the history can hold is refused move by move.
+    if (recordCount(board) >= kMaxGamePlies) return false;
+    return makeMove(board, m);
+}
+
+void playEngineMove(Move m) { makeMove(board, m); }
+
+bool takeBackMove() {
+    record.ponderAllowed = false;
+    return takeBack(board);
+}
+
+void takeBackTwoMoves() {
+    takeBack(board);
+    takeBack(board);
+    record.ponderAllowed = false;
+    renewTable();
+}
+
+void bothSidesFromInput() { record.userPlays[White] = record.userPlays[Black] = true; }
+
+void engineTakesSideToMove() { engineTakesColour(board.pos.side); }
+
+void engineTakesColour(int c) {
+    record.userPlays[c] = false;
+    record.userPlays[c ^ 1] = true;
+}
+
+void engineStopsPlaying() { record.userPlays[board.pos.side] = true; }
+
+void markGameOver() {
+    record.ponderAllowed = false;
+    bothSidesFromInput();
+    record.gameOver = true;
+}
+
+void endGame(const char* resultLine) {
+    markGameOver();
+    std::fputs(resultLine, stdout);
+}
+
+void allowPondering() { record.ponderAllowed = true; }
+
+void forbidPondering() { record.ponderAllowed = false; }
+
+void resumeGame() { record.gameOver = false; }
+
+void startAnalysis() {
+    record.analyzing = true;
+    engineTakesSideToMove();
+}
+
+void leaveAnalysis() { record.analyzing = false; }
+
+void setPonderOn(bool on) {
+    record.ponderOn = on;
+    if (on) record.ponderMove = 0;
+}
+
+void setPondering(bool on) { record.pondering = on; }
+
+void setPonderMove(Move m) { record.ponderMove = m; }
+
+void setPostThinking(bool on) { record.postThinking = on; }
+
+void countBookMiss() {
+    if (record.bookMisses < kMaxBookMisses) ++record.bookMisses;
+}

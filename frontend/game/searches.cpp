@@ -1,0 +1,99 @@
+#include "frontend/game/searches.h"
+
+#include <cstdio>
+
+#include "book/book.h"
+#include "frontend/output/booklist.h"
+#include "core/movetext.h"
+#include "core/position.h"
+#include "frontend/game/game.h"
+#include "frontend/game/gameend.h"
+#include "frontend/protocol/input.h"
+#include "frontend/protocol/listen.h"
+#include "frontend/protocol/mode.h"
+#include "frontend/engine/options.h"
+#include "frontend/output/movetext.h"
+#include "frontend/engine/runbounds.h"
+#include "frontend/game/timecontrol.h"
+#include "movegen/legal.h"
+#include "search/search.h"
+
+namespace {
+constexpr int kResignScore = -900;
+// The score of a move that mates at once (mated at ply 1).
+constexpr int kMatesWithThisMove = kMateScore - 1;
+constexpr int kPonderBudgetCs = 3600;
+}  // namespace
+
+Move bookMove(BookListing listing) {
+    if (!bookAvailable() || !engineOptions.ownBook || game.bookMisses >= kMaxBookMisses) return 0;
+    // A record that does not fit the position (a damaged book, a key
+    // collision) is not played.
+    const Move m = listBookMoves(gamePosition(), listing);
+    if (m && isLegal(gamePosition(), m)) return m;
+    countBookMiss();
+    return 0;
+}
+
+SearchLimits searchLimitsFor(SearchKind kind) {
+    SearchLimits limits;
+    // An analysis has no time limit: only input, a mate or the depth ends it.
+    limits.timeBudgetMs = kind == SearchKind::Ponder     ? budgetMs(kPonderBudgetCs)
+                          : kind == SearchKind::Analysis ? kNoTimeLimit
+                                                         : budgetMs(timeControl.timeBudget);
+    limits.maxDepth = timeControl.maxDepth;
+    limits.kind = kind;
+    limits.ponderMove = kind == SearchKind::Ponder ? game.ponderMove : 0;
+    applyEngineOptions(limits);
+    applyRunBounds(limits);
+    return limits;
+}
+
+void takeEngineTurn() {
+    int score = 0;
+    Move reply = 0;
+    Move best = bookMove(consoleMode() ? BookListing::Console : BookListing::Protocol);
+    if (!best) {
+        const SearchResult& result = runSearch(searchLimitsFor(SearchKind::Move), SearchActivity::Thinking);
+        if (result.aborted) return;  // the game was left, or the program ends
+        score = result.score;
+        best = result.bestMove;
+        reply = result.expectedReply();
+    }
+    if (score < kResignScore) {
+        // xboard GUIs end the game on the word "resign"; the result line follows it.
+        if (inputMode == InputMode::Xboard) std::fputs("resign\n", stdout);
+        endGame(gamePosition().side == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
+        return;
+    }
+    // A search that met a dead draw at the root found no move; a legal one is still played.
+    if (!best) best = firstLegalMove(gamePosition());
+    if (best) {
+        playEngineMove(best);
+        // The reply the search expected is the hint, and what the engine ponders on.
+        setPonderMove(reply && isLegalHere(gamePosition(), reply) ? reply : 0);
+        std::fputs("move ", stdout);
+        printMove(best);
+        // The console marks a mate; a GUI's "move" line carries the move alone.
+        std::fputs(score == kMatesWithThisMove && consoleMode() ? "#\n" : "\n", stdout);
+        checkGameEnd();
+        return;
+    }
+    std::fputs("# No hay movimientos legales.\n", stdout);
+    engineStopsPlaying();
+}
+
+void ponder() {
+    // The reply the engine's last search expected, while it is still the position's.
+    if (game.ponderMove && !isLegalHere(gamePosition(), game.ponderMove)) setPonderMove(0);
+    // A word that came during the last search is answered first.
+    if (!game.ponderOn || !game.ponderAllowed || deferredWordWaiting()) return;
+    // The search thinks on the position after the expected reply, when there is one.
+    setPondering(true);
+    runSearch(searchLimitsFor(SearchKind::Ponder), SearchActivity::Pondering);
+    setPondering(false);
+}
+
+void analyse() { runSearch(searchLimitsFor(SearchKind::Analysis), SearchActivity::Analysing); }
+
+void testSearch() { runSearch(searchLimitsFor(SearchKind::Move), SearchActivity::Thinking); }

@@ -1,0 +1,82 @@
+// Time control: the budget and depth limit of the engine's next search and the
+// rules that set them: a fixed time per move ("st", "tiempo"), a fixed depth
+// ("sd", "prof"), the xboard "level" with its budget from every "time", and
+// the one-hour default of a new game.
+#ifndef TORVO_FRONTEND_GAME_TIMECONTROL_H
+#define TORVO_FRONTEND_GAME_TIMECONTROL_H
+
+#include <cstdint>
+
+enum class TimeControlKind : std::uint8_t {
+    FixedBudget,     // the budget stays as "st", "sd", the console or "new" left it
+    MovesPerPeriod,  // "level M B I" with M > 0: every move gets the same share of the period
+    WholeGame,       // "level 0 B I": a share of the clock that "time" reports, with the increment
+};
+
+struct TimeControl {
+    int timeBudget;  // centiseconds the next search may use
+    int maxDepth;    // deepest iteration of the next search, 1..kMaxPly
+    TimeControlKind kind;
+    int levelMoves;        // the last "level": moves per period,
+    int levelSeconds;      // base time in seconds,
+    int levelIncrementCs;  // increment in centiseconds (fractional seconds stay exact)
+};
+
+extern TimeControl timeControl;
+
+constexpr int kOneHourCs = 360000;
+
+// Every time read from input (clock, base time, increment) is held at 0 to
+// 100 days, and a level's moves per period at 0 to 10000, so that no budget
+// arithmetic can overflow and all builds agree.
+constexpr std::int64_t kMaxClockCs = 100LL * 24 * 3600 * 100;
+constexpr std::int64_t kMaxLevelMoves = 10000;
+
+// The time kept in reserve on every clock, for the GUI's and the pipe's
+// delays: the default of the Move Overhead option, in both protocols.
+constexpr int kDefaultReserveMs = 100;
+
+// The most a move may plan to use of a clock of clockMs with reserveMs kept
+// back: three quarters of what the clock holds after the reserve, so that the
+// last part of a clock is never planned for.
+std::int64_t clockCap(std::int64_t clockMs, std::int64_t reserveMs);
+
+// The budget of one move in cs: timeCs / parts plus half of incrementCs, and
+// never more than clockCap allows on a clock of clockCs with reserveMs kept
+// back (the Move Overhead option; the default when not given). Every argument is
+// first held at its range (times 0..kMaxClockCs, parts from 1), in 64-bit
+// arithmetic.
+int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs,
+               std::int64_t reserveMs = kDefaultReserveMs);
+
+// Start-up defaults: 5 seconds a move, no depth limit.
+void resetTimeControl();
+// "new": an hour for the next move and no depth limit; the level stays.
+void newGameBudget();
+// "st" and "tiempo": seconds per move (from 1; more than an hour is an hour), no depth limit.
+void setSecondsPerMove(int seconds);
+// "sd" and "prof": a fixed depth (from 1; deeper than kMaxPly is kMaxPly) and an hour per move.
+void setFixedDepth(int depth);
+// "level": moves per period (0 for the whole game), base time in minutes or
+// minutes:seconds, increment in seconds (fractions allowed). Leaves everything
+// unchanged and returns false when a value cannot be read.
+bool applyLevel(const char* moves, const char* base, const char* increment);
+// "time": the budget under the current control for a clock of clockCs (never
+// more than clockCap allows); the fixed budget is left alone.
+void applyClock(int clockCs);
+// The budget in cs that "time" would give for a clock of clockCs.
+int budgetFromClock(int clockCs);
+// UCI's budget in ms for a clock of clockMs with an increment of incrementMs
+// and movesToGo moves to the next time control (0: none): the clock divided
+// by the moves + 1; else half the increment and a thirtieth of the clock; else
+// a fortieth. Less overheadMs, and never more than clockCap allows with it
+// as the reserve; at least 0. Every value is held at its range first, so
+// none can overflow it or lift the cap.
+std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
+                            std::int64_t overheadMs);
+
+// The milliseconds a search of a budget of budgetCs may run: it ends one
+// centisecond before the budget is used up.
+std::int64_t budgetMs(int budgetCs);
+
+#endif

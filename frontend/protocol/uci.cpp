@@ -1,0 +1,431 @@
+#include "frontend/protocol/uci.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "core/fen.h"
+#include "core/movetext.h"
+#include "core/platform.h"
+#include "core/position.h"
+#include "frontend/output/booklist.h"
+#include "frontend/protocol/commands.h"
+#include "frontend/engine/bookpath.h"
+#include "frontend/game/searches.h"
+#include "frontend/engine/enginesearch.h"
+#include "frontend/game/game.h"
+#include "frontend/protocol/input.h"
+#include "frontend/protocol/listen.h"
+#include "frontend/protocol/mode.h"
+#include "frontend/engine/options.h"
+#include "frontend/engine/runbounds.h"
+#include "frontend/engine/tablesize.h"
+#include "frontend/game/timecontrol.h"
+#include "frontend/game/usermove.h"
+#include "frontend/version.h"
+#include "movegen/legal.h"
+#include "movegen/makemove.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+namespace {
+
+// Lines that wait are held to this many bytes in all; a GUI that sends more
+// during one search is told that the rest was dropped.
+constexpr std::size_t kMaxWaitingBytes = std::size_t(64) << 20;
+
+// One UCI command: its word, what it does with its line, and what becomes of
+// it when it arrives while a "go" runs.
+struct UciCommand {
+    const char* name;
+    void (*run)(const char* line);
+    During duringGo;
+};
+
+
+// The input as it is taken in order: lines that arrived during a search and
+// have not been handled yet, then standard input. A search's words are the
+// lines that follow its "go".
+std::deque<std::string> waitingLines;
+std::size_t waitingBytes = 0;
+bool inputEndQueued = false;  // the end of input has been taken in (as "quit")
+
+// The running "go".
+struct RunningGo {
+    bool active = false;
+    bool unlimited = false;  // "go infinite" or "go ponder": only a word ends it
+    bool pondering = false;  // "go ponder" that no "ponderhit" has turned into the engine's own search
+    bool released = false;   // "stop", "ponderhit" or "quit" came: the best move may go out
+    std::int64_t budgetAtPonderhit = kNoTimeLimit;
+};
+RunningGo running;
+
+std::vector<std::string> splitWords(const char* line) {
+    std::vector<std::string> words;
+    const char* p = line;
+    while (*p) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        const char* start = p;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p))) ++p;
+        if (p > start) words.emplace_back(start, p);
+    }
+    return words;
+}
+
+// A decimal integer held inside [low, high]; false when the word is not one.
+bool parseNumber(const std::string& word, std::int64_t low, std::int64_t high, std::int64_t& value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    const long long v = std::strtoll(word.c_str(), &end, 10);
+    if (*end != 0) return false;
+    value = v < low ? low : v > high ? high : v;
+    return true;
+}
+
+void sendLine(const char* text) {
+    std::fputs(text, stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+}
+
+void sendIdAndOptions() {
+    std::printf("id name %s %s\n", kEngineName, kEngineVersion);
+    std::printf("id author %s\n", kEngineAuthor);
+    const OptionTable& table = engineOptionTable();
+    for (int i = 0; i < table.count; ++i) {
+        const OptionRow& row = table.rows[i];
+        const std::string shown = row.shownDefault();
+        switch (row.kind) {
+            case OptionKind::Spin:
+                std::printf("option name %s type spin default %s min %d max %d\n", row.name, shown.c_str(), row.min,
+                            optionMax(row));
+                break;
+            case OptionKind::Check:
+                std::printf("option name %s type check default %s\n", row.name, shown == "1" ? "true" : "false");
+                break;
+            case OptionKind::String:
+            case OptionKind::File:
+                std::printf("option name %s type string default %s\n", row.name, shown.c_str());
+                break;
+            case OptionKind::Button: std::printf("option name %s type button\n", row.name); break;
+        }
+    }
+    sendLine("uciok");
+}
+
+// A move as GUIs write it: the promotion letter in either case (a7a8N).
+std::string moveWord(std::string word) {
+    if (word.size() == 5) word[4] = char(std::tolower(static_cast<unsigned char>(word[4])));
+    return word;
+}
+
+// "setoption name NAME [value VALUE]": names are matched without regard to case.
+void setOption(const char* line) {
+    const std::vector<std::string> words = splitWords(line);
+    std::string name;
+    std::size_t i = 1;
+    if (i >= words.size() || words[i] != "name") return;
+    for (++i; i < words.size() && words[i] != "value"; ++i) name += (name.empty() ? "" : " ") + words[i];
+    const bool hasValue = i < words.size();
+    // The value is the rest of the line after "value ", blanks inside kept (a file name).
+    std::string value;
+    if (hasValue) {
+        const char* v = std::strstr(line, " value ");
+        if (v) value = v + 7;
+        while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
+    }
+    const OptionRow* row = findOption(name);
+    if (!row) return;
+    const std::string trouble = row->set(value);
+    if (!trouble.empty()) std::printf("info string %s\n", trouble.c_str());
+}
+
+// "position startpos|fen FEN [moves M...]". A text that is no position leaves
+// the position as it was; an illegal move leaves the position before it.
+void setPosition(const char* line) {
+    const std::vector<std::string> words = splitWords(line);
+    if (words.size() < 2) return;
+    std::size_t i = 1;
+    std::string fen;
+    if (words[i] == "startpos") {
+        fen = builtinPositions[0];  // the start position
+        ++i;
+    } else if (words[i] == "fen") {
+        for (++i; i < words.size() && words[i] != "moves"; ++i) fen += (fen.empty() ? "" : " ") + words[i];
+    } else {
+        return;
+    }
+    if (!installGame(fen.c_str())) {
+        std::printf("info string not a legal position: %s\n", fen.c_str());
+        return;
+    }
+    if (i >= words.size() || words[i] != "moves") return;
+    for (++i; i < words.size(); ++i) {
+        if (!playUserMove(moveWord(words[i]).c_str())) {
+            std::printf("info string illegal move %s: the position is the one before it\n",
+                        words[i].c_str());
+            return;
+        }
+    }
+}
+
+// The reply the search expects after best, when it is legal.
+Move expectedReply(const SearchResult& result, Move best) {
+    const Move reply = result.expectedReply();
+    if (!reply || result.bestMove != best) return 0;
+    Position record;
+    Board after;
+    startBoard(after, gamePosition(), &record, 1);
+    return makeMove(after, best) && isLegalHere(after.pos, reply) ? reply : 0;
+}
+
+void sendBestMove(Move best, Move ponder) {
+    char text[8];
+    if (best == 0) {
+        sendLine("bestmove (none)");
+        return;
+    }
+    std::printf("bestmove %s", moveText(best, text));
+    if (ponder) std::printf(" ponder %s", moveText(ponder, text));
+    sendLine("");
+}
+
+// Takes one line of input into the waiting lines; the end of input counts as
+// "quit". False when the input had ended already.
+bool takeInputLine(bool block) {
+    static char line[kLineSize];
+    if (inputEndQueued || (!block && !lineWaiting())) return false;
+    if (!readLine(line)) {
+        inputEndQueued = true;
+        waitingLines.emplace_back("quit");
+        return true;
+    }
+    const std::size_t size = std::strlen(line) + 1;
+    if (waitingBytes + size > kMaxWaitingBytes) {
+        sendLine("info string input queue full: a line was dropped");
+        return true;
+    }
+    waitingBytes += size;
+    waitingLines.emplace_back(line);
+    return true;
+}
+
+std::string takeWaitingLine() {
+    std::string line = std::move(waitingLines.front());
+    waitingLines.pop_front();
+    waitingBytes -= line.size() + 1;
+    return line;
+}
+
+const UciCommand* commandOf(const std::string& line);
+void stopCommand(const char*);
+void go(const char* line);
+
+// The words that follow the running "go", in order: "stop", "ponderhit",
+// "isready" and "quit" act on it, unknown lines are ignored, and the first
+// other line waits, and with it everything after it (it belongs to a later
+// search). A search without a limit of its own ("go infinite", "go ponder")
+// also ends, as after "stop", when another "go" or a "quit" waits: nothing
+// else would end it before them.
+void answerDuringGo() {
+    bool laterSearchOrQuit = false;
+    while (!waitingLines.empty()) {
+        const UciCommand* command = commandOf(waitingLines.front());
+        const During during = command ? command->duringGo : During::Ignore;
+        if (during == During::Wait) {
+            for (const std::string& line : waitingLines)
+                if (const UciCommand* c = commandOf(line); c && (c->duringGo == During::Quit || c->run == go))
+                    laterSearchOrQuit = true;
+            break;
+        }
+        const std::string line = takeWaitingLine();
+        if (command && during != During::Ignore) command->run(line.c_str());
+    }
+    if (laterSearchOrQuit && running.unlimited) stopCommand(nullptr);
+}
+
+// After a "go infinite" or "go ponder" search that ended by itself, the best
+// move waits for "stop" or "ponderhit"; "isready" is answered meanwhile.
+void waitForStop() {
+    answerDuringGo();
+    while (!running.released && takeInputLine(true)) answerDuringGo();
+}
+
+void go(const char* line) {
+    const std::vector<std::string> words = splitWords(line);
+    std::int64_t value = 0, clock[2] = {-1, -1}, increment[2] = {0, 0}, movesToGo = 0, moveTime = -1;
+    std::int64_t depth = 0, nodes = 0, mate = 0;
+    bool infinite = false, ponder = false;
+    std::vector<Move> searchMoves;
+    constexpr std::int64_t kLongest = 1000000000000LL;  // milliseconds: more than thirty years
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        const bool hasNext = i + 1 < words.size();
+        auto number = [&](std::int64_t low, std::int64_t high, std::int64_t& out) {
+            if (hasNext && parseNumber(words[i + 1], low, high, value)) {
+                out = value;
+                ++i;
+            }
+        };
+        if (w == "wtime") number(0, kLongest, clock[White]);
+        else if (w == "btime") number(0, kLongest, clock[Black]);
+        else if (w == "winc") number(0, kLongest, increment[White]);
+        else if (w == "binc") number(0, kLongest, increment[Black]);
+        else if (w == "movestogo") number(0, 100000, movesToGo);
+        else if (w == "movetime") number(0, kLongest, moveTime);
+        else if (w == "depth") number(1, kMaxPly, depth);
+        else if (w == "nodes") number(1, kLongest, nodes);
+        else if (w == "mate") number(1, kMaxPly, mate);
+        else if (w == "infinite") infinite = true;
+        else if (w == "ponder") ponder = true;
+        else if (w == "searchmoves") {
+            // Moves up to the next word that is no move; one that is not legal here is left out.
+            MoveText text;
+            for (; i + 1 < words.size() && parseMoveText(words[i + 1].c_str(), text); ++i)
+                if (const Move m = parseUserMove(gamePosition(), moveWord(words[i + 1]).c_str())) searchMoves.push_back(m);
+        }
+    }
+
+    // The book first, for a move of the engine's own.
+    if (engineOptions.ownBook && !ponder && !infinite && searchMoves.empty()) {
+        if (const Move m = bookMove(BookListing::Uci)) {
+            sendBestMove(m, 0);
+            return;
+        }
+    }
+
+    SearchLimits limits;
+    limits.timeBudgetMs = kNoTimeLimit;
+    limits.maxDepth = kMaxPly;
+    limits.kind = infinite ? SearchKind::Analysis : ponder ? SearchKind::Ponder : SearchKind::Move;
+    limits.nodeLimit = std::uint64_t(nodes);
+    if (!searchMoves.empty()) {
+        limits.rootMoves = searchMoves.data();
+        limits.rootMoveCount = int(searchMoves.size());
+    }
+    if (depth) limits.maxDepth = int(depth);
+    if (mate) limits.maxDepth = int(2 * mate - 1 < kMaxPly ? 2 * mate - 1 : kMaxPly);
+    std::int64_t budget = kNoTimeLimit;
+    if (moveTime >= 0) {
+        budget = moveTime > kOneHourCs * 10 ? kOneHourCs * 10 : moveTime;
+    } else if (clock[gamePosition().side] >= 0) {
+        const int side = gamePosition().side;
+        budget = budgetForClock(clock[side], increment[side], movesToGo, engineOptions.moveOverheadMs);
+    }
+    if (!infinite && !ponder) limits.timeBudgetMs = budget;
+    applyEngineOptions(limits);
+    applyRunBounds(limits);
+
+    running = RunningGo{};
+    running.active = true;
+    running.pondering = ponder;
+    running.unlimited = infinite || ponder;
+    running.budgetAtPonderhit = infinite ? kNoTimeLimit : budget;
+    const SearchResult& result = runSearch(limits, SearchActivity::Thinking);
+    // The search's totals ("info nodes ...") came with its end, from the reporter.
+    running.active = false;
+    if ((infinite || ponder) && !running.released) waitForStop();
+
+    Move best = result.bestMove;
+    // A search that met a dead draw at the root still plays a legal move.
+    if (best == 0)
+        best = firstLegalMove(gamePosition(), searchMoves.empty() ? nullptr : searchMoves.data(),
+                              int(searchMoves.size()));
+    sendBestMove(best, best ? expectedReply(result, best) : 0);
+}
+
+// Between searches "stop" and "ponderhit" have nothing to act on.
+void stopCommand(const char*) {
+    running.released = true;
+    if (running.active) engineSearch().requestStop();
+}
+
+void ponderhitCommand(const char*) {
+    if (running.active && running.pondering) {
+        running.pondering = false;
+        engineSearch().startClock(running.budgetAtPonderhit);
+    }
+    running.released = true;
+}
+
+void quitCommand(const char*) {
+    requestQuit();
+    stopCommand(nullptr);
+}
+
+void uciCommand(const char*) { sendIdAndOptions(); }
+void isreadyCommand(const char*) { sendLine("readyok"); }
+void ucinewgameCommand(const char*) { newGame(); }
+void bookCommand(const char*) { sendUciBookMoves(gamePosition()); }
+
+constexpr During W = During::Wait, N = During::Now, M = During::MoveNow, Q = During::Quit;
+
+// Every UCI command, and what it does when it arrives while a "go" runs: acts
+// at once (N), ends the search with its move (M), ends the program (Q) or
+// waits, with every line after it, until the search has ended (W). Lines
+// that are no command ("debug", "register", unknown words) are ignored, also
+// during a search.
+//   name          run                during go
+const UciCommand kCommands[] = {
+    {"uci", uciCommand, W},
+    {"isready", isreadyCommand, N},
+    {"setoption", setOption, W},
+    {"ucinewgame", ucinewgameCommand, W},
+    {"position", setPosition, W},
+    {"go", go, W},
+    {"stop", stopCommand, M},
+    {"ponderhit", ponderhitCommand, N},
+    {"quit", quitCommand, Q},
+    {"book", bookCommand, W},
+};
+
+const UciCommand* commandOf(const std::string& line) {
+    std::size_t start = 0;
+    while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
+    std::size_t end = start;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+    const std::string word = line.substr(start, end - start);
+    for (const UciCommand& c : kCommands)
+        if (word == c.name) return &c;
+    return nullptr;
+}
+
+void handleCommand(const char* line) {
+    if (const UciCommand* command = commandOf(line)) command->run(line);
+}
+
+}  // namespace
+
+void enterUciMode(bool answerUci) {
+    inputMode = InputMode::Uci;
+    setSearchListener(listenUci);
+    waitingLines.clear();
+    waitingBytes = 0;
+    inputEndQueued = false;
+    bothSidesFromInput();
+    if (answerUci) {
+        std::fputs("\n", stdout);
+        sendIdAndOptions();
+    }
+}
+
+bool runUciCommand() {
+    if (waitingLines.empty() && !takeInputLine(true)) return false;
+    const std::string line = takeWaitingLine();
+    handleCommand(line.c_str());
+    return !quitRequested();
+}
+
+void listenUci() {
+    if (!running.active) return;
+    while (takeInputLine(false)) {
+    }
+    answerDuringGo();
+}
