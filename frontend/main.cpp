@@ -1,4 +1,12 @@
-// Program entry.
+// Program entry: "torvo analyse ..." annotates game collections; anything
+// else is the engine.
+#include <cstring>
+
+#include "frontend/analyse/run.h"
 #include "frontend/loop.h"
 
-int main(int argc, char** argv) { return runEngine(argc, argv); }
+int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "analyse") == 0 || std::strcmp(argv[1], "analyze") == 0))
+        return runAnalyse(argc - 2, argv + 2);
+    return runEngine(argc, argv);
+}

@@ -7,8 +7,8 @@ The engine's folders form layers, and every include points down or stays in its 
     core      <- movegen <- book  <---------------------'
 
 core includes nothing outside core; book uses only core and movegen; nothing below the front
-end includes a front-end header. tools/ holds the console's tools that search (the benchmark):
-above the search, below the front end that runs them.
+end includes a front-end header. tools/ holds the tools that search (the benchmark, the analysis of
+games): above the search, below the front end that runs them.
 
 Two more rules of the same kind: the search's working state (search/state.h) is private to
 search/ (nothing else, tests included, includes it), and nothing in the five lower folders

@@ -130,6 +130,12 @@ if step "native Release build (build)" scripts/build.sh native build \
     # (before ctest, whose summary stays the last of the output).
     [ -d web/node_modules ] && step "engine output in the forms the web page reads (native build)" \
         bash -c "cd web && ENGINE='$root/build/torvo' node --test test/engine-lines.test.mjs"
+    # torvo analyse: its annotated PGN read by the page's chess library, and the same job as a
+    # four-task array on a one-node Slurm cluster that the step starts and stops itself.
+    [ -d web/node_modules ] && step "analyse: annotated PGN read by chess.js (native build)" \
+        node tests/analyse_chessjs.mjs "$root/build/torvo"
+    step "analyse on a one-node Slurm cluster: four slices merged equal one machine's run" \
+        scripts/cluster/test-slurm.sh "$root/build/torvo"
     step "tests: unit tests, transcripts on native, 32-bit and Windows builds (build)" \
         run_ctest build
 fi

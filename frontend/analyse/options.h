@@ -1,0 +1,36 @@
+// The words of "torvo analyse": the inputs, the limit of every search, the
+// parallel jobs, the slice of the input, the output and its format.
+#ifndef TORVO_FRONTEND_ANALYSE_OPTIONS_H
+#define TORVO_FRONTEND_ANALYSE_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+#include "tools/searcher.h"
+
+enum class OutputFormat { Pgn, Jsonl };
+
+struct AnalyseOptions {
+    std::vector<std::string> inputs;  // "-" is standard input
+    AnalysisLimits limits;
+    int jobs = 0;                     // 0: one per processor
+    int shardIndex = 0, shardCount = 1;
+    bool resume = false;
+    std::string output;               // empty: standard output
+    OutputFormat format = OutputFormat::Pgn;
+    bool merge = false;               // the inputs are outputs of shards, to be joined
+    bool progress = true;             // when standard error is a terminal
+    int logEvery = 100;               // games between log lines otherwise
+    std::string search = "alphabeta";
+};
+
+// Reads the words after "analyse"; false with a message in error on a mistake.
+bool parseAnalyseOptions(int argc, char** argv, AnalyseOptions& out, std::string& error);
+
+// The usage text of "torvo analyse".
+const char* analyseUsage();
+
+// Whether the game numbered `number` (1-based) belongs to the slice.
+inline bool inShard(int number, int index, int count) { return (number - 1) % count == index; }
+
+#endif

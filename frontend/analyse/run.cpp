@@ -1,0 +1,257 @@
+#include "frontend/analyse/run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <system_error>
+
+#include "core/attacks.h"
+#include "core/keys.h"
+#include "core/platform.h"
+#include "frontend/analyse/chunks.h"
+#include "frontend/analyse/gametext.h"
+#include "frontend/analyse/inputs.h"
+#include "frontend/analyse/merge.h"
+#include "frontend/analyse/options.h"
+#include "frontend/analyse/progress.h"
+#include "tools/annotate.h"
+#include "tools/pgn.h"
+#include "tools/searcher.h"
+
+namespace {
+constexpr int kUsageStatus = 2;
+constexpr int kFailureStatus = 1;
+
+// The monitor of a run, held for the short turns the jobs take at the input and the output.
+class Hold {
+  public:
+    explicit Hold(PlatformMonitor& m) : m_(m) {
+        if (m_.handle) lockMonitor(m_);
+    }
+    ~Hold() {
+        if (m_.handle) unlockMonitor(m_);
+    }
+
+  private:
+    PlatformMonitor& m_;
+};
+
+void complain(const std::string& message) { std::fprintf(stderr, "torvo analyse: %s\n", message.c_str()); }
+
+// One game's outcome, waiting for its turn at the output.
+struct Outcome {
+    std::string text;     // the output, when analysed
+    std::string problem;  // why it was skipped, when it could not be read
+    std::uint64_t positions = 0;
+};
+
+struct Run {
+    const AnalyseOptions* options = nullptr;
+    InputSet inputs;
+    std::set<int> finished;  // games an earlier run wrote (--resume)
+    std::FILE* out = nullptr;
+    std::unique_ptr<Progress> progress;
+    bool bar = false;  // the progress bar holds the last line of standard error
+
+    // Held by the jobs at the input and the output; a job that has got too far
+    // ahead of the output waits on it.
+    PlatformMonitor monitor;
+    int maxAhead = 1;  // games taken but not yet written
+    int taken = 0;     // games handed to jobs, in order
+
+    std::map<int, Outcome> waiting;  // by the order they were taken in
+    int written = 0;
+    bool writeFailed = false;
+    int analysed = 0, unreadable = 0;
+    std::uint64_t positions = 0;
+
+    // The next game of the slice that is still to do, with the file it comes
+    // from; false when none is left.
+    bool take(GameRecord& record, int& order, std::string& path) {
+        Hold hold(monitor);
+        while (taken - written >= maxAhead && !writeFailed) waitMonitor(monitor);
+        for (;;) {
+            if (writeFailed || !inputs.next(record)) return false;
+            if (!inShard(record.number, options->shardIndex, options->shardCount)) continue;
+            if (finished.count(record.number)) continue;
+            path = inputs.currentPath();
+            order = taken++;
+            return true;
+        }
+    }
+
+    // Writes every outcome whose turn has come, each whole, and flushes.
+    void deliver(int order, Outcome outcome) {
+        Hold hold(monitor);
+        waiting.emplace(order, std::move(outcome));
+        for (auto it = waiting.find(written); it != waiting.end(); it = waiting.find(written)) {
+            Outcome& o = it->second;
+            if (!o.problem.empty()) {
+                if (bar) std::fputc('\n', stderr);
+                complain(o.problem + "; skipped");
+                ++unreadable;
+            } else if (!writeFailed) {
+                if (std::fwrite(o.text.data(), 1, o.text.size(), out) != o.text.size() || std::fflush(out) != 0) {
+                    writeFailed = true;
+                    complain(std::string("cannot write the output: ") + std::strerror(errno));
+                }
+                ++analysed;
+                positions += o.positions;
+            }
+            if (progress) progress->gameDone();
+            waiting.erase(it);
+            ++written;
+            notifyMonitor(monitor);
+        }
+    }
+};
+
+struct Job {
+    Run* run;
+    std::unique_ptr<PositionSearcher> searcher;
+};
+
+void analyseGames(void* arg) {
+    Job& job = *static_cast<Job*>(arg);
+    Run& run = *job.run;
+    GameRecord record;
+    ReplayedGame game;
+    int order = 0;
+    std::string path;
+    while (run.take(record, order, path)) {
+        Outcome o;
+        if (!record.error.empty() || !replayGame(record, game)) {
+            o.problem = path + ":" + std::to_string(record.errorLine) + ": game " + std::to_string(record.number) +
+                        ": " + record.error;
+        } else {
+            const GameAnalysis analysis = analyseGame(game, *job.searcher, [&run] {
+                Hold hold(run.monitor);
+                run.progress->positionDone();
+            });
+            o.text = gameText(run.options->format, record, game, analysis);
+            o.positions = analysis.positions.size();
+        }
+        run.deliver(order, std::move(o));
+    }
+}
+
+// The games of the slice in the inputs, for the progress's time left.
+int countGames(const AnalyseOptions& o, const std::set<int>& finished) {
+    for (const std::string& p : o.inputs)
+        if (p == "-") return 0;
+    InputSet inputs;
+    std::string error;
+    if (!inputs.open(o.inputs, error)) return 0;
+    GameRecord record;
+    int count = 0;
+    while (inputs.next(record))
+        if (inShard(record.number, o.shardIndex, o.shardCount) && !finished.count(record.number)) ++count;
+    return count;
+}
+
+// Keeps the finished games of an existing output (cutting off a game the
+// earlier run did not finish writing) and opens it for more.
+bool openForResume(Run& run, const AnalyseOptions& o) {
+    std::FILE* in = std::fopen(o.output.c_str(), "rb");
+    if (in) {
+        const int c = std::getc(in);
+        if (c != EOF && (c == '{') != (o.format == OutputFormat::Jsonl)) {
+            std::fclose(in);
+            complain(o.output + " was not written in the format asked for: it cannot be resumed");
+            return false;
+        }
+        std::rewind(in);
+        ChunkReader chunks(in, o.format);
+        GameChunk chunk;
+        std::uint64_t keep = 0;
+        while (chunks.next(chunk) && chunk.complete) {
+            run.finished.insert(chunk.number);
+            keep = chunks.completeBytes();
+        }
+        std::fclose(in);
+        std::error_code ec;
+        if (std::filesystem::file_size(o.output, ec) != keep) std::filesystem::resize_file(o.output, keep, ec);
+        if (ec) {
+            complain("cannot cut " + o.output + " to its finished games: " + ec.message());
+            return false;
+        }
+    }
+    run.out = std::fopen(o.output.c_str(), "ab");
+    if (!run.out) complain("cannot write " + o.output + ": " + std::strerror(errno));
+    return run.out != nullptr;
+}
+}  // namespace
+
+int runAnalyse(int argc, char** argv) {
+    AnalyseOptions o;
+    std::string error;
+    if (argc == 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0)) {
+        std::fputs(analyseUsage(), stdout);
+        return 0;
+    }
+    if (!parseAnalyseOptions(argc, argv, o, error)) {
+        complain(error);
+        std::fputs("Try \"torvo analyse --help\".\n", stderr);
+        return kUsageStatus;
+    }
+    if (o.merge) return mergeShards(o) ? 0 : kFailureStatus;
+
+    initAttacks();
+    initKeys();
+    Run run;
+    run.options = &o;
+    if (!run.inputs.open(o.inputs, error)) {
+        complain(error);
+        return kFailureStatus;
+    }
+    if (o.output.empty()) {
+        run.out = stdout;
+    } else if (o.resume) {
+        if (!openForResume(run, o)) return kFailureStatus;
+    } else if (!(run.out = std::fopen(o.output.c_str(), "wb"))) {
+        complain("cannot write " + o.output + ": " + std::strerror(errno));
+        return kFailureStatus;
+    }
+
+    int jobs = o.jobs > 0 ? o.jobs : std::max(1, hardwareThreads() / std::max(1, o.limits.threads));
+    if (!PositionSearcher::parallel() || !createMonitor(run.monitor)) jobs = 1;
+    // The outcomes waiting for an earlier game to be written stay few.
+    run.maxAhead = 4 * jobs;
+    std::vector<Job> workers(static_cast<std::size_t>(jobs));
+    for (Job& job : workers) {
+        job.run = &run;
+        job.searcher.reset(new PositionSearcher(o.limits));
+        if (!job.searcher->ready()) {
+            complain("no memory for a transposition table of " + std::to_string(o.limits.hashMiB) + " MiB");
+            return kFailureStatus;
+        }
+    }
+
+    run.bar = o.progress && standardErrorIsTerminal();
+    run.progress.reset(new Progress(countGames(o, run.finished), run.bar, o.logEvery));
+    std::vector<PlatformThread> threads(workers.size() - 1);
+    std::size_t started = 0;
+    for (std::size_t i = 1; i < workers.size(); ++i)
+        if (startThread(threads[started], analyseGames, &workers[i])) ++started;
+    analyseGames(&workers[0]);
+    for (std::size_t i = 0; i < started; ++i) joinThread(threads[i]);
+    if (run.monitor.handle) destroyMonitor(run.monitor);
+    run.progress->finish();
+
+    if (run.out != stdout && std::fclose(run.out) != 0 && !run.writeFailed) {
+        complain("cannot write " + o.output + ": " + std::strerror(errno));
+        run.writeFailed = true;
+    }
+    const double seconds = run.progress->seconds();
+    std::fprintf(stderr,
+                 "torvo analyse: %d games analysed, %d skipped as unreadable, %zu done before; %llu positions "
+                 "in %.1f s (%.1f positions/s)\n",
+                 run.analysed, run.unreadable, run.finished.size(), (unsigned long long)run.positions, seconds,
+                 seconds > 0 ? double(run.positions) / seconds : 0.0);
+    return run.writeFailed ? kFailureStatus : 0;
+}

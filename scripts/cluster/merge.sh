@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Joins the slices an array of scripts/cluster/analyse-array.sbatch wrote, game by game in the
+# order of the input: the result is byte for byte what one run over the whole input writes.
+#
+#   scripts/cluster/merge.sh TORVO OUTDIR MERGED
+#
+# Fails (and writes nothing usable) when a slice is missing a game's end: run its task again,
+# it resumes.
+set -euo pipefail
+if [ $# -ne 3 ]; then
+    echo "usage: $0 TORVO OUTDIR MERGED" >&2
+    exit 2
+fi
+torvo="$1" outdir="$2" merged="$3"
+shopt -s nullglob
+shards=("$outdir"/shard-*.pgn "$outdir"/shard-*.jsonl)
+if [ ${#shards[@]} -eq 0 ]; then
+    echo "$0: no shard-*.pgn or shard-*.jsonl in $outdir" >&2
+    exit 1
+fi
+exec "$torvo" analyse --merge "${shards[@]}" --output "$merged"

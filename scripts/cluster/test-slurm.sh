@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The cluster run, tested on a real single-node Slurm cluster started here: munged, slurmctld
+# and slurmd on localhost with a private configuration, key, state, spool, ports and logs in a
+# temporary folder. A four-task array of analyse-array.sbatch annotates the engine's match games;
+# merge.sh joins the slices, and the result must be byte for byte the run of one machine. A task
+# that fails must fail the array. The daemons are stopped and the folder removed at the end,
+# whatever happens.
+#
+#   scripts/cluster/test-slurm.sh TORVO [GAMES...]   (as root; default games: bench/results/*.pgn)
+#
+# Debian's slurm-wlm and munge are installed first when missing.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+cluster="$root/scripts/cluster"
+if [ $# -lt 1 ]; then
+    echo "usage: $0 TORVO [GAMES...]" >&2
+    exit 2
+fi
+torvo="$(realpath "$1")"
+shift
+games=("$@")
+[ ${#games[@]} -gt 0 ] || games=("$root"/bench/results/*.pgn)
+limit=(--nodes 1000)
+
+. "$root/scripts/deps.sh"
+ensure_packages slurm-wlm munge
+
+tmp="$(mktemp -d /tmp/torvo-slurm.XXXXXX)"
+chmod 0755 "$tmp"
+export SLURM_CONF="$tmp/slurm.conf"
+
+# Stops the daemons this script started (by the ids in their pid files) and removes the folder.
+stop_cluster() {
+    local status=$? pidfile pid i
+    trap - EXIT INT TERM
+    if [ -f "$tmp/slurmctld.pid" ]; then
+        timeout 10 scontrol shutdown >/dev/null 2>&1 || true
+    fi
+    for pidfile in "$tmp/slurmd.pid" "$tmp/slurmctld.pid" "$tmp/munge/munged.pid"; do
+        [ -f "$pidfile" ] || continue
+        pid="$(cat "$pidfile")"
+        [ -n "$pid" ] || continue
+        [ "$pidfile" = "$tmp/munge/munged.pid" ] && kill -TERM "$pid" 2>/dev/null
+        for i in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            kill -TERM "$pid" 2>/dev/null
+            sleep 1
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+    done
+    if [ "$status" -ne 0 ]; then
+        for log in "$tmp"/*.log "$tmp"/munge/*.log; do
+            [ -f "$log" ] && { echo "---- $log"; tail -n 30 "$log"; }
+        done
+    fi
+    rm -rf "$tmp"
+    exit "$status"
+}
+trap stop_cluster EXIT
+trap 'exit 130' INT TERM
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# munged: its own key (mode 0400), socket, pid, seed and log in a folder of mode 0755.
+mkdir -m 0755 "$tmp/munge"
+dd if=/dev/urandom of="$tmp/munge/munge.key" bs=1024 count=1 status=none
+chmod 0400 "$tmp/munge/munge.key"
+munged --key-file="$tmp/munge/munge.key" --socket="$tmp/munge/munge.socket" \
+    --pid-file="$tmp/munge/munged.pid" --log-file="$tmp/munge/munged.log" \
+    --seed-file="$tmp/munge/munged.seed"
+
+mkdir -p "$tmp/state" "$tmp/spool" "$tmp/out"
+node="$(slurmd -C | head -n 1 | sed 's/^NodeName=[^ ]*/NodeName=localhost/; s/ UpTime=.*//')"
+cat > "$SLURM_CONF" <<CONF
+ClusterName=torvotest
+SlurmctldHost=localhost
+SlurmctldPort=$(free_port)
+SlurmdPort=$(free_port)
+SlurmUser=root
+SlurmdUser=root
+AuthType=auth/munge
+CredType=cred/munge
+AuthInfo=socket=$tmp/munge/munge.socket
+StateSaveLocation=$tmp/state
+SlurmdSpoolDir=$tmp/spool
+SlurmctldPidFile=$tmp/slurmctld.pid
+SlurmdPidFile=$tmp/slurmd.pid
+SlurmctldLogFile=$tmp/slurmctld.log
+SlurmdLogFile=$tmp/slurmd.log
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+MpiDefault=none
+MailProg=/bin/true
+ReturnToService=2
+$node State=UNKNOWN
+PartitionName=test Nodes=localhost Default=YES MaxTime=INFINITE State=UP
+CONF
+
+slurmctld
+slurmd -N localhost
+for i in $(seq 300); do
+    sinfo -h -o %t 2>/dev/null | grep -q '^idle' && break
+    sleep 0.1
+done
+sinfo -h -o %t | grep -q '^idle' || { echo "test-slurm: the node did not come up" >&2; exit 1; }
+echo "test-slurm: a one-node cluster is up ($(sinfo -h -o '%c CPUs, %m MB'))"
+
+cat "${games[@]}" > "$tmp/games.pgn"
+count="$(grep -c '^\[Event ' "$tmp/games.pgn")"
+started=$SECONDS
+sbatch --wait --quiet --array=0-3 --output="$tmp/task-%a.log" --chdir="$tmp" \
+    "$cluster/analyse-array.sbatch" "$torvo" "$tmp/games.pgn" "$tmp/out" "${limit[@]}"
+echo "test-slurm: four tasks over $count games in $((SECONDS - started)) s"
+"$cluster/merge.sh" "$torvo" "$tmp/out" "$tmp/merged.pgn"
+"$torvo" analyse --no-progress --jobs 1 "${limit[@]}" --output "$tmp/single.pgn" "$tmp/games.pgn" 2>/dev/null
+if ! cmp "$tmp/merged.pgn" "$tmp/single.pgn"; then
+    echo "test-slurm: FAILED: the merged slices differ from the run of one machine" >&2
+    exit 1
+fi
+echo "ok      the merged output of the array is byte for byte the run of one machine"
+
+# A task whose run fails fails the array.
+if sbatch --wait --quiet --array=0-1 --output="$tmp/bad-%a.log" --chdir="$tmp" \
+    "$cluster/analyse-array.sbatch" "$torvo" "$tmp/no-such-games.pgn" "$tmp/bad" "${limit[@]}"; then
+    echo "test-slurm: FAILED: an array whose tasks fail returned success" >&2
+    exit 1
+fi
+echo "ok      an array whose tasks fail returns a failure"

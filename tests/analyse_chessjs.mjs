@@ -1,0 +1,64 @@
+// The annotated PGN of `torvo analyse` read by chess.js, the web page's chess library: every
+// game of the output loads, keeps every move of its input's main line, and has an [%eval]
+// comment after each move; marked moves carry their NAG and a variation that chess.js accepts.
+// The input is the engine's match games and a game with comments, nested variations and NAGs.
+//
+//   node tests/analyse_chessjs.mjs TORVO [WEB_DIR]   (WEB_DIR: the page's folder with its
+//                                                      node_modules, default web/)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const engine = resolve(process.argv[2] || join(here, '..', 'build', 'torvo'));
+const web = resolve(process.argv[3] || join(here, '..', 'web'));
+const { Chess } = await import(pathToFileURL(join(web, 'node_modules', 'chess.js', 'dist', 'esm', 'chess.js')).href);
+
+const annotatedGame = `[Event "annotated"]
+[White "A"]
+[Black "B"]
+[Result "0-1"]
+
+{Before the first move} 1. f3?! {weak} (1. e4 $1 {best by test} e5 (1... c5 2. Nf3 (2. c3
+d5) d6 {the Najdorf} 3. d4) 2. Nf3) 1... e5 $1 2. g4?? $4 (2. e4) 2... Qh4# 0-1
+`;
+const results = join(here, '..', 'bench', 'results');
+const inputs = readdirSync(results).filter((n) => n.endsWith('.pgn')).sort().slice(0, 2)
+  .map((n) => readFileSync(join(results, n), 'utf8'));
+const splitGames = (text) => text.split(/\n\s*\n(?=\[)/).map((g) => g.trim()).filter((g) => g.length > 0);
+const inputGames = [annotatedGame, ...inputs.flatMap(splitGames)];
+
+const folder = mkdtempSync(join(tmpdir(), 'torvo-chessjs-'));
+try {
+  const input = join(folder, 'in.pgn');
+  writeFileSync(input, inputGames.join('\n\n') + '\n');
+  const output = execFileSync(engine, ['analyse', '--no-progress', '--nodes', '3000', input],
+    { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+  const outputGames = splitGames(output);
+  assert.equal(outputGames.length, inputGames.length, 'one output game per input game');
+
+  let marked = 0;
+  outputGames.forEach((text, i) => {
+    const read = new Chess();
+    read.loadPgn(text);
+    // chess.js reads no two comments in a row, which the match games have: the input's moves
+    // are read without its comments.
+    const original = new Chess();
+    original.loadPgn(inputGames[i].replace(/\{[^}]*\}/g, ''));
+    assert.deepEqual(read.history(), original.history(), `game ${i + 1}: every move kept`);
+    assert.equal(read.getHeaders().GameNumber, String(i + 1), `game ${i + 1}: its number`);
+    const evals = read.getComments().filter((c) => /\[%eval (-?\d+\.\d\d|#-?\d+)\]/.test(c.comment));
+    // Every position after a move has its evaluation, but a mate on the board.
+    const mated = read.isCheckmate() ? 1 : 0;
+    assert.equal(evals.length, read.history().length - mated, `game ${i + 1}: an [%eval] after every move`);
+    marked += (text.match(/\$[246]\b/g) || []).length;
+  });
+  assert.ok(marked > 0, 'some moves are marked');
+  assert.match(outputGames[0], /2\. g4\s+\$4\s+\{ \[%eval #-1\] \}\s+\( 2\. /, 'the blunder: its NAG and the better move');
+  console.log(`ok      ${outputGames.length} annotated games read by chess.js with every move, ${marked} marks`);
+} finally {
+  rmSync(folder, { recursive: true, force: true });
+}

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""`torvo analyse` as its users run it: slices and their merge, parallel jobs, a run killed and
+resumed, JSON Lines, unreadable games among good ones, and the mistakes of its caller.
+
+Usage: analyse_run.py ENGINE GAMES_DIR
+GAMES_DIR holds PGN collections (the engine's match games in bench/results). Every case prints
+ok or FAILED; the exit status is 1 when any case failed.
+"""
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+ENGINE = sys.argv[1]
+GAMES_DIR = sys.argv[2]
+LIMIT = ["--nodes", "4000"]  # a few milliseconds a position, the same on every run
+failures = []
+
+
+def analyse(*args, stdin=None, timeout=600):
+    return subprocess.run([ENGINE, "analyse", "--no-progress", *args], capture_output=True, timeout=timeout,
+                          input=stdin)
+
+
+def check(condition, what):
+    print(("ok      " if condition else "FAILED  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def game_numbers(pgn):
+    return [int(n) for n in re.findall(rb'^\[GameNumber "(\d+)"\]$', pgn, re.M)]
+
+
+def collection(tmp, files=3):
+    """A few of the match collections as one input."""
+    names = sorted(n for n in os.listdir(GAMES_DIR) if n.endswith(".pgn"))[:files]
+    path = os.path.join(tmp, "games.pgn")
+    with open(path, "wb") as out:
+        for n in names:
+            out.write(read(os.path.join(GAMES_DIR, n)) + b"\n")
+    return path
+
+
+def shards_and_jobs(tmp, games):
+    whole = os.path.join(tmp, "whole.pgn")
+    r = analyse(*LIMIT, "--jobs", "1", games, "--output", whole)
+    check(r.returncode == 0, "one run over the collection")
+    total = len(re.findall(rb"^\[Event ", read(games), re.M))
+    check(game_numbers(read(whole)) == list(range(1, total + 1)), f"every one of the {total} games is annotated once")
+    parts = []
+    for i in range(4):
+        part = os.path.join(tmp, f"part{i}.pgn")
+        r = analyse(*LIMIT, "--shard", f"{i}/4", games, "--output", part)
+        check(r.returncode == 0, f"slice {i} of 4")
+        parts.append(part)
+    seen = sorted(n for p in parts for n in game_numbers(read(p)))
+    check(seen == list(range(1, total + 1)), "the four slices hold every game exactly once")
+    check(all((n - 1) % 4 == i for i, p in enumerate(parts) for n in game_numbers(read(p))),
+          "slice I holds the games numbered I+1, I+5, ...")
+    merged = os.path.join(tmp, "merged.pgn")
+    r = analyse("--merge", *reversed(parts), "--output", merged)
+    check(r.returncode == 0 and read(merged) == read(whole), "the merged slices are byte for byte the one run")
+    two = os.path.join(tmp, "two.pgn")
+    r = analyse(*LIMIT, "--jobs", "2", games, "--output", two)
+    check(r.returncode == 0 and read(two) == read(whole), "two jobs write what one job writes")
+    # A slice cut off in the middle of a game is not merged.
+    with open(parts[1], "r+b") as f:
+        f.truncate(len(read(parts[1])) - 40)
+    r = analyse("--merge", *parts, "--output", merged)
+    check(r.returncode != 0 and b"cut off" in r.stderr, "a slice cut off is refused by the merge")
+    return whole
+
+
+def resume(tmp, games, whole):
+    out = os.path.join(tmp, "resumed.pgn")
+    p = subprocess.Popen([ENGINE, "analyse", "--no-progress", *LIMIT, games, "--output", out],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 120
+    while time.time() < deadline and len(game_numbers(read(out) if os.path.exists(out) else b"")) < 3:
+        time.sleep(0.01)
+    p.send_signal(signal.SIGKILL)
+    p.wait()
+    done = game_numbers(read(out))
+    check(0 < len(done) < len(game_numbers(read(whole))), f"the run is killed after {len(done)} games")
+    # A game half written when the node went down.
+    with open(out, "ab") as f:
+        f.write(read(whole)[len(read(out)):][:300])
+    r = analyse(*LIMIT, games, "--output", out, "--resume")
+    check(r.returncode == 0 and read(out) == read(whole), "the resumed run writes what one unbroken run writes")
+    check(b"%d done before" % len(done) in r.stderr, "the resumed run skips the finished games")
+    r = analyse(*LIMIT, games, "--output", out, "--resume", "--format", "jsonl")
+    check(r.returncode != 0, "a PGN output is not resumed as JSON Lines")
+
+
+def jsonl(tmp, games):
+    epd = os.path.join(tmp, "mates.epd")
+    with open(epd, "w") as f:
+        f.write("6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#;\n")   # White mates in one
+        f.write("r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 30\n")        # Black mates in one
+        f.write("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\n")            # stalemate
+    r = analyse("--depth", "4", "--format", "jsonl", "--multipv", "2", epd)
+    rows = [json.loads(line) for line in r.stdout.decode().splitlines()]
+    check(r.returncode == 0 and len(rows) == 3, "one JSON object per EPD line")
+    check(rows[0]["score"] == {"mate": 1} and rows[0]["best"] == "a1a8", "White's mate in one, from White's view")
+    check(rows[1]["score"] == {"mate": -1} and rows[1]["best"] == "a8a1", "Black's mate in one, from White's view")
+    check(rows[2]["score"] == {"cp": 0} and rows[2]["best"] is None, "stalemate: no search, no move")
+    check(len(rows[0].get("lines", [])) == 2, "two lines with --multipv 2")
+    out = os.path.join(tmp, "games.jsonl")
+    r = analyse(*LIMIT, "--format", "jsonl", "--shard", "0/8", games, "--output", out)
+    rows = [json.loads(line) for line in read(out).decode().splitlines()]
+    keys = {"game", "ply", "fen", "move", "best", "score", "depth", "nodes", "pv", "result"}
+    check(r.returncode == 0 and rows and all(keys <= row.keys() for row in rows), "every JSON object has its fields")
+    check(all(row["nodes"] >= 4000 and row["depth"] >= 1 for row in rows if row["move"]), "every position searched")
+    last = [row for row in rows if row["move"] is None]
+    check(len(last) == len({row["game"] for row in rows}), "one last position (no move) per game")
+
+
+def bad_input(tmp):
+    good = '[Event "good"]\n[Result "1-0"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n\n'
+    records = [
+        good,
+        '[Event "illegal"]\n\n1. e4 e5 2. Ke3 *\n\n',
+        '[Event "broken\n\n1. d4 d5 *\n\n',
+        '[Event "junk"]\n\n1. e4 \x00\x01\x02\x7f{{( e5 *\n\n',
+        '[Event "long"]\n\n1. e4 ' + "x" * (10 << 20) + " *\n\n",
+        good,
+        '[Event "cut"]\n\n1. e4 e5 2. Nf3',
+    ]
+    path = os.path.join(tmp, "bad.pgn")
+    with open(path, "w", encoding="latin-1") as f:
+        f.write("".join(records))
+    r = analyse("--depth", "2", path)
+    err = r.stderr.decode()
+    check(r.returncode == 0, "unreadable games do not fail the run")
+    check(game_numbers(r.stdout) == [1, 6], "the readable games are analysed")
+    for number, words in [(2, "Ke3"), (3, "tag"), (4, "not text"), (5, "longer"), (7, "ends before")]:
+        check(re.search(rf"bad\.pgn:\d+: game {number}: .*{words}", err) is not None,
+              f"game {number} is reported with its line ({words})")
+    check("5 skipped" in err, "the summary counts the skipped games")
+
+
+def caller_mistakes(tmp, games):
+    cases = [
+        ("a missing input", ["--depth", "3", os.path.join(tmp, "missing.pgn")], 1, "cannot read"),
+        ("an unwritable output", ["--depth", "3", games, "--output", os.path.join(tmp, "no", "dir.pgn")], 1,
+         "cannot write"),
+        ("depth 0", ["--depth", "0", games], 2, "--depth"),
+        ("a slice beyond the count", ["--shard", "4/4", games], 2, "--shard"),
+        ("an unknown format", ["--format", "xml", games], 2, "--format"),
+        ("an unknown option", ["--frobnicate", games], 2, "unknown option"),
+        ("no input", [], 2, "no input"),
+        ("a missing slice to merge", ["--merge", os.path.join(tmp, "missing.pgn")], 1, "cannot read"),
+    ]
+    for name, args, status, words in cases:
+        r = analyse(*args)
+        check(r.returncode == status and words in r.stderr.decode(), f"{name}: status {status} and a message")
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        games = collection(tmp)
+        whole = shards_and_jobs(tmp, games)
+        resume(tmp, games, whole)
+        jsonl(tmp, games)
+        bad_input(tmp)
+        caller_mistakes(tmp, games)
+    print(f"{len(failures)} failure(s)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

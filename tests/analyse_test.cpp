@@ -1,0 +1,291 @@
+// Game records and their analysis: SAN read and written, FEN written, PGN and
+// EPD read (with what a PGN may hold beside the main line, and what breaks a
+// record), the expected-score scale and its marks, and the marks a search
+// puts on games with known mistakes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/fen.h"
+#include "movegen/legal.h"
+#include "search/search.h"
+#include "tests/fixtures.h"
+#include "tools/annotate.h"
+#include "tools/pgn.h"
+#include "tools/san.h"
+
+namespace {
+
+Position positionOf(const char* fen) {
+    initEngineTables();
+    Position p{};
+    EXPECT_EQ(parseFen(fen, p), FenError::None) << fen;
+    return p;
+}
+
+// Every record of a PGN or EPD text.
+std::vector<GameRecord> readAll(const std::string& text) {
+    initEngineTables();
+    std::FILE* f = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    GameReader reader(f);
+    std::vector<GameRecord> out;
+    GameRecord r;
+    while (reader.next(r)) out.push_back(r);
+    std::fclose(f);
+    return out;
+}
+
+struct SanCase {
+    const char* fen;
+    const char* san;         // as written
+    const char* coordinate;  // the move it names
+};
+
+constexpr SanCase kSanCases[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Nf3", "g1f3"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O", "e1g1"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "O-O-O", "e8c8"},
+    // Two knights reach d2: the file tells them apart; two rooks on a file: the rank.
+    {"4k3/8/8/8/8/8/8/1N2K1N1 w - - 0 1", "Ne2", "g1e2"},
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nbd2", "b1d2"},
+    {"4k3/R7/8/8/8/8/8/R3K3 w - - 0 1", "R1a4", "a1a4"},
+    // Three queens reach e4: file and rank.
+    {"8/8/1k6/8/7Q/8/K7/4Q2Q w - - 0 1", "Qh1e4", "h1e4"},
+    {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "exd6", "e5d6"},
+    {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "axb8=Q+", "a7b8q"},
+    {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a8=N", "a7a8n"},
+    {"6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", "Ra8#", "a1a8"},
+};
+
+TEST(San, ReadAndWritten) {
+    for (const SanCase& c : kSanCases) {
+        const Position p = positionOf(c.fen);
+        const Move m = parseSan(p, c.san);
+        ASSERT_NE(m, 0u) << c.san << " in " << c.fen;
+        EXPECT_EQ(coordinateOf(m), c.coordinate) << c.san;
+        EXPECT_EQ(sanOf(p, m), c.san) << c.fen;
+    }
+}
+
+TEST(San, ReadsTheUsualVariants) {
+    struct Variant {
+        const char* fen;
+        const char* word;
+        const char* coordinate;  // "" when it must be refused
+    };
+    constexpr Variant kVariants[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "0-0", "e1g1"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O-O+", "e1c1"},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a8Q", "a7a8q"},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", "a7a8q"},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a8", ""},  // a promotion needs its piece
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Ngf3", "g1f3"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e4!?", "e2e4"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", "e2e4"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Ke2", ""},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Nd2", ""},
+        {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nd2", ""},  // two knights reach d2
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "d5", ""},   // a pawn captures with its file
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "\x01\xff", ""},
+    };
+    for (const Variant& v : kVariants) {
+        const Move m = parseSan(positionOf(v.fen), v.word);
+        EXPECT_EQ(m ? coordinateOf(m) : std::string(), v.coordinate) << v.word << " in " << v.fen;
+    }
+}
+
+std::vector<std::string> fields(const std::string& fen) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i <= fen.size()) {
+        const std::size_t j = std::min(fen.find(' ', i), fen.size());
+        out.push_back(fen.substr(i, j - i));
+        i = j + 1;
+    }
+    return out;
+}
+
+// Written as read, but for en passant squares no capture can use (parseFen drops those).
+TEST(FenText, WrittenAsRead) {
+    initEngineTables();
+    for (const char* fen : builtinPositions) {
+        const std::vector<std::string> f = fields(fen);
+        if (f.size() == 6 && f[3] == "-") {
+            EXPECT_EQ(fenOf(positionOf(fen)), fen);
+        }
+    }
+    EXPECT_EQ(fenOf(positionOf("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1")), "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    EXPECT_EQ(fenOf(positionOf("4k3/8/8/8/3P4/8/8/4K3 b - d3 0 1")), "4k3/8/8/8/3P4/8/8/4K3 b - - 0 1");
+}
+
+TEST(PgnReader, KeepsTheMainLineOfAnnotatedGames) {
+    const std::vector<GameRecord> games = readAll(
+        "% a line for other programs\n"
+        "[Event \"A \\\"quoted\\\" name\"]\n[White \"X\"] [Black \"Y\"]\n"
+        "\n"
+        "{A comment before the first move} 1.e4 $1 e5!? (1... c5 2. Nf3 (2. c3 {and\n"
+        "a comment over two lines (with brackets)}) d6) 2. Nf3 ; the rest of the line: 3. Bb5\n"
+        "2... Nc6 3. Bb5 a6?! {last} 1-0\n"
+        "\n"
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 bm c5; id \"after e4\";\n"
+        "4k3/8/8/8/8/8/8/4K3 w - - 3 40\n"
+        "1. d4 d5 *\n");
+    ASSERT_EQ(games.size(), 4u);
+    EXPECT_EQ(games[0].error, "");
+    EXPECT_EQ(tagValue(games[0], "Event"), "A \"quoted\" name");
+    EXPECT_EQ(tagValue(games[0], "Black"), "Y");
+    EXPECT_EQ(games[0].moves, (std::vector<std::string>{"e4", "e5!?", "Nf3", "Nc6", "Bb5", "a6?!"}));
+    EXPECT_EQ(games[0].result, "1-0");
+    EXPECT_TRUE(games[1].epd);
+    EXPECT_EQ(games[1].fen, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(games[2].fen, "4k3/8/8/8/8/8/8/4K3 w - - 3 40");
+    EXPECT_EQ(games[3].moves, (std::vector<std::string>{"d4", "d5"}));
+    EXPECT_EQ(games[3].number, 4);
+
+    GameRecord first = games[0];
+    ReplayedGame replayed;
+    ASSERT_TRUE(replayGame(first, replayed));
+    EXPECT_EQ(replayed.moves.size(), 6u);
+    EXPECT_EQ(fenOf(replayed.positions.back()), "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4");
+}
+
+TEST(PgnReader, ABrokenRecordIsReportedAndTheNextOneRead) {
+    const std::string good = "[Event \"good\"]\n\n1. e4 e5 *\n\n";
+    struct Broken {
+        std::string text;
+        const char* error;  // the start of the message
+        int line;           // the line it names, counted in `text` (after the good game's 4 lines)
+    };
+    const Broken kBroken[] = {
+        {"[Event \"illegal\"]\n\n1. e4 e5 2. Ke3 *\n\n", "the move Ke3 is not legal", 3},
+        {"[Event \"broken]\n\n1. d4 *\n\n", "a broken tag", 1},
+        {"[Event \"junk\"]\n\n1. e4 \x01\x02\xfe{ ( e5 *\n\n", "bytes that are not text", 3},
+        {"[Event \"long\"]\n\n1. e4 " + std::string(kMaxLineBytes + 10, 'x') + " *\n\n", "a line longer", 3},
+        {"[Event \"no result\"]\n\n1. e4 e5\n\n", "the game has no result", 4},
+        {"[Event \"fen\"]\n[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4 *\n\n", "its position", 1},
+        {"[Event \"close\"]\n\n1. e4 ) e5 *\n\n", "a ')' closes no variation", 3},
+    };
+    for (const Broken& b : kBroken) {
+        const std::vector<GameRecord> games = readAll(good + b.text + good);
+        ASSERT_EQ(games.size(), 3u) << b.error;
+        std::vector<std::string> errors;
+        for (GameRecord g : games) {
+            ReplayedGame replayed;
+            if (g.error.empty()) replayGame(g, replayed);
+            errors.push_back(g.error);
+            if (g.number == 2) {
+                EXPECT_EQ(g.error.rfind(b.error, 0), 0u) << g.error;
+                EXPECT_EQ(g.errorLine, 4 + b.line) << b.error;
+            }
+        }
+        EXPECT_EQ(errors[0], "") << b.error;
+        EXPECT_EQ(errors[2], "") << b.error;
+        EXPECT_EQ(games[2].moves.size(), 2u) << b.error;
+    }
+    // A game cut off by the end of the input.
+    const std::vector<GameRecord> cut = readAll(good + "[Event \"cut\"]\n\n1. e4 e5 2. N");
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[1].error, "the input ends before the game's result");
+}
+
+TEST(Marks, ScaleAndLimits) {
+    EXPECT_DOUBLE_EQ(expectedScore(0), 0.5);
+    EXPECT_NEAR(expectedScore(100), 0.591, 0.001);
+    EXPECT_NEAR(expectedScore(-300), 1 - expectedScore(300), 1e-12);
+    EXPECT_EQ(expectedScore(kMateScore - 5), 1.0);
+    EXPECT_EQ(expectedScore(-kMateScore), 0.0);
+    const struct {
+        double drop;
+        Mark mark;
+    } kDrops[] = {{0.0, Mark::None},         {0.0499, Mark::None},    {0.05, Mark::Inaccuracy},
+                  {0.0999, Mark::Inaccuracy}, {0.10, Mark::Mistake},  {0.1499, Mark::Mistake},
+                  {0.15, Mark::Blunder},      {1.0, Mark::Blunder}};
+    for (const auto& d : kDrops) EXPECT_EQ(markOf(d.drop), d.mark) << d.drop;
+    EXPECT_EQ(markNag(Mark::Inaccuracy), 6);
+    EXPECT_EQ(markNag(Mark::Mistake), 2);
+    EXPECT_EQ(markNag(Mark::Blunder), 4);
+}
+
+TEST(Marks, MateDistanceInMovesAsUciGivesIt) {
+    const struct {
+        int score, moves;
+    } kMates[] = {{kMateScore - 1, 1}, {kMateScore - 3, 2}, {kMateScore - 4, 2}, {-(kMateScore - 2), -1},
+                  {-(kMateScore - 4), -2}, {-kMateScore, 0}, {500, 0}};
+    for (const auto& m : kMates) EXPECT_EQ(mateMoves(m.score), m.moves) << m.score;
+}
+
+// The move the search chose drops nothing, whatever the scores say; a drop
+// below zero counts as none.
+TEST(Marks, JudgedMoves) {
+    initEngineTables();
+    GameRecord record;
+    record.moves = {"e4", "e5", "Qh5"};
+    record.moveLines = {1, 1, 1};
+    ReplayedGame game;
+    ASSERT_TRUE(replayGame(record, game));
+    GameAnalysis a;
+    a.positions.resize(4);
+    const int scores[4] = {30, -200, 100, 150};  // each for its side to move
+    for (int i = 0; i < 4; ++i) a.positions[std::size_t(i)].score = scores[i];
+    a.positions[0].best = game.moves[0];  // e4 was the search's move: no drop
+    judgeMoves(game, a);
+    EXPECT_EQ(a.drops[0], 0.0);
+    EXPECT_EQ(a.marks[0], Mark::None);
+    EXPECT_EQ(a.drops[1], 0.0);  // -200 for Black, then -100 for Black: a gain
+    EXPECT_NEAR(a.drops[2], expectedScore(100) - expectedScore(-150), 1e-12);
+    EXPECT_EQ(a.marks[2], Mark::Blunder);
+    EXPECT_EQ(a.sides[White].moves, 2);
+    EXPECT_EQ(a.sides[White].marks[int(Mark::Blunder)], 1);
+    EXPECT_EQ(a.sides[Black].moves, 1);
+}
+
+// Games with mistakes no player would miss: the marks go on them and only
+// on them, and the better move shown is the one a strong player names.
+TEST(Annotate, MarksTheKnownMistakes) {
+    initEngineTables();
+    AnalysisLimits limits;
+    limits.depth = 6;
+    PositionSearcher searcher(limits);
+    ASSERT_TRUE(searcher.ready());
+    struct KnownGame {
+        std::vector<std::string> moves;
+        int blunders[2];   // plies of the blunders
+        const char* better[2];  // the better move at each
+    };
+    const KnownGame kGames[] = {
+        // 2... Qh4 leaves the queen to the knight.
+        {{"e4", "e5", "Nf3", "Qh4", "Nxh4", "Nc6"}, {3, -1}, {"", ""}},
+        // 3... Nf6 allows mate, 4. Nf3 misses it (and hangs the queen).
+        {{"e4", "e5", "Bc4", "Nc6", "Qh5", "Nf6", "Nf3", "Nxh5"}, {5, 6}, {"", "h5f7"}},
+    };
+    for (const KnownGame& k : kGames) {
+        GameRecord record;
+        record.moves = k.moves;
+        record.moveLines.assign(k.moves.size(), 1);
+        ReplayedGame game;
+        ASSERT_TRUE(replayGame(record, game));
+        const GameAnalysis a = analyseGame(game, searcher);
+        ASSERT_EQ(a.positions.size(), k.moves.size() + 1);
+        for (std::size_t ply = 0; ply < k.moves.size(); ++ply) {
+            const bool blunder = int(ply) == k.blunders[0] || int(ply) == k.blunders[1];
+            if (blunder) {
+                EXPECT_EQ(a.marks[ply], Mark::Blunder) << k.moves[ply] << " at ply " << ply;
+                EXPECT_NE(a.positions[ply].best, game.moves[ply]);
+            } else {
+                EXPECT_TRUE(a.marks[ply] == Mark::None || a.marks[ply] == Mark::Inaccuracy)
+                    << k.moves[ply] << " at ply " << ply;
+            }
+        }
+        for (int i = 0; i < 2; ++i)
+            if (*k.better[i]) {
+                EXPECT_EQ(coordinateOf(a.positions[std::size_t(k.blunders[i])].best), k.better[i]);
+            }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "tools/annotate.h"
+
+#include <cmath>
+
+#include "movegen/makemove.h"
+#include "search/search.h"
+
+double expectedScore(int score) {
+    if (score > kMateBound) return 1.0;
+    if (score < -kMateBound) return 0.0;
+    return 1.0 / (1.0 + std::exp(-kExpectedScoreScale * score));
+}
+
+Mark markOf(double drop) {
+    if (drop >= kBlunderDrop) return Mark::Blunder;
+    if (drop >= kMistakeDrop) return Mark::Mistake;
+    if (drop >= kInaccuracyDrop) return Mark::Inaccuracy;
+    return Mark::None;
+}
+
+int markNag(Mark mark) {
+    constexpr int nags[4] = {0, 6, 2, 4};
+    return nags[int(mark)];
+}
+
+const char* markSign(Mark mark) {
+    constexpr const char* signs[4] = {"", "?!", "?", "??"};
+    return signs[int(mark)];
+}
+
+bool isMateScore(int score) { return score > kMateBound || score < -kMateBound; }
+
+int mateMoves(int score) {
+    if (score > kMateBound) return (kMateScore - score + 1) / 2;
+    if (score < -kMateBound) return -((kMateScore + score) / 2);
+    return 0;
+}
+
+GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher,
+                         const std::function<void()>& afterEach) {
+    GameAnalysis analysis;
+    searcher.newGame();
+    std::vector<Position> records(game.moves.size() + 2);
+    Board b;
+    startBoard(b, game.positions[0], records.data(), int(records.size()));
+    for (std::size_t i = 0;; ++i) {
+        analysis.positions.push_back(searcher.search(b));
+        if (afterEach) afterEach();
+        if (i == game.moves.size()) break;
+        makeMove(b, game.moves[i]);
+    }
+    judgeMoves(game, analysis);
+    return analysis;
+}
+
+void judgeMoves(const ReplayedGame& game, GameAnalysis& analysis) {
+    analysis.drops.assign(game.moves.size(), 0.0);
+    analysis.marks.assign(game.moves.size(), Mark::None);
+    for (SideSummary& s : analysis.sides) s = SideSummary{};
+    for (std::size_t i = 0; i < game.moves.size(); ++i) {
+        const PositionAnalysis& before = analysis.positions[i];
+        const PositionAnalysis& after = analysis.positions[i + 1];
+        double drop = expectedScore(before.score) - expectedScore(-after.score);
+        if (game.moves[i] == before.best || drop < 0) drop = 0;
+        const Mark mark = markOf(drop);
+        analysis.drops[i] = drop;
+        analysis.marks[i] = mark;
+        SideSummary& side = analysis.sides[game.positions[i].side];
+        side.moves += 1;
+        side.dropSum += drop;
+        side.marks[int(mark)] += 1;
+    }
+}

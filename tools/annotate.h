@@ -1,0 +1,60 @@
+// The analysis of one game: every position of its main line searched, and
+// every move judged by how much of the mover's expected score it gave away
+// (expected score 1 / (1 + e^(-0.00368208 cp)), a mate 1 or 0): a drop of 5
+// points of 100 is an inaccuracy (?!), 10 a mistake (?), 15 a blunder (??);
+// the move the search itself chose drops nothing. The web page's review uses
+// the same scale and limits.
+#ifndef TORVO_TOOLS_ANNOTATE_H
+#define TORVO_TOOLS_ANNOTATE_H
+
+#include <functional>
+#include <vector>
+
+#include "tools/pgn.h"
+#include "tools/searcher.h"
+
+enum class Mark { None, Inaccuracy, Mistake, Blunder };
+
+// The least drop of each mark.
+constexpr double kInaccuracyDrop = 0.05;
+constexpr double kMistakeDrop = 0.10;
+constexpr double kBlunderDrop = 0.15;
+constexpr double kExpectedScoreScale = 0.00368208;
+
+// The expected score (0..1) of the side a score is for.
+double expectedScore(int score);
+Mark markOf(double drop);
+// The NAG number of a mark: $6, $2, $4 (0 for none).
+int markNag(Mark mark);
+const char* markSign(Mark mark);
+
+// The mate distance in moves of a mate score, positive when the side it is for
+// mates, as UCI's "score mate" gives it; 0 for other scores and when that side
+// is mated on the board.
+int mateMoves(int score);
+bool isMateScore(int score);
+
+struct SideSummary {
+    int moves = 0;
+    double dropSum = 0;
+    int marks[4] = {0, 0, 0, 0};  // by Mark
+    double averageLoss() const { return moves ? 100.0 * dropSum / moves : 0.0; }
+};
+
+struct GameAnalysis {
+    std::vector<PositionAnalysis> positions;  // one per position, the last one's too
+    std::vector<double> drops;                // per move
+    std::vector<Mark> marks;                  // per move
+    SideSummary sides[2];                     // White, Black
+};
+
+// Searches every position of the game (the searcher starts a new game first)
+// and judges every move; afterEach (when given) is called after each search.
+GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher,
+                         const std::function<void()>& afterEach = {});
+
+// The judgement of the moves of analysed positions (positions[i] before
+// moves[i]); fills drops, marks and sides.
+void judgeMoves(const ReplayedGame& game, GameAnalysis& analysis);
+
+#endif

@@ -1,0 +1,69 @@
+// Game collections as text: PGN games (tags, movetext with comments,
+// variations, NAGs and annotation signs, of which only the main line's moves
+// are kept) and EPD or FEN lines (one position each), read one record at a
+// time from a stream of any length, and a record's moves replayed into
+// positions. A record that cannot be read says why and on which line; the
+// reader then goes on with the next one.
+#ifndef TORVO_TOOLS_PGN_H
+#define TORVO_TOOLS_PGN_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/position.h"
+
+// The longest line read whole; a longer one spoils its record.
+constexpr std::size_t kMaxLineBytes = 1 << 20;
+
+struct GameRecord {
+    int number = 0;     // 1 for the first record of the input
+    int firstLine = 0;  // the line it starts on (1-based)
+    bool epd = false;   // one position of an EPD or FEN line
+    std::vector<std::pair<std::string, std::string>> tags;  // as written, in order
+    std::string fen;                  // the start position (FEN tag, EPD line); empty: the usual one
+    std::vector<std::string> moves;   // the main line's move words as written
+    std::vector<int> moveLines;       // the line of each
+    std::string result = "*";         // the termination marker
+    std::string error;                // not empty: the record cannot be read ...
+    int errorLine = 0;                // ... because of this line
+};
+
+class GameReader {
+  public:
+    explicit GameReader(std::FILE* in) : in_(in) {}
+    // The next record; false at the end of the input.
+    bool next(GameRecord& out);
+    int line() const { return line_; }
+
+  private:
+    // The next line into line_text_ (without its end); false at the end.
+    bool readLine();
+
+    std::FILE* in_;
+    std::string text_;
+    bool overlong_ = false;   // the line was longer than kMaxLineBytes (cut there)
+    bool pending_ = false;    // text_ is a line read but not yet used
+    bool ended_ = false;
+    int line_ = 0;
+    int records_ = 0;
+};
+
+// A record's game, replayed: the start position and every position after it.
+struct ReplayedGame {
+    std::vector<Position> positions;  // positions[i] is before moves[i]; one more than moves
+    std::vector<Move> moves;
+    bool startsFromFen = false;
+};
+
+// Replays the record's moves from its start position; false with the
+// record's error and errorLine set when the position or a move is not legal.
+// Needs the attack and key tables.
+bool replayGame(GameRecord& record, ReplayedGame& out);
+
+// The value of a tag of the record; empty when it has none.
+std::string tagValue(const GameRecord& record, const char* name);
+
+#endif
