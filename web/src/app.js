@@ -33,6 +33,7 @@ export const settings = {
   orientation: /** @type {'white' | 'black'} */ ('white'),
   branch: 'variation',
   reviewMs: 300,
+  showThinking: false, // the engine's lines while it thinks about its move in a game against it
   ...(saved ? saved.settings : {}),
 };
 
@@ -45,7 +46,8 @@ export const app = {
   /** @type {ReturnType<typeof judge> | null} */
   reviewSummary: null,
   /** The engine's lines for one position: node id, lines by number. */
-  shown: { nodeId: -1, multiPv: 0, lines: /** @type {Map<number, Line>} */ (new Map()), stats: '' },
+  shown: { nodeId: -1, multiPv: 0, lines: /** @type {Map<number, Line>} */ (new Map()), stats: '',
+    kind: /** @type {'move' | 'analysis'} */ ('analysis') },
   engineReady: false,
   /** @type {Engine | null} */
   engine: null,

@@ -22,6 +22,7 @@ export function fillSelects() {
   $('side').value = settings.side;
   $('branch').value = settings.branch;
   $('review-time').value = String(settings.reviewMs);
+  $('show-thinking').checked = settings.showThinking;
   drawMute();
 }
 
@@ -143,6 +144,8 @@ export async function startEngine() {
     app.engine.send('isready');
     await ready;
     app.engineReady = true;
+    // A clock stopped by the reload runs again now that moves can be made.
+    if (app.clocks && !app.tree.ending) app.clocks.resume();
     timings.engineReady = performance.now();
     fillEngineSelects();
     status.textContent = `${app.scheduler.name} is ready${started.book ? '' : ' (no opening book)'}` +

@@ -26,7 +26,7 @@ function startGame(tree) {
   app.clocks = control.baseMs && engineColour() ? new Clocks(control.baseMs, control.incMs) : null;
   app.reviewRun = null;
   app.reviewSummary = null;
-  app.shown = { nodeId: -1, multiPv: 0, lines: new Map(), stats: '' };
+  app.shown = { nodeId: -1, multiPv: 0, lines: new Map(), stats: '', kind: 'analysis' };
   app.announce = '';
   if (app.scheduler) app.scheduler.newGame();
   $('copy-note').textContent = '';
@@ -101,6 +101,11 @@ $('strength').addEventListener('change', () => {
 
 $('multipv').addEventListener('change', () => {
   settings.multiPv = Number($('multipv').value);
+  update();
+});
+
+$('show-thinking').addEventListener('change', () => {
+  settings.showThinking = $('show-thinking').checked;
   update();
 });
 

@@ -64,8 +64,21 @@ export function drawMoveList(box, tree) {
   };
   line(tree.root, box, true);
   if (tree.root.children.length === 0) box.appendChild(element('span', 'empty', 'No moves yet'));
-  const current = box.querySelector('.move.current');
-  if (current) current.scrollIntoView({ block: 'nearest' });
+  const current = /** @type {HTMLElement | null} */ (box.querySelector('.move.current'));
+  if (current) scrollWithin(box, current);
+}
+
+/**
+ * Scrolls the box alone (never the page) so that the element in it is seen: scrollIntoView
+ * would also scroll the page, and on a phone the board would leave the screen.
+ * @param {HTMLElement} box
+ * @param {HTMLElement} element
+ */
+export function scrollWithin(box, element) {
+  const top = element.getBoundingClientRect().top - box.getBoundingClientRect().top + box.scrollTop - box.clientTop;
+  const bottom = top + element.offsetHeight;
+  if (top < box.scrollTop) box.scrollTop = top;
+  else if (bottom > box.scrollTop + box.clientHeight) box.scrollTop = bottom - box.clientHeight;
 }
 
 /**

@@ -70,7 +70,7 @@ function wantedJob() {
     const elo = settings.strength > 0 ? levels[settings.strength - 1] || null : null;
     return {
       kind: 'move', key: `move:${node.id}`, position: positionCommand(node), fen: node.fen, go: moveGo(), multiPv: 1,
-      elo, ownBook: true, onInfo: (info) => showInfo(node, info, 1),
+      elo, ownBook: true, onInfo: (info) => showInfo(node, info, 1, 'move'),
       onDone: (best) => {
         if (app.tree.current !== node || !engineToMove()) return;
         if (best && !makeMove(best, 'replace')) $('engine-note').textContent = `The engine's move ${best} is not legal here.`;
@@ -81,7 +81,7 @@ function wantedJob() {
     const multiPv = Math.max(1, settings.multiPv);
     return {
       kind: 'analysis', key: `analysis:${node.id}:${multiPv}`, position: positionCommand(node), fen: node.fen, multiPv,
-      onInfo: (info) => showInfo(node, info, multiPv),
+      onInfo: (info) => showInfo(node, info, multiPv, 'analysis'),
     };
   }
   return null;
@@ -93,9 +93,12 @@ function wantedJob() {
  * @param {GameNode} node
  * @param {Info} info
  * @param {number} multiPv
+ * @param {'move' | 'analysis'} kind
  */
-function showInfo(node, info, multiPv) {
-  if (app.shown.nodeId !== node.id || app.shown.multiPv !== multiPv) app.shown = { nodeId: node.id, multiPv, lines: new Map(), stats: '' };
+function showInfo(node, info, multiPv, kind) {
+  if (app.shown.nodeId !== node.id || app.shown.multiPv !== multiPv || app.shown.kind !== kind) {
+    app.shown = { nodeId: node.id, multiPv, lines: new Map(), stats: '', kind };
+  }
   if (info.multipv > multiPv || info.depth === undefined || !info.score || info.pv.length === 0) {
     if (info.nodes !== undefined && info.multipv === 1) app.shown.stats = statsText(info, app.shown.stats);
     if (app.tree.current === node) drawEngine();
@@ -123,8 +126,21 @@ function statsText(info, before) {
   return parts.length > 0 ? parts.join(' · ') : before;
 }
 
+/**
+ * The engine's thinking about its own move is kept from the person it plays (it would give its
+ * plan away) unless they ask for it, or turn the analysis on.
+ */
+function thinkingShown() {
+  return app.shown.kind !== 'move' || settings.showThinking || settings.analysing;
+}
+
+/** The search statistics of the position looked at ("depth 12/18 · 1,234 nodes · ..."). */
+export function currentStats() {
+  return app.shown.nodeId === app.tree.current.id && thinkingShown() ? app.shown.stats : '';
+}
+
 export function currentLines() {
-  if (app.shown.nodeId !== app.tree.current.id) return [];
+  if (app.shown.nodeId !== app.tree.current.id || !thinkingShown()) return [];
   return [...app.shown.lines.values()].sort((a, b) => a.multipv - b.multipv);
 }
 

@@ -10,7 +10,7 @@ import { drawBook, drawClock, drawEvalBar, drawLines, drawMoveList } from './pan
 import { writePgn } from './pgn.js';
 import { userMove } from './play.js';
 import { drawGraph, summaryText } from './review.js';
-import { currentLines, engineWork } from './searches.js';
+import { currentLines, currentStats, engineWork } from './searches.js';
 import { saveState } from './storage.js';
 
 export const board = new BoardView($('board'), {
@@ -24,7 +24,7 @@ timings.boardShown = performance.now();
 export function drawEngine() {
   const lines = currentLines();
   drawLines($('lines'), lines, app.tree.current.fen);
-  $('think-stats').textContent = app.shown.nodeId === app.tree.current.id ? app.shown.stats : '';
+  $('think-stats').textContent = currentStats();
   const top = lines[0];
   const score = top ? top.score : app.tree.current.eval ? app.tree.current.eval.score : null;
   drawEvalBar($('eval-bar'), score, settings.orientation);

@@ -235,8 +235,8 @@ async function playing(page) {
   check('the book moves of the start position are listed with their shares, none at 0%',
     await waitUntil(page, () => /%/.test(document.getElementById('book').textContent)) &&
       !/ 0%/.test(await text(page, '#book')), await text(page, '#book'));
-  check('the knight on g1 shows its legal moves',
-    JSON.stringify(await shownDestinations(page, 'g1')) === JSON.stringify(['f3', 'h3']));
+  const knightDests = JSON.stringify(await shownDestinations(page, 'g1'));
+  check('the knight on g1 shows its legal moves', knightDests === JSON.stringify(['f3', 'h3']), knightDests);
 
   await page.selectOption('#time-control', 'move-100');
   await clickMove(page, 'e2', 'e4');
@@ -274,6 +274,29 @@ async function playing(page) {
 
   await page.click('#new-game');
   check('new game empties the move list and sets up the start position', (await waitForMoves(page, START_FEN, 0, 5000)) !== null);
+
+  // In a game against the engine its thinking is hidden (its line, score and the bar would give
+  // its plan away), unless the player asks to see it.
+  await page.selectOption('#time-control', 'move-1000');
+  await importText(page, MIDDLE_GAME);
+  const thinkingSeen = async (move) => {
+    await clickMove(page, move.slice(0, 2), move.slice(2, 4));
+    await waitUntil(page, () => window.torvo.scheduler.running?.kind === 'move', null, 5000);
+    await page.waitForTimeout(700);
+    return page.evaluate(() => ({ lines: document.getElementById('lines').textContent,
+      stats: document.getElementById('think-stats').textContent, bar: document.querySelector('#eval-bar .eval-text').textContent }));
+  };
+  const hidden = await thinkingSeen('h2h3');
+  check('during a game the engine\'s line, score and bar are hidden while it thinks',
+    hidden.lines === '' && hidden.stats === '' && hidden.bar === '', JSON.stringify(hidden));
+  await waitForMoves(page, MIDDLE_GAME, 2);
+  await page.check('#show-thinking');
+  const shown = await thinkingSeen('a2a3');
+  check('with "show the engine\'s thinking" they are shown', shown.lines !== '' && /depth/.test(shown.stats) && shown.bar !== '',
+    JSON.stringify(shown));
+  await waitForMoves(page, MIDDLE_GAME, 4);
+  await page.uncheck('#show-thinking');
+  await page.selectOption('#time-control', 'move-100');
 
   // Stop during an analysis: the engine stops within STOP_LIMIT_MS, and no move is made.
   await page.selectOption('#side', 'both');
@@ -611,9 +634,25 @@ async function phone(page) {
   check('on a phone-sized screen the board fits and the page does not scroll sideways',
     fit.board > 300 && fit.board <= fit.window && fit.page <= fit.window, JSON.stringify(fit));
   check('on a phone-sized screen the coordinates are at least 11 px', fit.coords >= 11, `${fit.coords} px`);
+  // The page stays where it is after a move on the board or a step with ▶: the move list
+  // scrolls inside its own box, and the board stays on the screen.
+  const boardSeen = () => page.evaluate(() => ({ scrollY: window.scrollY,
+    top: document.querySelector('cg-board').getBoundingClientRect().top, bottom: document.querySelector('cg-board').getBoundingClientRect().bottom }));
+  await page.evaluate(() => window.scrollTo(0, 0));
   await clickMove(page, 'd2', 'd4');
   check('a move on the phone-sized board is played and answered', (await waitForMoves(page, START_FEN, 2)) !== null,
     `${JSON.stringify(await listedMoves(page))} ${await text(page, '#game-status')}`);
+  await page.waitForTimeout(200);
+  const afterMove = await boardSeen();
+  await page.click('#nav-start');
+  const stepped = [];
+  for (let i = 0; i < 2; ++i) {
+    await page.click('#nav-forward');
+    stepped.push(await boardSeen());
+  }
+  check('on a phone-sized screen the page does not scroll after a move or a step with ▶: the board stays in view',
+    [afterMove, ...stepped].every((seen) => seen.scrollY === 0 && seen.top >= 0 && seen.bottom <= 844),
+    JSON.stringify([afterMove, ...stepped]));
   await page.waitForTimeout(300);
   await page.screenshot({ path: join(outputDir, 'phone.png'), fullPage: true });
   await page.setViewportSize({ width: 1280, height: 900 });

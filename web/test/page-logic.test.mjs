@@ -205,11 +205,37 @@ test('clocks: the mover\'s time runs, the increment comes after a move, the flag
   assert.equal(clocks.remaining('w', 66000), 1000);
   assert.equal(clocks.flagged(66000), null);
   assert.equal(clocks.flagged(67001), 'w');
-  const restored = Clocks.load(JSON.parse(JSON.stringify(clocks.save(66000))));
+  const restored = Clocks.load(JSON.parse(JSON.stringify(clocks.save(66000, 1e12))), 1e12);
+  assert.equal(restored.waiting, 'w');
+  restored.resume(0);
   assert.equal(restored.running, 'w');
-  assert.ok(Math.abs(restored.remaining('b') - 57000) < 1);
+  assert.ok(Math.abs(restored.remaining('b', 0) - 57000) < 1);
+  assert.ok(Math.abs(restored.remaining('w', 0) - 1000) < 1);
   const cases = [[65000, '1:05'], [9400, '0:09.4'], [0, '0:00.0'], [-50, '0:00.0'], [900000, '15:00']];
   for (const [ms, text] of cases) assert.equal(clockText(ms), text);
+});
+
+test('clocks over a reload: the side to move is charged from its last move, not from the last save, and not while the page starts', () => {
+  const wall = 1_700_000_000_000;
+  const clocks = new Clocks(180000, 2000);
+  clocks.moved('w', 1000); // White moved at 1 s; Black's clock runs from then
+  // Saved 2 s after the move (the page drew then), reloaded 10 s after the move.
+  const saved = JSON.parse(JSON.stringify(clocks.save(3000, wall + 2000)));
+  const restored = Clocks.load(saved, wall + 10000);
+  assert.equal(restored.running, null, 'no clock runs while the page starts');
+  assert.equal(restored.remaining('b', 50000), 170000);
+  assert.equal(restored.remaining('w', 50000), 182000);
+  // Saved again while the page starts: nothing more is charged for that time.
+  const again = Clocks.load(JSON.parse(JSON.stringify(restored.save(60000, wall + 30000))), wall + 40000);
+  assert.equal(again.remaining('b', 0), 170000);
+  again.resume(100);
+  assert.equal(again.remaining('b', 1100), 169000, 'once resumed the clock runs');
+  // A stopped clock (game over) stays stopped.
+  clocks.pause(4000);
+  const stopped = Clocks.load(JSON.parse(JSON.stringify(clocks.save(4000, wall + 3000))), wall + 9000);
+  stopped.resume(0);
+  assert.equal(stopped.running, null);
+  assert.equal(stopped.remaining('b', 9000), 177000);
 });
 
 /** A stand-in for the engine: records what the scheduler sends. */
