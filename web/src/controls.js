@@ -266,6 +266,8 @@ function loadGame(game) {
     $('engine-note').textContent = 'An imported game is looked at with both sides yours; choose a side to play the engine from there.';
   }
   app.clocks = null;
+  // What the PGN had that the page cannot keep is said, not lost without a word.
+  $('import-note').textContent = loaded.dropped.length > 0 ? `Left out of the game: ${loaded.dropped.join('; ')}.` : '';
   update();
 }
 
@@ -273,6 +275,7 @@ function loadGame(game) {
 function importText(text) {
   const error = $('import-error');
   error.hidden = true;
+  $('import-note').textContent = '';
   $('game-choice-label').hidden = true;
   const trimmed = text.trim();
   try {

@@ -16,6 +16,9 @@ export function whiteScore(score, turn) {
   return { kind: score.kind, value: -score.value, bound: /** @type {Score['bound']} */ (flip[score.bound]) };
 }
 
+/** The score (centipawns, from White's side) given a position the rules have ended in mate. */
+export const MATED_CP = 100000;
+
 /**
  * "+0.35", "-1.20", "#3" (White mates in 3), "-#2" (Black mates in 2); "≥"/"≤" before a bound.
  * @param {Score} score from White's side
@@ -23,6 +26,7 @@ export function whiteScore(score, turn) {
 export function scoreText(score) {
   let text;
   if (score.kind === 'mate') text = `${score.value < 0 ? '-' : ''}#${Math.abs(score.value)}`;
+  else if (Math.abs(score.value) >= MATED_CP) text = score.value > 0 ? '#0' : '-#0';
   else text = `${score.value >= 0 ? '+' : '-'}${(Math.abs(score.value) / 100).toFixed(2)}`;
   const bound = score.bound === 'lower' ? '≥ ' : score.bound === 'upper' ? '≤ ' : '';
   return bound + text;

@@ -4,7 +4,7 @@
 // (of 100) is an inaccuracy, 10 a mistake, 15 a blunder; a move the search itself chose drops
 // nothing. The graph shows White's expected score after every move.
 import { boardResult } from './gametree.js';
-import { expectedScore } from './notation.js';
+import { MATED_CP, expectedScore, sanOf } from './notation.js';
 
 /**
  * @typedef {import('./gametree.js').GameTree} GameTree
@@ -40,7 +40,7 @@ export function whiteExpected(node) {
 export function finalScore(chess) {
   const result = boardResult(chess);
   if (!result) return null;
-  return { kind: 'cp', value: result === '1-0' ? 100000 : result === '0-1' ? -100000 : 0, bound: '' };
+  return { kind: 'cp', value: result === '1-0' ? MATED_CP : result === '0-1' ? -MATED_CP : 0, bound: '' };
 }
 
 /**
@@ -84,6 +84,17 @@ export function summaryText(side) {
   const average = side.moves > 0 ? ((100 * side.dropSum) / side.moves).toFixed(1) : '0.0';
   return `${count(side.inaccuracy, 'inaccuracy', 'inaccuracies')}, ${count(side.mistake, 'mistake', 'mistakes')}, ` +
     `${count(side.blunder, 'blunder', 'blunders')}; average drop ${average} points in ${side.moves} moves`;
+}
+
+/**
+ * What the review says of a marked move: "Nf6 is a blunder (−31 points); better was Qe7."
+ * @param {GameNode} node a marked move whose position before has an evaluation
+ */
+export function markText(node) {
+  if (!node.mark || !node.parent || !node.parent.eval) return '';
+  const article = /^[aeiou]/.test(node.mark) ? 'an' : 'a';
+  return `${node.san} is ${article} ${node.mark} (−${Math.round(100 * (node.drop || 0))} points); ` +
+    `better was ${sanOf(node.parent.fen, node.parent.eval.best)}.`;
 }
 
 const SVG = 'http://www.w3.org/2000/svg';

@@ -5,11 +5,10 @@ import { Chess } from 'chess.js';
 import { $, app, bookCache, endAt, engineColour, engineToMove, legalDests, movableColour, settings, timings, turnOf } from './app.js';
 import { BoardView } from './board.js';
 import { timeControl } from './clock.js';
-import { sanOf } from './notation.js';
 import { drawBook, drawClock, drawEvalBar, drawLines, drawMoveList } from './panels.js';
 import { writePgn } from './pgn.js';
 import { userMove } from './play.js';
-import { drawGraph, summaryText } from './review.js';
+import { drawGraph, markText, summaryText } from './review.js';
 import { currentLines, currentStats, engineWork } from './searches.js';
 import { saveState } from './storage.js';
 
@@ -99,10 +98,11 @@ function drawReview() {
       summary.appendChild(p);
     }
     const node = app.tree.current;
-    if (node.mark && node.parent && node.parent.eval) {
+    const said = markText(node);
+    if (said) {
       const p = document.createElement('p');
       p.className = 'better-move';
-      p.textContent = `${node.san} is a ${node.mark} (−${Math.round(100 * (node.drop || 0))} points); better was ${sanOf(node.parent.fen, node.parent.eval.best)}.`;
+      p.textContent = said;
       summary.appendChild(p);
     }
   }

@@ -534,6 +534,33 @@ async function review(page) {
   await page.screenshot({ path: join(outputDir, 'review.png'), fullPage: true });
 }
 
+// A PGN with comments, variations, NAGs and clock readings: kept in the move list and the export,
+// and what cannot be kept is said.
+const ANNOTATED = `[Event "Notes"]
+[White "C"]
+[Black "D"]
+[Result "*"]
+
+{ Played blind. } 1. e4 { [%clk 0:03:00] Best by test } 1... e5!? (1... c5 { Sicilian } 2. Nf3) 2. Nf3 $14
+Nc6 (2... Qh4 3. Nxh4 Kxe9) 3. Bb5 *`;
+
+async function annotatedGame(page) {
+  await importText(page, ANNOTATED);
+  const list = await page.evaluate(() => ({
+    comments: [...document.querySelectorAll('#moves .comment')].map((c) => c.textContent),
+    variations: [...document.querySelectorAll('#moves .variation')].map((v) => v.textContent.replace(/\s+/g, ' ').trim()),
+    moves: [...document.querySelectorAll('#moves > button.move')].map((b) => b.textContent),
+  }));
+  check('a pasted PGN keeps its comments, clock readings, variations and NAGs in the move list',
+    JSON.stringify(list.comments) === JSON.stringify(['Played blind.', 'Best by test ⏱ 0:03:00', 'Sicilian']) &&
+      list.variations.length === 2 && /c5.*Sicilian.*Nf3/.test(list.variations[0]) && /Qh4.*Nxh4/.test(list.variations[1]) &&
+      JSON.stringify(list.moves) === JSON.stringify(['e4', 'e5!?', 'Nf3 ⩲', 'Nc6', 'Bb5']), JSON.stringify(list));
+  check('what the PGN had that cannot be kept is said', /Left out.*Kxe9/.test(await text(page, '#import-note')), await text(page, '#import-note'));
+  const pgn = (await page.inputValue('#pgn')).replace(/\s+/g, ' ');
+  check('the exported PGN carries the comments, clock readings, variations and NAGs',
+    pgn.includes('{ Played blind. } 1. e4 { [%clk 0:03:00] Best by test } 1... e5!? (1... c5 { Sicilian } 2. Nf3) 2. Nf3 $14'), pgn);
+}
+
 async function severalGames(page) {
   const two = `${FORTY_MOVES}\n[Event "Second"]\n[White "A"]\n[Black "B"]\n[Result "0-1"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n`;
   check('the game chooser is not shown for a single game', !(await page.isVisible('#game-choice')));
@@ -840,7 +867,7 @@ async function main() {
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, strength, review, severalGames, keyboardGame, reloadKeeps, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, annotatedGame, severalGames, keyboardGame, reloadKeeps, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);

@@ -4,9 +4,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Chess } from 'chess.js';
 import { GameTree, START_FEN } from '../src/gametree.js';
-import { gameTitle, readGame, splitGames, writePgn } from '../src/pgn.js';
-import { expectedScore, sanLine, scoreText, whiteScore } from '../src/notation.js';
-import { judge, summaryText } from '../src/review.js';
+import { evalText, gameTitle, readGame, splitGames, writePgn } from '../src/pgn.js';
+import { MATED_CP, expectedScore, sanLine, scoreText, whiteScore } from '../src/notation.js';
+import { judge, markText, summaryText } from '../src/review.js';
 import { Clocks, clockText } from '../src/clock.js';
 import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler } from '../src/scheduler.js';
 
@@ -144,6 +144,70 @@ test('PGN out: tags, numbered moves, variations, evaluations and marks; read bac
   assert.match(writePgn(setUp), /\[SetUp "1"\]\n\[FEN "4k3\/1P6\/8\/8\/8\/8\/P7\/4K3 b - - 0 1"\]\n\n1\.\.\. Kd7 \*/);
 });
 
+const ANNOTATED = `[Event "Notes"]
+[Result "*"]
+
+{ A game with notes. } 1. e4 { [%clk 0:03:00] [%eval 0.25] Best by test } 1... e5!? $14
+(1... c5 { Sicilian } 2. Nf3 (2. c3 Nf6) 2... d6) (1... e6? 2. d4 d5) 2. Nf3 ; to the end of the line
+Nc6 (2... Qh4 3. Nxh4 Kxe9 4. a3) 3. Bb5 -- 3... a6 *`;
+
+test('PGN in: comments, variations, NAGs and commands are kept, what cannot be kept is listed; written back the same', () => {
+  const tree = readGame(ANNOTATED);
+  const [e4, e5, nf3, nc6, bb5] = tree.mainline();
+  assert.deepEqual(tree.mainline().map((n) => n.san), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5']);
+  assert.equal(tree.root.comment, 'A game with notes.');
+  assert.deepEqual(e4.commands, ['%clk 0:03:00', '%eval 0.25']);
+  assert.equal(e4.comment, 'Best by test');
+  assert.deepEqual(e5.nags, [5, 14]);
+  assert.deepEqual(e4.children.map((n) => n.san), ['e5', 'c5', 'e6']);
+  const [, c5, e6] = e4.children;
+  assert.equal(c5.comment, 'Sicilian');
+  assert.deepEqual(c5.children[0].children.map((n) => n.san), ['d6']);
+  assert.deepEqual(c5.children.map((n) => n.san), ['Nf3', 'c3']);
+  assert.deepEqual(e6.nags, [2]);
+  assert.equal(nf3.comment, 'to the end of the line');
+  assert.deepEqual(nf3.children.map((n) => n.san), ['Nc6', 'Qh4']);
+  assert.deepEqual(nf3.children[1].children.map((n) => n.san), ['Nxh4'], 'a variation stops at its illegal move');
+  assert.equal(nc6.children[0], bb5);
+  assert.deepEqual(tree.dropped, ['the move 3... Kxe9 and what follows it in its variation',
+    'the null move 3... -- and what follows it in its game']);
+  const pgn = writePgn(tree);
+  assert.match(pgn.replace(/\s+/g, ' '), /\] \{ A game with notes\. \} 1\. e4 \{ \[%clk 0:03:00\] \[%eval 0\.25\] Best by test \} 1\.\.\. e5!\? \$14 \(1\.\.\. c5/);
+  const again = readGame(pgn);
+  const shape = (t) => JSON.stringify(t.save().root);
+  assert.equal(shape(again), shape(tree));
+  assert.deepEqual(again.dropped, []);
+  // A review's evaluation is written in place of the one the game came with.
+  e4.eval = { score: cp(31), best: 'e7e5', depth: 9 };
+  assert.match(writePgn(tree), /1\. e4 \{ \[%eval 0\.31\] \[%clk 0:03:00\] Best by test \}/);
+});
+
+test('PGN out: a move number is never parted from its move at the end of a line', () => {
+  const tree = new GameTree();
+  const chess = new Chess();
+  for (let i = 0; i < 120 && !chess.isGameOver(); ++i) {
+    const moves = chess.moves();
+    const san = moves[(i * 7) % moves.length];
+    chess.move(san);
+    tree.playSan(san);
+    if (i % 5 === 0) tree.current.comment = 'x'.repeat(i % 13);
+  }
+  const lines = writePgn(tree).split('\n\n')[1].trim().split('\n');
+  assert.ok(lines.length > 5);
+  for (const line of lines) {
+    assert.ok(line.length <= 80, line);
+    assert.doesNotMatch(line, /(^|\s)\d+\.(\.\.)?$/, line);
+  }
+});
+
+test('a mate on the board is written as mate: PGN [%eval #0], shown as #0', () => {
+  const cases = [[cp(MATED_CP), '#0', '#0'], [cp(-MATED_CP), '#-0', '-#0'], [mate(3), '#3', '#3'], [mate(-2), '#-2', '-#2'], [cp(-120), '-1.20', '-1.20']];
+  for (const [score, pgn, shown] of cases) {
+    assert.equal(evalText(score), pgn);
+    assert.equal(scoreText(score).replace(/^\+/, ''), shown);
+  }
+});
+
 test('scores from White\'s side, in words, and as expected scores', () => {
   const cases = [
     [cp(35), 'w', '+0.35'],
@@ -189,6 +253,13 @@ test('the review marks each move by the drop of the mover\'s expected score', ()
       assert.equal(sides[colour].moves, 1);
       assert.equal(sides[colour][mark] ?? 0, mark ? 1 : 0);
     }
+  }
+  const said = new GameTree();
+  const move = said.playSan('g4');
+  said.root.eval = { score: cp(0), best: 'e2e4', depth: 5 };
+  for (const [mark, article] of [['inaccuracy', 'an'], ['mistake', 'a'], ['blunder', 'a']]) {
+    Object.assign(move, { mark, drop: 0.123 });
+    assert.equal(markText(move), `g4 is ${article} ${mark} (−12 points); better was e4.`);
   }
   assert.equal(summaryText({ inaccuracy: 2, mistake: 1, blunder: 0, moves: 20, dropSum: 0.62 }),
     '2 inaccuracies, 1 mistake, no blunder; average drop 3.1 points in 20 moves');
