@@ -122,6 +122,8 @@ export function legalDests() {
   for (const move of new Chess(app.tree.current.fen).moves({ verbose: true })) {
     if (!dests.has(move.from)) dests.set(move.from, []);
     dests.get(move.from).push(move.to);
+    // Castling is also the king put on its rook (the board turns that into the castling move).
+    if (/[kq]/.test(move.flags)) dests.get(move.from).push(`${move.flags.includes('k') ? 'h' : 'a'}${move.to[1]}`);
   }
   return dests;
 }

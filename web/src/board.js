@@ -63,6 +63,7 @@ export class BoardView {
     });
     // chessground's own elements mean nothing to a screen reader: the box is described instead.
     element.setAttribute('role', 'img');
+    this.hideInside();
     for (const button of parts.promotion.querySelectorAll('button')) {
       button.addEventListener('click', () => {
         const move = this.pendingPromotion;
@@ -76,13 +77,26 @@ export class BoardView {
       if (element.offsetWidth > 0 && element.offsetWidth !== width) {
         width = element.offsetWidth;
         this.ground.redrawAll();
+        this.hideInside();
       }
     }).observe(element);
   }
 
+  /** The pieces and squares chessground draws (images) are hidden from screen readers. */
+  hideInside() {
+    for (const inner of this.element.children) inner.setAttribute('aria-hidden', 'true');
+  }
+
   /** @param {string} from @param {string} to */
   onBoardMove(from, to) {
-    const piece = new Chess(this.fen).get(/** @type {any} */ (from));
+    const chess = new Chess(this.fen);
+    const piece = chess.get(/** @type {any} */ (from));
+    const target = chess.get(/** @type {any} */ (to));
+    if (piece && piece.type === 'k' && target && target.type === 'r' && target.color === piece.color) {
+      // The king put on its own rook: castling on that side.
+      this.parts.onMove({ from, to: `${to[0] === 'h' ? 'g' : 'c'}${to[1]}` });
+      return;
+    }
     if (piece && piece.type === 'p' && (to[1] === '8' || to[1] === '1')) {
       this.pendingPromotion = { from, to };
       this.parts.promotion.hidden = false;
@@ -119,6 +133,7 @@ export class BoardView {
     this.ground.setAutoShapes(/** @type {any} */ (this.element.offsetWidth > 0 ? arrows : []));
     const label = `Chess board, seen from ${view.orientation}. ${describePieces(view.fen)} ${turn === 'white' ? 'White' : 'Black'} to move.`;
     this.element.setAttribute('aria-label', label);
+    this.hideInside();
     this.parts.described.textContent = label;
     if (view.announce !== undefined && this.parts.announced.textContent !== view.announce) {
       this.parts.announced.textContent = view.announce;

@@ -8,7 +8,8 @@ import { gameTitle, readGame, readTags, splitGames } from './pgn.js';
 import { userMove } from './play.js';
 import { ReviewRun } from './review.js';
 import { finishReview } from './searches.js';
-import { isUciMove } from './uci.js';
+import { typedMove } from './notation.js';
+import { fenProblem } from './position.js';
 import { drawClocks, pgnText, save, update } from './view.js';
 
 export function newGame(fen = START_FEN) {
@@ -50,7 +51,23 @@ $('take-back').addEventListener('click', () => {
   update();
 });
 
+// Resigning takes a second click within a few seconds: one slip of the finger ends nothing.
+let resignAsked = /** @type {ReturnType<typeof setTimeout> | null} */ (null);
+function unaskResign() {
+  if (resignAsked) clearTimeout(resignAsked);
+  resignAsked = null;
+  $('resign').textContent = 'Resign';
+  $('resign').removeAttribute('aria-pressed');
+}
+
 $('resign').addEventListener('click', () => {
+  if (!resignAsked) {
+    resignAsked = setTimeout(unaskResign, 4000);
+    $('resign').textContent = 'Resign? Click again';
+    $('resign').setAttribute('aria-pressed', 'true');
+    return;
+  }
+  unaskResign();
   const colour = engineColour() === 'w' ? 'Black' : 'White';
   app.tree.goTo(app.tree.lineEnd(app.tree.root));
   app.tree.ending = { result: colour === 'White' ? '0-1' : '1-0', text: `${colour} resigns` };
@@ -189,13 +206,7 @@ $('move-form').addEventListener('submit', (/** @type {SubmitEvent} */ event) => 
   const text = $('move-input').value.trim();
   const error = $('move-error');
   if (!text) return;
-  let move;
-  try {
-    move = new Chess(app.tree.current.fen).move(isUciMove(text)
-      ? { from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] } : text.replace(/0/g, 'O'));
-  } catch {
-    move = null;
-  }
+  const move = typedMove(app.tree.current.fen, text);
   if (!move || !userMove(move)) {
     error.textContent = movableColour() ? `Not a legal move here: ${text}` : `It is not your move: ${text} was not played`;
     error.hidden = false;
@@ -233,24 +244,6 @@ $('download-pgn').addEventListener('click', () => {
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 });
-
-/** Why fen cannot be played from, or null. @param {string} fen */
-function fenProblem(fen) {
-  try {
-    new Chess(fen);
-  } catch (problem) {
-    return problem.message;
-  }
-  const fields = fen.split(/\s+/);
-  fields[1] = fields[1] === 'w' ? 'b' : 'w';
-  fields[3] = '-';
-  try {
-    if (new Chess(fields.join(' ')).inCheck()) return 'the side that is not to move is in check';
-  } catch (problem) {
-    return problem.message;
-  }
-  return null;
-}
 
 /** @param {string} game */
 function loadGame(game) {

@@ -1,6 +1,6 @@
 // The panels beside the board, drawn from the page's state: the move list with its variations,
 // the engine's lines, the evaluation bar, the book moves and the clocks.
-import { expectedScore, sanMoves, scoreText } from './notation.js';
+import { expectedScore, onlyMove, sanMoves, scoreText } from './notation.js';
 import { clockText } from './clock.js';
 import { MARK_SIGNS } from './review.js';
 
@@ -112,11 +112,13 @@ export function nagText(node) {
  */
 export function drawLines(box, lines, fen) {
   box.textContent = '';
+  // With one legal move the engine answers at once with a depth that means nothing.
+  const only = lines.length > 0 && onlyMove(fen);
   for (const line of lines) {
     const row = element('div', 'line');
     row.dataset.multipv = String(line.multipv);
     row.appendChild(element('span', 'line-score', scoreText(line.score)));
-    row.appendChild(element('span', 'line-depth', `${line.depth}${line.seldepth ? `/${line.seldepth}` : ''}`));
+    row.appendChild(element('span', 'line-depth', only ? 'only move' : `${line.depth}${line.seldepth ? `/${line.seldepth}` : ''}`));
     const moves = element('span', 'line-moves');
     const played = [];
     for (const m of sanMoves(fen, line.pv)) {

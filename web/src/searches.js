@@ -4,7 +4,7 @@
 import { $, app, bookCache, endAt, engineToMove, settings, turnOf } from './app.js';
 import { timeControl } from './clock.js';
 import { START_FEN } from './gametree.js';
-import { sanOf, whiteScore } from './notation.js';
+import { onlyMove, sanOf, whiteScore } from './notation.js';
 import { drawBook } from './panels.js';
 import { makeMove } from './play.js';
 import { judge } from './review.js';
@@ -100,7 +100,7 @@ function showInfo(node, info, multiPv, kind) {
     app.shown = { nodeId: node.id, multiPv, lines: new Map(), stats: '', kind };
   }
   if (info.multipv > multiPv || info.depth === undefined || !info.score || info.pv.length === 0) {
-    if (info.nodes !== undefined && info.multipv === 1) app.shown.stats = statsText(info, app.shown.stats);
+    if (info.nodes !== undefined && info.multipv === 1) app.shown.stats = statsText(info, app.shown.stats, node.fen);
     if (app.tree.current === node) drawEngine();
     return;
   }
@@ -113,14 +113,15 @@ function showInfo(node, info, multiPv, kind) {
       nodes: info.nodes, nps: info.nps, pv: info.pv,
     });
   }
-  if (info.multipv === 1) app.shown.stats = statsText(info, app.shown.stats);
+  if (info.multipv === 1) app.shown.stats = statsText(info, app.shown.stats, node.fen);
   if (app.tree.current === node) drawEngine();
 }
 
-/** @param {Info} info @param {string} before */
-function statsText(info, before) {
+/** @param {Info} info @param {string} before @param {string} fen the position searched */
+function statsText(info, before, fen) {
   const parts = [];
-  if (info.depth !== undefined) parts.push(`depth ${info.depth}${info.seldepth ? `/${info.seldepth}` : ''}`);
+  if (onlyMove(fen)) parts.push('the only legal move');
+  else if (info.depth !== undefined) parts.push(`depth ${info.depth}${info.seldepth ? `/${info.seldepth}` : ''}`);
   if (info.nodes !== undefined) parts.push(`${info.nodes.toLocaleString('en-US')} nodes`);
   if (info.nps !== undefined) parts.push(`${info.nps.toLocaleString('en-US')} n/s`);
   return parts.length > 0 ? parts.join(' · ') : before;

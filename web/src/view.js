@@ -123,6 +123,9 @@ export function drawClocks() {
   drawClock(bottom, app.clocks.remaining(bottomColour), app.clocks.running === bottomColour);
   top.dataset.colour = topColour;
   bottom.dataset.colour = bottomColour;
+  for (const [box, colour] of /** @type {[HTMLElement, 'w' | 'b'][]} */ ([[top, topColour], [bottom, bottomColour]])) {
+    box.setAttribute('aria-label', `${colour === 'w' ? 'White' : 'Black'}'s clock: ${box.textContent}`);
+  }
 }
 
 export function drawControls() {

@@ -35,6 +35,8 @@ const BAD_SETUPS = [
   ['three ranks', '8/8/8 w - - 0 1'],
   ['no black king', '8/8/8/8/8/8/8/4K3 w - - 0 1'],
   ['the side not to move in check', '4k3/8/8/8/8/8/8/4R1K1 w - - 0 1'],
+  ['nine black pawns', '4k3/pppppppp/p7/8/8/8/PPPPPPPP/4K3 w - - 0 1'],
+  ['castling rights with no rook', '4k3/8/8/8/8/8/8/4K3 w K - 0 1'],
 ];
 const CHROMIUM_ARGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -451,6 +453,25 @@ async function analysisBoard(page) {
       window.torvo.mainline().length === 3 && !document.querySelector('#moves .variation'), another, 3000),
     await text(page, '#moves'));
   await page.click('#analyse');
+
+  // The king put on its own rook castles, by clicks or a drag.
+  await importText(page, 'r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1');
+  await clickMove(page, 'e1', 'h1');
+  await waitUntil(page, () => window.torvo.mainline().length === 1, null, 3000);
+  await dragMove(page, 'e8', 'a8');
+  await waitUntil(page, () => window.torvo.mainline().length === 2, null, 3000);
+  const castled = await page.evaluate(() => window.torvo.mainline());
+  check('the king clicked or dragged onto its own rook castles', JSON.stringify(castled) === JSON.stringify(['O-O', 'O-O-O']),
+    JSON.stringify(castled));
+  // With one legal move the engine's depth means nothing: the page says it is the only move.
+  await importText(page, '7k/8/8/8/8/8/1q6/K7 w - - 0 1');
+  await page.click('#analyse');
+  const answered = await waitUntil(page, () => document.querySelectorAll('#lines .line').length > 0, null, 10000);
+  const only = await page.evaluate(() => ({ depth: document.querySelector('#lines .line-depth')?.textContent,
+    stats: document.getElementById('think-stats').textContent }));
+  check('with a single legal move the lines say "only move", not a depth', answered && only.depth === 'only move' &&
+    !/depth/.test(only.stats), JSON.stringify(only));
+  await page.click('#analyse');
 }
 
 // Levels by strength: the engine's Elo range read from its uci reply, the level chosen sent before
@@ -524,6 +545,19 @@ async function review(page) {
   check('the review sums up each side', /^White: .*average drop/.test(summary[0]) && /^Black: .*average drop/.test(summary[1]), summary.join(' | '));
   await page.click('#moves .move.inaccuracy, #moves .move.mistake, #moves .move.blunder');
   check('a marked move says which move was better', /better was \S+/.test(await text(page, '#review-summary')), await text(page, '#review-summary'));
+  const marked = await page.evaluate(() => {
+    const column = document.querySelector('#graph .graph-column.current');
+    return { marked: /inaccuracy|mistake|blunder/.test(column.getAttribute('class')), fill: getComputedStyle(column).fill,
+      text: document.getElementById('review-summary').textContent };
+  });
+  check('the position looked at shows on the graph over a marked move\'s colour, and the mark is said with its article',
+    marked.marked && marked.fill === 'rgba(120, 200, 255, 0.6)' && !/ a inaccuracy/.test(marked.text) &&
+      / is (an inaccuracy|a mistake|a blunder) /.test(marked.text), JSON.stringify(marked));
+  const plies = await page.evaluate(() => window.torvo.history().length);
+  await page.focus('#graph');
+  await page.keyboard.press('ArrowLeft');
+  check('the graph is reached by the keyboard and ← steps back from it',
+    (await page.evaluate(() => document.activeElement?.id === 'graph' && window.torvo.history().length)) === plies - 1);
   await page.locator('#graph .graph-column').nth(40).dispatchEvent('click');
   check('a click on the graph goes to that position', (await page.evaluate(() => window.torvo.history().length)) === 40);
   const pgn = await page.inputValue('#pgn');
@@ -615,13 +649,14 @@ async function keyboardGame(page) {
   let played = 2;
   for (const wish of plan) {
     if (!position || position.isGameOver()) break;
-    const san = position.moves().includes(wish) ? wish : position.moves()[0];
+    // Typed in lower case ("nf3", "o-o"), as people type on a phone: taken when only one move fits.
+    const san = position.moves().includes(wish) ? wish.toLowerCase() : position.moves()[0];
     await page.keyboard.type(san);
     await page.keyboard.press('Enter');
     position = await waitForMoves(page, START_FEN, played + 2);
     played += 2;
   }
-  check('a game played with the keyboard: every typed move is played and answered', position !== null && played === 12,
+  check('a game played with the keyboard: every typed move (in lower case too) is played and answered', position !== null && played === 12,
     JSON.stringify(await listedMoves(page)));
   await page.keyboard.type('Qh9');
   await page.keyboard.press('Enter');
@@ -629,6 +664,16 @@ async function keyboardGame(page) {
     (await listedMoves(page)).length === 12, await text(page, '#move-error'));
   const announced = await text(page, '#announce');
   check('the last move is announced for screen readers', /^Black played \S+/.test(announced), announced);
+  check('what chessground draws inside the board is hidden from screen readers',
+    await page.evaluate(() => [...document.getElementById('board').children].every((e) => e.getAttribute('aria-hidden') === 'true')));
+  // Resigning asks for a second click.
+  await page.click('#resign');
+  await page.waitForTimeout(300);
+  const asked = { result: await page.getAttribute('#game-status', 'data-result'), label: await text(page, '#resign') };
+  await page.click('#resign');
+  const resigned = await page.getAttribute('#game-status', 'data-result');
+  check('resign asks for a second click, then the game is lost', asked.result === '' && /again/.test(asked.label) && resigned === '0-1',
+    `${JSON.stringify(asked)} then ${resigned}`);
 }
 
 async function reloadKeeps(page) {
@@ -822,6 +867,9 @@ async function flagFall(browser, url) {
     });
     const clocks = await page.evaluate(() => [...document.querySelectorAll('.clock')].map((c) => !c.hidden && c.textContent));
     check('a game on a clock shows both clocks', JSON.stringify(clocks) === JSON.stringify(['1:00', '1:00']), JSON.stringify(clocks));
+    const names = await page.$$eval('.clock', (c) => c.map((e) => e.getAttribute('aria-label')));
+    check('the clocks are named for screen readers', JSON.stringify(names) === JSON.stringify(['Black\'s clock: 1:00', 'White\'s clock: 1:00']),
+      JSON.stringify(names));
     // Moves typed: chessground's pointer handling reads the clock that is faked here.
     await page.fill('#move-input', 'e4');
     await page.press('#move-input', 'Enter');

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { Chess } from 'chess.js';
 import { GameTree, START_FEN } from '../src/gametree.js';
 import { evalText, gameTitle, readGame, splitGames, writePgn } from '../src/pgn.js';
-import { MATED_CP, expectedScore, sanLine, scoreText, whiteScore } from '../src/notation.js';
+import { MATED_CP, expectedScore, sanLine, scoreText, typedMove, whiteScore } from '../src/notation.js';
+import { fenProblem } from '../src/position.js';
 import { judge, markText, summaryText } from '../src/review.js';
 import { Clocks, clockText } from '../src/clock.js';
 import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler } from '../src/scheduler.js';
@@ -394,5 +395,48 @@ test('a chess.js position and the tree agree on the FEN after each move', () => 
     tree.playSan(san);
     chess.move(san);
     assert.equal(tree.current.fen, chess.fen());
+  }
+});
+
+test('a typed move: UCI, SAN, and SAN in any case when only one legal move fits', () => {
+  const ITALIAN = 'r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
+  const CAPTURES = 'rnbqkbnr/ppp1pppp/8/3p4/2P1P3/8/PP1P1PPP/RNBQKBNR b KQkq - 0 2'; // d5 takes on c4 or e4
+  const B_FILE = '4k3/8/8/8/8/1P6/8/4KB2 w - - 0 1';
+  // [fen, typed, SAN played or null]
+  const cases = [
+    [START_FEN, 'e4', 'e4'], [START_FEN, 'e2e4', 'e4'], [START_FEN, 'E2E4', 'e4'], [START_FEN, 'Nf3', 'Nf3'],
+    [START_FEN, 'nf3', 'Nf3'], [START_FEN, 'NF3', 'Nf3'], [START_FEN, 'Ng1f3', 'Nf3'], [START_FEN, 'Nf4', null], [START_FEN, 'e5', null], [START_FEN, '', null],
+    [ITALIAN, 'O-O', 'O-O'], [ITALIAN, '0-0', 'O-O'], [ITALIAN, 'o-o', 'O-O'], [ITALIAN, 'bxf7+', 'Bxf7+'], [ITALIAN, 'bf7', 'Bxf7+'],
+    [CAPTURES, 'dxc4', 'dxc4'], [CAPTURES, 'DXE4', 'dxe4'], [CAPTURES, 'qd7', 'Qd7'],
+    [B_FILE, 'b4', 'b4'], [B_FILE, 'bb5', 'Bb5+'],
+    ['4k3/8/8/8/2p5/1P6/8/4KB2 w - - 0 1', 'bc4', null], // the b-pawn and the bishop both take on c4
+  ];
+  for (const [fen, typed, san] of cases) {
+    const move = typedMove(fen, typed);
+    assert.equal(move ? move.san : null, san, `${typed} in ${fen}`);
+  }
+});
+
+test('a position is refused when it cannot be played from, with the reason', () => {
+  // [fen, the reason (a pattern) or null]
+  const cases = [
+    [START_FEN, null],
+    ['4k3/8/8/8/8/8/8/4K2R w K - 0 1', null],
+    ['rnbqkbnr/pppp1ppp/8/4pP2/8/8/PPPPP1PP/RNBQKBNR w KQkq e6 0 3', null],
+    ['8/8/8 w - - 0 1', /./],
+    ['8/8/8/8/8/8/8/4K3 w - - 0 1', /./],
+    ['4k3/pppppppp/p7/8/8/8/PPPPPPPP/4K3 w - - 0 1', /Black has 9 pawns/],
+    ['4k3/8/8/8/8/8/PPPPPPPP/PPPPKPPP w - - 0 1', /pawn/],
+    ['4k3/8/8/8/8/8/8/4K3 w K - 0 1', /castling right K without .*rook on h1/],
+    ['4k3/8/8/8/8/8/8/3K3R w K - 0 1', /castling right K without the king on e1/],
+    ['r3k3/8/8/8/8/8/8/4K3 b kq - 0 1', /castling right k /],
+    ['4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1', /en.passant|passed/],
+    ['4k3/8/8/8/8/8/8/4K3 b - e3 0 1', /no pawn can just have passed e3/],
+    ['4k3/8/8/8/8/8/8/4R1K1 w - - 0 1', /not to move is in check/],
+  ];
+  for (const [fen, reason] of cases) {
+    const problem = fenProblem(fen);
+    if (reason === null) assert.equal(problem, null, fen);
+    else assert.match(problem || '', reason, fen);
   }
 });
