@@ -542,7 +542,8 @@ async function review(page) {
   const marks = await page.$$eval('#moves .move.inaccuracy, #moves .move.mistake, #moves .move.blunder', (m) => m.length);
   check('the review marks inaccuracies, mistakes or blunders in the move list', marks > 0, `${marks} marks`);
   const summary = await page.$$eval('#review-summary p', (p) => p.map((e) => e.textContent));
-  check('the review sums up each side', /^White: .*average drop/.test(summary[0]) && /^Black: .*average drop/.test(summary[1]), summary.join(' | '));
+  check('the review sums up each side with its accuracy', /^White: accuracy \d{1,3}%: .*average drop/.test(summary[0]) &&
+    /^Black: accuracy \d{1,3}%: .*average drop/.test(summary[1]), summary.join(' | '));
   await page.click('#moves .move.inaccuracy, #moves .move.mistake, #moves .move.blunder');
   check('a marked move says which move was better', /better was \S+/.test(await text(page, '#review-summary')), await text(page, '#review-summary'));
   const marked = await page.evaluate(() => {

@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import { Chess } from 'chess.js';
 import { GameTree, START_FEN } from '../src/gametree.js';
 import { evalText, gameTitle, readGame, splitGames, writePgn } from '../src/pgn.js';
-import { MATED_CP, expectedScore, sanLine, scoreText, typedMove, whiteScore } from '../src/notation.js';
+import { EXPECTED_SCORE_K, MATED_CP, expectedScore, sanLine, scoreText, typedMove, whiteScore } from '../src/notation.js';
 import { fenProblem } from '../src/position.js';
-import { judge, markText, summaryText } from '../src/review.js';
+import { judge, markText, moveAccuracy, summaryText } from '../src/review.js';
 import { Clocks, clockText } from '../src/clock.js';
 import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler } from '../src/scheduler.js';
 
@@ -262,8 +262,29 @@ test('the review marks each move by the drop of the mover\'s expected score', ()
     Object.assign(move, { mark, drop: 0.123 });
     assert.equal(markText(move), `g4 is ${article} ${mark} (−12 points); better was e4.`);
   }
-  assert.equal(summaryText({ inaccuracy: 2, mistake: 1, blunder: 0, moves: 20, dropSum: 0.62 }),
-    '2 inaccuracies, 1 mistake, no blunder; average drop 3.1 points in 20 moves');
+  assert.equal(summaryText({ inaccuracy: 2, mistake: 1, blunder: 0, moves: 20, dropSum: 0.62, accuracySum: 1745 }),
+    'accuracy 87%: 2 inaccuracies, 1 mistake, no blunder; average drop 3.1 points in 20 moves');
+  assert.equal(summaryText({ inaccuracy: 0, mistake: 0, blunder: 0, moves: 0, dropSum: 0, accuracySum: 0 }),
+    'no inaccuracy, no mistake, no blunder; average drop 0.0 points in 0 moves');
+});
+
+test('accuracy: 100% for the best move, falling with the drop, the mean of a side\'s moves', () => {
+  // [drop of the expected score, accuracy in percent, rounded]
+  const cases = [[0, 100], [-0.1, 100], [0.05, 80], [0.1, 64], [0.15, 51], [0.3, 25], [0.6, 4], [1, 0]];
+  for (const [drop, accuracy] of cases) assert.equal(Math.round(moveAccuracy(drop)), accuracy, String(drop));
+  for (let d = 0; d < 1; d += 0.01) assert.ok(moveAccuracy(d + 0.01) <= moveAccuracy(d));
+  // White plays the best move, Black gives away 10 points: White 100%, Black 64%.
+  const tree = new GameTree();
+  tree.playSan('e4');
+  tree.playSan('f6');
+  const [e4, f6] = tree.mainline();
+  tree.root.eval = { score: cp(30), best: 'e2e4', depth: 5 };
+  e4.eval = { score: cp(30), best: 'e7e5', depth: 5 };
+  const after = expectedScore(cp(30)) + 0.1;
+  f6.eval = { score: cp(Math.round(Math.log(after / (1 - after)) / EXPECTED_SCORE_K)), best: 'd2d4', depth: 5 };
+  const sides = judge(tree);
+  assert.equal(Math.round(sides.w.accuracySum / sides.w.moves), 100);
+  assert.match(summaryText(sides.b), /^accuracy (6[0-9])%: /);
 });
 
 test('clocks: the mover\'s time runs, the increment comes after a move, the flag falls at zero', () => {
