@@ -49,6 +49,8 @@ export const app = {
   shown: { nodeId: -1, multiPv: 0, lines: /** @type {Map<number, Line>} */ (new Map()), stats: '',
     kind: /** @type {'move' | 'analysis'} */ ('analysis') },
   engineReady: false,
+  /** The board is being set up in the editor: no moves, no engine work. */
+  editing: false,
   /** @type {Engine | null} */
   engine: null,
   /** @type {Scheduler | null} */
@@ -111,6 +113,7 @@ export function engineToMove() {
 }
 
 export function movableColour() {
+  if (app.editing) return undefined;
   if (!app.engineReady && settings.side !== 'both') return undefined;
   if (endAt() || engineToMove()) return undefined;
   if (engineColour() && turnOf(app.tree.current) === engineColour()) return undefined;

@@ -60,7 +60,13 @@ export class BoardView {
       highlight: { lastMove: true, check: true },
       animation: { enabled: true, duration: 120 },
       drawable: { enabled: true, visible: true },
+      events: { select: (key) => this.onSelect(key), change: () => this.onChange() },
     });
+    /** While the board is edited: the editor draws the board and hears its clicks and changes. */
+    this.editing = false;
+    /** @type {(key: string) => void} */
+    this.onSelect = () => {};
+    this.onChange = () => {};
     // chessground's own elements mean nothing to a screen reader: the box is described instead.
     element.setAttribute('role', 'img');
     this.hideInside();
@@ -80,6 +86,22 @@ export class BoardView {
         this.hideInside();
       }
     }).observe(element);
+  }
+
+  /**
+   * Hands the board to an editor (or takes it back): pieces move freely, a piece dragged off the
+   * board goes, no arrows or last move are drawn.
+   * @param {boolean} on
+   * @param {{ select: (key: string) => void, change: () => void }} [hooks]
+   */
+  edit(on, hooks) {
+    this.editing = on;
+    this.onSelect = on && hooks ? hooks.select : () => {};
+    this.onChange = on && hooks ? hooks.change : () => {};
+    this.closePromotion();
+    this.ground.setAutoShapes([]);
+    this.ground.set({ draggable: { deleteOnDropOff: on }, movable: { free: on, color: on ? 'both' : undefined }, lastMove: undefined });
+    if (!on) this.fen = '';
   }
 
   /** The pieces and squares chessground draws (images) are hidden from screen readers. */
@@ -116,6 +138,7 @@ export class BoardView {
    *   dests: Map<string, string[]>, orientation: Side, arrows: Arrow[], announce?: string }} view
    */
   show(view) {
+    if (this.editing) return;
     if (view.fen !== this.fen) this.closePromotion();
     this.fen = view.fen;
     const turn = view.fen.split(' ')[1] === 'w' ? 'white' : 'black';

@@ -10,7 +10,8 @@ import { ReviewRun } from './review.js';
 import { finishReview } from './searches.js';
 import { typedMove } from './notation.js';
 import { fenProblem } from './position.js';
-import { drawClocks, pgnText, save, update } from './view.js';
+import { board, drawClocks, pgnText, save, update } from './view.js';
+import { Editor } from './editor.js';
 
 export function newGame(fen = START_FEN) {
   startGame(new GameTree(fen));
@@ -340,3 +341,25 @@ setInterval(() => {
   }
   drawClocks();
 }, 100);
+
+// ---- the board editor
+
+const editor = new Editor($('editor'), {
+  ground: () => board.ground,
+  done: (fen) => newGame(fen),
+  closed: () => {
+    app.editing = false;
+    board.edit(false);
+    $('edit-board').disabled = false;
+    update();
+  },
+});
+
+$('edit-board').addEventListener('click', () => {
+  app.editing = true;
+  board.edit(true, { select: (key) => editor.clicked(key), change: () => editor.refresh() });
+  editor.start(app.tree.current.fen);
+  $('edit-board').disabled = true;
+  update();
+  $('editor').scrollIntoView({ block: 'nearest' });
+});

@@ -66,6 +66,7 @@ export function drawBoard() {
 }
 
 function statusText() {
+  if (app.editing) return 'Setting up a position: place the pieces, then "Play from here"';
   const end = endAt();
   if (end) return `${end.text}, ${end.result}`;
   const colour = turnOf(app.tree.current) === 'w' ? 'White' : 'Black';

@@ -596,6 +596,43 @@ async function annotatedGame(page) {
     pgn.includes('{ Played blind. } 1. e4 { [%clk 0:03:00] Best by test } 1... e5!? (1... c5 { Sicilian } 2. Nf3) 2. Nf3 $14'), pgn);
 }
 
+// The board editor: pieces placed from the palette and removed, the side to move, castling and en
+// passant offered as the pieces allow, and the position checked before play starts from it.
+async function boardEditor(page) {
+  await page.selectOption('#side', 'both');
+  await page.click('#edit-board');
+  await page.click('#editor [data-action="clear"]');
+  const place = async (tool, square) => {
+    await page.click(`#editor [data-tool="${tool}"]`);
+    const at = await squareCentre(page, square);
+    await page.mouse.click(at.x, at.y);
+  };
+  for (const [tool, square] of [['white-king', 'e1'], ['white-rook', 'h1'], ['white-pawn', 'e5'], ['black-king', 'e8'],
+    ['black-pawn', 'd5'], ['black-queen', 'a4'], ['delete', 'a4']]) await place(tool, square);
+  const offered = await page.evaluate(() => ({
+    castling: [...document.querySelectorAll('#editor [name="castling"]')].filter((b) => !b.disabled).map((b) => b.value),
+    passant: [...document.querySelectorAll('#editor [name="passant"] option')].map((o) => o.value),
+  }));
+  check('the editor offers the castling rights and en passant squares the pieces allow',
+    JSON.stringify(offered) === JSON.stringify({ castling: ['K'], passant: ['-', 'd6'] }), JSON.stringify(offered));
+  await page.screenshot({ path: join(outputDir, 'editor.png') });
+  await page.check('#editor [name="castling"][value="K"]');
+  await page.selectOption('#editor [name="passant"]', 'd6');
+  await place('delete', 'e8');
+  await page.click('#editor [data-action="done"]');
+  const refused = !(await page.isHidden('#editor .editor-error')) && !(await page.isHidden('#editor'));
+  check('a position without a black king is refused by the editor, which stays open', refused, await text(page, '#editor .editor-error'));
+  await place('black-king', 'e8');
+  await page.click('#editor [data-action="done"]');
+  const fen = await page.evaluate(() => window.torvo.fen());
+  check('the position set up is played from, with its side to move, castling and en passant',
+    (await page.isHidden('#editor')) && fen === '4k3/8/8/3pP3/8/8/8/4K2R w K d6 0 1', fen);
+  await clickMove(page, 'e5', 'd6');
+  await waitUntil(page, () => window.torvo.mainline().length > 0, null, 3000);
+  check('the position set up takes moves (en passant here)', JSON.stringify(await listedMoves(page)) === JSON.stringify(['exd6']),
+    JSON.stringify(await listedMoves(page)));
+}
+
 async function severalGames(page) {
   const two = `${FORTY_MOVES}\n[Event "Second"]\n[White "A"]\n[Black "B"]\n[Result "0-1"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n`;
   check('the game chooser is not shown for a single game', !(await page.isVisible('#game-choice')));
@@ -916,7 +953,7 @@ async function main() {
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, strength, review, annotatedGame, severalGames, keyboardGame, reloadKeeps, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, annotatedGame, boardEditor, severalGames, keyboardGame, reloadKeeps, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);
