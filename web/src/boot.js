@@ -3,7 +3,7 @@
 // can), and the page kept for offline use.
 import { $, app, settings, timings } from './app.js';
 import { TIME_CONTROLS } from './clock.js';
-import { drawMute } from './controls.js';
+import { drawLook, drawMute } from './controls.js';
 import { Engine } from './engine.js';
 import { Scheduler } from './scheduler.js';
 import { strengthLevels } from './searches.js';
@@ -24,6 +24,7 @@ export function fillSelects() {
   $('review-time').value = String(settings.reviewMs);
   $('show-thinking').checked = settings.showThinking;
   drawMute();
+  drawLook();
 }
 
 /** The options that depend on what the engine offers, read from its "uci" reply. */

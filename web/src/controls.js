@@ -89,9 +89,28 @@ $('analyse').addEventListener('click', () => {
   update();
 });
 
-$('flip').addEventListener('click', () => {
+function flip() {
   settings.orientation = settings.orientation === 'white' ? 'black' : 'white';
   update();
+}
+$('flip').addEventListener('click', flip);
+
+// The board's colours and the piece set: classes on the page that the style sheet follows.
+export function drawLook() {
+  document.body.dataset.board = settings.boardTheme;
+  document.body.dataset.pieces = settings.pieceSet;
+  $('board-theme').value = settings.boardTheme;
+  $('piece-set').value = settings.pieceSet;
+}
+$('board-theme').addEventListener('change', () => {
+  settings.boardTheme = $('board-theme').value;
+  drawLook();
+  save();
+});
+$('piece-set').addEventListener('change', () => {
+  settings.pieceSet = $('piece-set').value;
+  drawLook();
+  save();
 });
 
 $('side').addEventListener('change', () => {
@@ -197,8 +216,11 @@ document.addEventListener('keydown', (event) => {
     event.preventDefault();
     navigate(steps[event.key]);
   } else if (target.id === 'board' && /^[a-hnbrqkoNBRQKO1-8]$/.test(event.key)) {
-    // Typing on the board goes to the move box.
+    // Typing on the board goes to the move box ("f4" too).
     $('move-input').focus();
+  } else if (event.key === 'f' && !target.closest('[contenteditable]')) {
+    event.preventDefault();
+    flip();
   }
 });
 

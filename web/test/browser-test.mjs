@@ -714,6 +714,34 @@ async function keyboardGame(page) {
     `${JSON.stringify(asked)} then ${resigned}`);
 }
 
+// Board colours and piece sets, kept over a reload; the f key turns the board.
+async function looks(page) {
+  const orientation = () => page.locator('.cg-wrap').evaluate((el) => (el.classList.contains('orientation-white') ? 'white' : 'black'));
+  const before = await orientation();
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  await page.keyboard.press('f');
+  const turned = await orientation();
+  await page.keyboard.press('f');
+  check('the f key turns the board, and again turns it back', turned !== before && (await orientation()) === before, `${before} ${turned}`);
+  const drawn = () => page.evaluate(() => {
+    const piece = document.querySelector('cg-board piece.king');
+    return { board: getComputedStyle(document.querySelector('cg-board')).backgroundImage.slice(0, 40),
+      image: getComputedStyle(piece).backgroundImage.slice(0, 10), sign: getComputedStyle(piece, '::before').content };
+  });
+  const first = await drawn();
+  await page.selectOption('#board-theme', 'green');
+  await page.selectOption('#piece-set', 'glyphs');
+  await page.reload();
+  await waitReady(page);
+  const second = await drawn();
+  check('another board colouring and piece set are drawn, and kept over a reload',
+    /url/.test(first.board) && /url/.test(first.image) && /conic-gradient/.test(second.board) && second.image === 'none' &&
+      second.sign === '"♚"' && (await page.inputValue('#piece-set')) === 'glyphs', JSON.stringify([first, second]));
+  await page.screenshot({ path: join(outputDir, 'green-glyphs.png') });
+  await page.selectOption('#board-theme', 'brown');
+  await page.selectOption('#piece-set', 'cburnett');
+}
+
 async function reloadKeeps(page) {
   await page.click('#flip');
   const before = await page.evaluate(() => ({ history: window.torvo.history(), fen: window.torvo.fen() }));
@@ -953,7 +981,7 @@ async function main() {
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, strength, review, annotatedGame, boardEditor, severalGames, keyboardGame, reloadKeeps, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, annotatedGame, boardEditor, severalGames, keyboardGame, reloadKeeps, looks, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);

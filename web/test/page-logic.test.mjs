@@ -7,6 +7,7 @@ import { GameTree, START_FEN } from '../src/gametree.js';
 import { evalText, gameTitle, readGame, splitGames, writePgn } from '../src/pgn.js';
 import { EXPECTED_SCORE_K, MATED_CP, expectedScore, sanLine, scoreText, typedMove, whiteScore } from '../src/notation.js';
 import { fenProblem } from '../src/position.js';
+import { editedFen, possibleCastling, possiblePassant } from '../src/editor.js';
 import { judge, markText, moveAccuracy, summaryText } from '../src/review.js';
 import { Clocks, clockText } from '../src/clock.js';
 import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler } from '../src/scheduler.js';
@@ -459,5 +460,22 @@ test('a position is refused when it cannot be played from, with the reason', () 
     const problem = fenProblem(fen);
     if (reason === null) assert.equal(problem, null, fen);
     else assert.match(problem || '', reason, fen);
+  }
+});
+
+test('the board editor offers what the pieces allow and leaves out what they do not', () => {
+  // [placement, side to move, rights asked, en passant asked, castling possible, en passant possible, FEN made]
+  const cases = [
+    ['r3k2r/8/8/8/8/8/8/R3K2R', 'w', ['K', 'Q', 'k', 'q'], '-', ['K', 'Q', 'k', 'q'], [], 'r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1'],
+    ['r3k3/8/8/8/8/8/8/4K2R', 'b', ['K', 'Q', 'k', 'q'], '-', ['K', 'q'], [], 'r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1'],
+    ['4k3/8/8/3pP3/8/8/8/4K3', 'w', [], 'd6', [], ['d6'], '4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1'],
+    ['4k3/3p4/8/3pP3/8/8/8/4K3', 'w', [], 'd6', [], [], '4k3/3p4/8/3pP3/8/8/8/4K3 w - - 0 1'],
+    ['4k3/8/8/8/2Pp4/8/8/4K3', 'b', [], 'c3', [], ['c3'], '4k3/8/8/8/2Pp4/8/8/4K3 b - c3 0 1'],
+    ['4k3/8/8/8/2Pp4/8/8/4K3', 'w', [], 'c3', [], [], '4k3/8/8/8/2Pp4/8/8/4K3 w - - 0 1'],
+  ];
+  for (const [placement, turn, rights, passant, castling, squares, fen] of cases) {
+    assert.deepEqual(possibleCastling(placement), castling, placement);
+    assert.deepEqual(possiblePassant(placement, turn), squares, placement);
+    assert.equal(editedFen(placement, turn, rights, passant), fen);
   }
 });
