@@ -34,6 +34,7 @@ export const settings = {
   branch: 'variation',
   reviewMs: 300,
   showThinking: false, // the engine's lines while it thinks about its move in a game against it
+  premoves: true, // a move made while the engine thinks, played when it has moved
   boardTheme: 'brown', // the squares' colours: 'brown', 'blue' or 'green'
   pieceSet: 'cburnett', // 'cburnett' (drawn pieces) or 'glyphs' (the chess signs of the font)
   ...(saved ? saved.settings : {}),

@@ -54,7 +54,7 @@ export class BoardView {
     this.fen = '';
     this.ground = Chessground(element, {
       coordinates: true,
-      movable: { free: false, showDests: true, events: { after: (from, to) => this.onBoardMove(from, to) } },
+      movable: { free: false, showDests: true, events: { after: (from, to, meta) => this.onBoardMove(from, to, Boolean(meta && meta.premove)) } },
       draggable: { enabled: true, showGhost: true },
       premovable: { enabled: false },
       highlight: { lastMove: true, check: true },
@@ -109,8 +109,8 @@ export class BoardView {
     for (const inner of this.element.children) inner.setAttribute('aria-hidden', 'true');
   }
 
-  /** @param {string} from @param {string} to */
-  onBoardMove(from, to) {
+  /** @param {string} from @param {string} to @param {boolean} [premove] a premove played now */
+  onBoardMove(from, to, premove = false) {
     const chess = new Chess(this.fen);
     const piece = chess.get(/** @type {any} */ (from));
     const target = chess.get(/** @type {any} */ (to));
@@ -120,6 +120,11 @@ export class BoardView {
       return;
     }
     if (piece && piece.type === 'p' && (to[1] === '8' || to[1] === '1')) {
+      // A premove cannot wait for a choice: it becomes a queen.
+      if (premove) {
+        this.parts.onMove({ from, to, promotion: 'q' });
+        return;
+      }
       this.pendingPromotion = { from, to };
       this.parts.promotion.hidden = false;
       /** @type {HTMLElement | null} */ (this.parts.promotion.querySelector('button'))?.focus();
@@ -135,7 +140,8 @@ export class BoardView {
 
   /**
    * @param {{ fen: string, lastMove?: [string, string], check: boolean, movable: Side | undefined,
-   *   dests: Map<string, string[]>, orientation: Side, arrows: Arrow[], announce?: string }} view
+   *   dests: Map<string, string[]>, orientation: Side, arrows: Arrow[], announce?: string,
+   *   premoveFor?: Side }} view  premoveFor: the side that may premove while the other moves
    */
   show(view) {
     if (this.editing) return;
@@ -148,8 +154,12 @@ export class BoardView {
       turnColor: turn,
       check: view.check,
       lastMove: /** @type {any} */ (view.lastMove),
-      movable: { color: view.movable, dests: /** @type {any} */ (view.dests) },
+      movable: { color: view.movable || view.premoveFor, dests: /** @type {any} */ (view.dests) },
+      premovable: { enabled: Boolean(view.premoveFor || view.movable) },
     });
+    // A premove waits for its side's turn, then is played if it is legal (else it is dropped).
+    if (!view.premoveFor && !view.movable) this.ground.cancelPremove();
+    else if (view.movable) this.ground.playPremove();
     const square = /^[a-h][1-8]$/;
     const arrows = view.arrows.filter((a) => square.test(a.orig) && square.test(a.dest) && a.orig !== a.dest);
     // A board not laid out (no size yet) cannot place arrows: they come with the next drawing.

@@ -23,6 +23,7 @@ export function fillSelects() {
   $('branch').value = settings.branch;
   $('review-time').value = String(settings.reviewMs);
   $('show-thinking').checked = settings.showThinking;
+  $('premoves').checked = settings.premoves;
   drawMute();
   drawLook();
 }

@@ -141,6 +141,11 @@ $('multipv').addEventListener('change', () => {
   update();
 });
 
+$('premoves').addEventListener('change', () => {
+  settings.premoves = $('premoves').checked;
+  update();
+});
+
 $('show-thinking').addEventListener('change', () => {
   settings.showThinking = $('show-thinking').checked;
   update();

@@ -58,11 +58,19 @@ export function drawBoard() {
     lastMove: last,
     check: new Chess(node.fen).inCheck(),
     movable: movableColour(),
+    premoveFor: premoveColour(),
     dests: legalDests(),
     orientation: settings.orientation,
     arrows: arrows(),
     announce: app.announce,
   });
+}
+
+/** The side that may premove now: the person's, while the engine thinks in a game against it. */
+function premoveColour() {
+  const colour = engineColour();
+  if (!settings.premoves || !colour || !engineToMove()) return undefined;
+  return colour === 'w' ? 'black' : 'white';
 }
 
 function statusText() {

@@ -175,8 +175,9 @@ async function dragMove(page, from, to) {
 async function shownDestinations(page, square) {
   const a = await squareCentre(page, square);
   await page.mouse.click(a.x, a.y);
-  const dests = await page.evaluate(() =>
-    [...document.querySelectorAll('cg-board square.move-dest')].map((s) => s.cgKey).sort());
+  // chessground draws at the next animation frame.
+  const dests = await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() =>
+    done([...document.querySelectorAll('cg-board square.move-dest')].map((s) => s.cgKey).sort())))));
   await page.mouse.click(a.x, a.y); // deselect
   return dests;
 }
@@ -284,19 +285,27 @@ async function playing(page) {
   const thinkingSeen = async (move) => {
     await clickMove(page, move.slice(0, 2), move.slice(2, 4));
     await waitUntil(page, () => window.torvo.scheduler.running?.kind === 'move', null, 5000);
-    await page.waitForTimeout(700);
+    await page.waitForTimeout(500);
     return page.evaluate(() => ({ lines: document.getElementById('lines').textContent,
       stats: document.getElementById('think-stats').textContent, bar: document.querySelector('#eval-bar .eval-text').textContent }));
   };
   const hidden = await thinkingSeen('h2h3');
   check('during a game the engine\'s line, score and bar are hidden while it thinks',
     hidden.lines === '' && hidden.stats === '' && hidden.bar === '', JSON.stringify(hidden));
-  await waitForMoves(page, MIDDLE_GAME, 2);
+  // A move made while the engine thinks is played once it has moved.
+  await clickMove(page, 'a2', 'a3');
+  const premoved = await page.evaluate(() => new Promise((done) => requestAnimationFrame(() =>
+    done(window.torvo.history().length === 1 ? document.querySelectorAll('cg-board square.current-premove').length : -1))));
+  position = await waitForMoves(page, MIDDLE_GAME, 3, 10000);
+  check('a premove is shown while the engine thinks and played after its move', premoved === 2 && position !== null &&
+    (await listedMoves(page))[2] === 'a3', `${premoved} squares, ${JSON.stringify(await listedMoves(page))}`);
+  position = await waitForMoves(page, MIDDLE_GAME, 4);
   await page.check('#show-thinking');
-  const shown = await thinkingSeen('a2a3');
+  const next = position.moves({ verbose: true }).find((m) => m.piece === 'p') || position.moves({ verbose: true })[0];
+  const shown = await thinkingSeen(next.from + next.to);
   check('with "show the engine\'s thinking" they are shown', shown.lines !== '' && /depth/.test(shown.stats) && shown.bar !== '',
     JSON.stringify(shown));
-  await waitForMoves(page, MIDDLE_GAME, 4);
+  await waitForMoves(page, MIDDLE_GAME, 6);
   await page.uncheck('#show-thinking');
   await page.selectOption('#time-control', 'move-100');
 
