@@ -34,6 +34,9 @@ export const settings = {
   branch: 'variation',
   reviewMs: 300,
   showThinking: false, // the engine's lines while it thinks about its move in a game against it
+  analysisLimit: '', // '' until stopped, 'depth-N' or 'time-MS'
+  hashMb: 0, // the engine's table in MB (0: the engine's default)
+  threads: 0, // the engine's threads (0: the engine's default)
   premoves: true, // a move made while the engine thinks, played when it has moved
   boardTheme: 'brown', // the squares' colours: 'brown', 'blue' or 'green'
   pieceSet: 'cburnett', // 'cburnett' (drawn pieces) or 'glyphs' (the chess signs of the font)
@@ -52,6 +55,8 @@ export const app = {
   shown: { nodeId: -1, multiPv: 0, lines: /** @type {Map<number, Line>} */ (new Map()), stats: '',
     kind: /** @type {'move' | 'analysis'} */ ('analysis') },
   engineReady: false,
+  /** The key of the last analysis that ended by its own limit (depth or time). */
+  analysisDone: '',
   /** The board is being set up in the editor: no moves, no engine work. */
   editing: false,
   /** @type {Engine | null} */

@@ -22,6 +22,7 @@ export function fillSelects() {
   $('side').value = settings.side;
   $('branch').value = settings.branch;
   $('review-time').value = String(settings.reviewMs);
+  $('analysis-limit').value = settings.analysisLimit;
   $('show-thinking').checked = settings.showThinking;
   $('premoves').checked = settings.premoves;
   drawMute();
@@ -42,6 +43,7 @@ function fillEngineSelects() {
   }
   settings.multiPv = Math.min(Math.max(1, settings.multiPv), max);
   select.value = String(settings.multiPv);
+  fillEngineOptions();
   const levels = strengthLevels();
   const strength = $('strength');
   strength.textContent = '';
@@ -60,6 +62,41 @@ function fillEngineSelects() {
   strength.disabled = levels.length === 0;
   $('strength-note').textContent = levels.length === 0
     ? 'This engine has no strength setting: choose a time a move to make it weaker or stronger.' : '';
+}
+
+/**
+ * The table sizes and thread counts the engine's options allow (sizes up to 512 MB: the page's
+ * memory is the browser's), each sent before the next search.
+ */
+function fillEngineOptions() {
+  if (!app.scheduler) return;
+  const scheduler = app.scheduler;
+  /** @param {string} id @param {string} name @param {number[]} values @param {number} chosen @param {string} unit */
+  const fill = (id, name, values, chosen, unit) => {
+    const option = scheduler.option(name);
+    const select = $(id);
+    select.textContent = '';
+    const lo = option && option.min !== undefined ? option.min : 1;
+    const hi = option && option.max !== undefined ? option.max : 1;
+    const offered = values.filter((v) => v >= lo && v <= hi);
+    for (const value of [0, ...offered]) {
+      const item = document.createElement('option');
+      item.value = String(value);
+      item.textContent = value === 0 ? `engine's default${option && option.default ? ` (${option.default}${unit})` : ''}` : `${value}${unit}`;
+      select.appendChild(item);
+    }
+    const value = offered.includes(chosen) ? chosen : 0;
+    select.value = String(value);
+    select.disabled = !option || offered.length < 2;
+    scheduler.choose(name, value ? String(value) : '');
+    return value;
+  };
+  settings.hashMb = fill('hash', 'Hash', [16, 32, 64, 128, 256, 512], settings.hashMb, ' MB');
+  const cores = Math.max(1, navigator.hardwareConcurrency || 1);
+  const threads = scheduler.option('Threads');
+  settings.threads = fill('threads', 'Threads', Array.from({ length: cores }, (_, i) => i + 1), settings.threads, '');
+  $('threads-note').textContent = threads && threads.max !== undefined && threads.max < 2
+    ? 'This build of the engine searches with one thread: the browser gives WebAssembly threads only to a build made for them.' : '';
 }
 
 /**

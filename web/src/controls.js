@@ -86,6 +86,7 @@ $('move-now').addEventListener('click', () => {
 
 $('analyse').addEventListener('click', () => {
   settings.analysing = !settings.analysing;
+  app.analysisDone = '';
   update();
 });
 
@@ -135,6 +136,20 @@ $('strength').addEventListener('change', () => {
   settings.strength = Number($('strength').value);
   update();
 });
+
+$('analysis-limit').addEventListener('change', () => {
+  settings.analysisLimit = $('analysis-limit').value;
+  update();
+});
+
+// The engine's table and threads: taken by the engine before its next search.
+for (const [id, name, key] of /** @type {const} */ ([['hash', 'Hash', 'hashMb'], ['threads', 'Threads', 'threads']])) {
+  $(id).addEventListener('change', () => {
+    settings[key] = Number($(id).value);
+    if (app.scheduler) app.scheduler.choose(name, settings[key] ? String(settings[key]) : '');
+    save();
+  });
+}
 
 $('multipv').addEventListener('change', () => {
   settings.multiPv = Number($('multipv').value);

@@ -8,6 +8,7 @@ import { onlyMove, sanOf, whiteScore } from './notation.js';
 import { drawBook } from './panels.js';
 import { makeMove } from './play.js';
 import { judge } from './review.js';
+import { analysisLimit } from './scheduler.js';
 import { drawEngine, update } from './view.js';
 
 /**
@@ -79,9 +80,17 @@ function wantedJob() {
   }
   if (settings.analysing) {
     const multiPv = Math.max(1, settings.multiPv);
+    const limit = analysisLimit(settings.analysisLimit);
+    const key = `analysis:${node.id}:${multiPv}:${settings.analysisLimit}`;
+    // An analysis to a depth or for a time ends by itself, and is not started again.
+    if (app.analysisDone === key) return null;
     return {
-      kind: 'analysis', key: `analysis:${node.id}:${multiPv}`, position: positionCommand(node), fen: node.fen, multiPv,
+      kind: 'analysis', key, position: positionCommand(node), fen: node.fen, multiPv, go: limit || undefined,
       onInfo: (info) => showInfo(node, info, multiPv, 'analysis'),
+      onDone: () => {
+        app.analysisDone = key;
+        update();
+      },
     };
   }
   return null;

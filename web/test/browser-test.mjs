@@ -523,6 +523,21 @@ async function strength(page) {
   await page.click('#analyse');
   await waitUntil(page, () => window.sentLines.includes('go infinite') || window.sentLines.some((l) => l.startsWith('go movetime')), null, 5000);
   check('an analysis runs at full strength', (await page.evaluate(() => window.sentLines)).includes('setoption name UCI_LimitStrength value false'));
+  // Engine settings: the table's size, and an analysis to a depth that ends by itself.
+  await page.selectOption('#hash', '32');
+  await page.selectOption('#analysis-limit', 'depth-12');
+  const limited = await waitUntil(page, () => window.sentLines.includes('go depth 12') && !window.torvo.busy() &&
+    document.querySelector('#lines .line-depth')?.textContent.startsWith('12'), null, 20000);
+  await page.waitForTimeout(300);
+  const sentNow = await page.evaluate(() => window.sentLines);
+  check('the table size chosen is set before the next search, and an analysis to depth 12 ends there and is not restarted',
+    limited && sentNow.indexOf('setoption name Hash value 32') >= 0 &&
+      sentNow.indexOf('setoption name Hash value 32') < sentNow.indexOf('go depth 12') &&
+      sentNow.filter((l) => l === 'go depth 12').length === 1 && !(await page.evaluate(() => window.torvo.busy())),
+    JSON.stringify(sentNow.slice(-8)));
+  check('the threads offered are those the engine allows', (await page.$$eval('#threads option', (o) => o.length)) >= 1);
+  await page.selectOption('#analysis-limit', '');
+  await page.selectOption('#hash', '0');
   await page.click('#analyse');
   await page.selectOption('#strength', '0');
   await page.evaluate(() => { window.torvo.engine.send = window.torvo.engine.original; });

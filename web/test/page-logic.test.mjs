@@ -10,7 +10,7 @@ import { fenProblem } from '../src/position.js';
 import { editedFen, possibleCastling, possiblePassant } from '../src/editor.js';
 import { judge, markText, moveAccuracy, summaryText } from '../src/review.js';
 import { Clocks, clockText } from '../src/clock.js';
-import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler } from '../src/scheduler.js';
+import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler, analysisLimit } from '../src/scheduler.js';
 
 const cp = (value, bound = '') => ({ kind: 'cp', value, bound });
 const mate = (value) => ({ kind: 'mate', value, bound: '' });
@@ -394,6 +394,28 @@ test('scheduling without shared memory: analysis in growing slices, stop at the 
   scheduler.receive('bestmove e7e5');
   assert.equal(goes().length, slices.length, 'no slice after a stop');
   assert.equal(scheduler.busy(), false);
+});
+
+test('engine settings: the table and threads chosen are set before the next search, once; an analysis to a limit is one search', () => {
+  for (const mode of ['shared', 'plain']) {
+    const engine = fakeEngine(mode);
+    const scheduler = new Scheduler(engine);
+    for (const line of ['option name Hash type spin default 96 min 1 max 4096', 'option name Threads type spin default 1 min 1 max 4']) {
+      scheduler.receive(line);
+    }
+    scheduler.choose('Hash', '32');
+    scheduler.choose('Threads', '');
+    scheduler.choose('Ponder', 'true'); // not an option of this engine: nothing is sent
+    scheduler.want(job('e2e4', { go: analysisLimit('depth-12') }));
+    assert.deepEqual(engine.sent.filter((l) => /^(setoption|go)/.test(l)), ['setoption name Hash value 32', 'go depth 12'], mode);
+    scheduler.receive('bestmove e7e5');
+    assert.equal(scheduler.busy(), false, `${mode}: a search to a depth is not sliced or started again`);
+    scheduler.choose('Threads', '3');
+    scheduler.want(job('d2d4', { go: analysisLimit('time-3000') }));
+    assert.deepEqual(engine.sent.filter((l) => /^(setoption|go)/.test(l)).slice(2),
+      ['setoption name Threads value 3', 'go movetime 3000'], mode);
+  }
+  assert.deepEqual(['', 'depth-20', 'time-1000', 'depth-x', 'other'].map(analysisLimit), ['', 'go depth 20', 'go movetime 1000', '', '']);
 });
 
 test('a strength is set only on an engine that offers it', () => {
