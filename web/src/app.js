@@ -57,6 +57,8 @@ export const app = {
   engineReady: false,
   /** The key of the last analysis that ended by its own limit (depth or time). */
   analysisDone: '',
+  /** @type {import('./learn.js').Lesson | null} learning from the review's marked moves */
+  lesson: null,
   /** The board is being set up in the editor: no moves, no engine work. */
   editing: false,
   /** @type {Engine | null} */
@@ -113,6 +115,12 @@ export function endAt(node = app.tree.current) {
   return null;
 }
 
+/** A lesson asks for a move in the position looked at. */
+export function lessonHere() {
+  const lesson = app.lesson;
+  return Boolean(lesson && lesson.items[lesson.index].parent === app.tree.current && lesson.state !== 'right' && lesson.state !== 'shown');
+}
+
 /** The person's game against the engine goes on at the current node. */
 export function engineToMove() {
   const colour = engineColour();
@@ -122,6 +130,8 @@ export function engineToMove() {
 
 export function movableColour() {
   if (app.editing) return undefined;
+  // A lesson's position takes a move from the side that erred, whoever it is.
+  if (lessonHere()) return turnOf(app.tree.current) === 'w' ? 'white' : 'black';
   if (!app.engineReady && settings.side !== 'both') return undefined;
   if (endAt() || engineToMove()) return undefined;
   if (engineColour() && turnOf(app.tree.current) === engineColour()) return undefined;

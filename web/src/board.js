@@ -6,7 +6,7 @@ import { Chess } from 'chess.js';
 
 /**
  * @typedef {'white' | 'black'} Side
- * @typedef {{ orig: string, dest: string, brush: string, modifiers?: { lineWidth?: number } }} Arrow
+ * @typedef {{ orig: string, dest?: string, brush: string, modifiers?: { lineWidth?: number } }} Arrow  no dest: a circle
  */
 
 /** @type {Record<string, string>} */
@@ -161,7 +161,7 @@ export class BoardView {
     if (!view.premoveFor && !view.movable) this.ground.cancelPremove();
     else if (view.movable) this.ground.playPremove();
     const square = /^[a-h][1-8]$/;
-    const arrows = view.arrows.filter((a) => square.test(a.orig) && square.test(a.dest) && a.orig !== a.dest);
+    const arrows = view.arrows.filter((a) => square.test(a.orig) && (a.dest === undefined || (square.test(a.dest) && a.orig !== a.dest)));
     // A board not laid out (no size yet) cannot place arrows: they come with the next drawing.
     this.ground.setAutoShapes(/** @type {any} */ (this.element.offsetWidth > 0 ? arrows : []));
     const label = `Chess board, seen from ${view.orientation}. ${describePieces(view.fen)} ${turn === 'white' ? 'White' : 'Black'} to move.`;

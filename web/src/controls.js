@@ -10,8 +10,9 @@ import { ReviewRun } from './review.js';
 import { finishReview } from './searches.js';
 import { typedMove } from './notation.js';
 import { fenProblem } from './position.js';
-import { board, drawClocks, pgnText, save, update } from './view.js';
+import { board, drawClocks, learnerSides, pgnText, save, update } from './view.js';
 import { Editor } from './editor.js';
+import { lessonNode, lessonText, nextItem, startLesson } from './learn.js';
 
 export function newGame(fen = START_FEN) {
   startGame(new GameTree(fen));
@@ -28,6 +29,7 @@ function startGame(tree) {
   app.clocks = control.baseMs && engineColour() ? new Clocks(control.baseMs, control.incMs) : null;
   app.reviewRun = null;
   app.reviewSummary = null;
+  app.lesson = null;
   app.shown = { nodeId: -1, multiPv: 0, lines: new Map(), stats: '', kind: 'analysis' };
   app.announce = '';
   if (app.scheduler) app.scheduler.newGame();
@@ -191,6 +193,7 @@ $('review').addEventListener('click', () => {
     return;
   }
   settings.reviewMs = Number($('review-time').value);
+  app.lesson = null;
   for (const node of [app.tree.root, ...app.tree.mainline()]) delete node.eval;
   app.reviewSummary = null;
   app.reviewRun = new ReviewRun(app.tree, settings.reviewMs);
@@ -383,6 +386,37 @@ setInterval(() => {
   }
   drawClocks();
 }, 100);
+
+// ---- learning from the mistakes
+
+/** Goes to the position of the lesson's marked move. */
+function showLesson() {
+  if (!app.lesson) return;
+  const node = lessonNode(app.lesson);
+  if (node.parent) app.tree.goTo(node.parent);
+  app.announce = lessonText(app.lesson);
+  update();
+}
+$('learn-start').addEventListener('click', () => {
+  app.lesson = startLesson(app.tree, learnerSides());
+  showLesson();
+});
+$('learn-hint').addEventListener('click', () => {
+  if (app.lesson) app.lesson.hint = true;
+  update();
+});
+$('learn-answer').addEventListener('click', () => {
+  if (app.lesson) app.lesson.state = 'shown';
+  showLesson();
+});
+$('learn-next').addEventListener('click', () => {
+  if (app.lesson) nextItem(app.lesson);
+  showLesson();
+});
+$('learn-stop').addEventListener('click', () => {
+  app.lesson = null;
+  update();
+});
 
 // ---- the board editor
 

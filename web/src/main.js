@@ -24,6 +24,13 @@ window.torvo = {
   history: () => app.tree.path().map((n) => n.san),
   mainline: () => app.tree.mainline().map((n) => n.san),
   busy: () => Boolean(app.scheduler && app.scheduler.busy()),
+  lesson: () => {
+    const lesson = app.lesson;
+    if (!lesson) return null;
+    const node = lesson.items[lesson.index];
+    return { index: lesson.index, count: lesson.items.length, state: lesson.state, played: node.uci,
+      best: node.parent && node.parent.eval ? node.parent.eval.best : '' };
+  },
 };
 
 fillSelects();

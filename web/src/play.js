@@ -1,6 +1,8 @@
 // Moves made on the game: by the person (board, keyboard, an engine line clicked) or by the
 // engine, with the clocks, the sound and the screen reader's announcement that go with them.
-import { app, branchMode, endAt, engineColour, movableColour, ruleEnd, sounds, turnOf } from './app.js';
+import { Chess } from 'chess.js';
+import { app, branchMode, endAt, engineColour, lessonHere, movableColour, ruleEnd, sounds, turnOf } from './app.js';
+import { tryMove } from './learn.js';
 import { update } from './view.js';
 
 /**
@@ -9,6 +11,20 @@ import { update } from './view.js';
  * @param {string | { from: string, to: string, promotion?: string }} move
  */
 export function userMove(move) {
+  if (lessonHere()) {
+    // A move tried in a lesson is judged, not played.
+    const uci = typeof move === 'string' ? move : move.from + move.to + (move.promotion || '');
+    // A pawn reaching the last rank without a choice becomes a queen.
+    const played = new Chess(app.tree.current.fen).moves({ verbose: true })
+      .find((m) => m.from + m.to + (m.promotion || '') === uci || (m.from + m.to === uci && m.promotion === 'q'));
+    if (!played || !app.lesson) {
+      update();
+      return false;
+    }
+    tryMove(app.lesson, played.from + played.to + (played.promotion || ''));
+    update();
+    return true;
+  }
   if (!movableColour()) {
     update();
     return false;

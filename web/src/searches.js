@@ -45,7 +45,7 @@ function moveGo() {
 
 /** @returns {Job | null} */
 function wantedJob() {
-  if (!app.engineReady || app.editing) return null;
+  if (!app.engineReady || app.editing || app.lesson) return null;
   if (app.reviewRun && !app.reviewRun.done) {
     const node = /** @type {GameNode} */ (app.reviewRun.current());
     const run = app.reviewRun;

@@ -2,13 +2,14 @@
 // evaluation bar, the status line, the move list, the review, the clocks and the buttons.
 // update() draws everything and then brings the engine in line with the page and saves it.
 import { Chess } from 'chess.js';
-import { $, app, bookCache, endAt, engineColour, engineToMove, legalDests, movableColour, settings, timings, turnOf } from './app.js';
+import { $, app, bookCache, endAt, engineColour, engineToMove, legalDests, lessonHere, movableColour, settings, timings, turnOf } from './app.js';
 import { BoardView } from './board.js';
 import { timeControl } from './clock.js';
 import { drawBook, drawClock, drawEvalBar, drawLines, drawMoveList } from './panels.js';
 import { writePgn } from './pgn.js';
 import { userMove } from './play.js';
 import { drawGraph, markText, summaryText } from './review.js';
+import { lessonItems, lessonNode, lessonText } from './learn.js';
 import { currentLines, currentStats, engineWork } from './searches.js';
 import { saveState } from './storage.js';
 
@@ -33,6 +34,18 @@ export function drawEngine() {
 function arrows() {
   /** @type {import('./board.js').Arrow[]} */
   const shapes = [];
+  if (app.lesson) {
+    // A lesson shows nothing of the answer until it is found or asked for.
+    const before = lessonNode(app.lesson).parent;
+    if (before !== app.tree.current || !before.eval) return shapes;
+    const best = before.eval.best;
+    if (app.lesson.state === 'right' || app.lesson.state === 'shown') {
+      shapes.push({ orig: best.slice(0, 2), dest: best.slice(2, 4), brush: 'green', modifiers: { lineWidth: 10 } });
+    } else if (app.lesson.hint) {
+      shapes.push({ orig: best.slice(0, 2), brush: 'green' });
+    }
+    return shapes;
+  }
   const analysing = settings.analysing || (app.reviewSummary && !engineToMove());
   if (!analysing) return shapes;
   const lines = currentLines();
@@ -75,6 +88,7 @@ function premoveColour() {
 
 function statusText() {
   if (app.editing) return 'Setting up a position: place the pieces, then "Play from here"';
+  if (lessonHere()) return `${turnOf(app.tree.current) === 'w' ? 'White' : 'Black'} to move: find a better move`;
   const end = endAt();
   if (end) return `${end.text}, ${end.result}`;
   const colour = turnOf(app.tree.current) === 'w' ? 'White' : 'Black';
@@ -137,6 +151,24 @@ export function drawClocks() {
   }
 }
 
+function drawLesson() {
+  const lesson = app.lesson;
+  $('learn').hidden = !lesson;
+  $('learn-start').hidden = Boolean(lesson) || !app.reviewSummary || lessonItems(app.tree, learnerSides()).length === 0;
+  if (!lesson) return;
+  $('learn-text').textContent = lessonText(lesson);
+  const asking = lesson.state === 'ask' || lesson.state === 'wrong';
+  $('learn-hint').disabled = !asking || lesson.hint;
+  $('learn-answer').disabled = !asking;
+  $('learn-next').disabled = lesson.index + 1 >= lesson.items.length;
+}
+
+/** The sides whose mistakes a lesson goes through: the person's, or both when they play both. */
+export function learnerSides() {
+  const colour = engineColour();
+  return /** @type {('w' | 'b')[]} */ (colour ? [colour === 'w' ? 'b' : 'w'] : ['w', 'b']);
+}
+
 export function drawControls() {
   for (const button of document.querySelectorAll('[data-needs-engine]')) {
     if (/** @type {HTMLElement} */ (button).dataset.needsEngine !== 'false') /** @type {HTMLButtonElement} */ (button).disabled = !app.engineReady;
@@ -167,6 +199,7 @@ export function update() {
   drawMoveList($('moves'), app.tree);
   drawBook($('book'), bookCache.get(app.tree.current.fen) || null);
   drawReview();
+  drawLesson();
   drawClocks();
   const pgn = $('pgn');
   const text = pgnText();

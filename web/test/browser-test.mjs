@@ -591,6 +591,39 @@ async function review(page) {
   const file = readFileSync(await download.path(), 'utf8');
   check('the PGN downloads with its evaluations', file === pgn && /\.pgn$/.test(download.suggestedFilename()), download.suggestedFilename());
   await page.screenshot({ path: join(outputDir, 'review.png'), fullPage: true });
+
+  // Learning from the marked moves: a wrong try, a hint, the right move, the next one, the answer.
+  await page.click('#learn-start');
+  const lesson = await page.evaluate(() => window.torvo.lesson());
+  const askedAt = await page.evaluate(() => window.torvo.fen());
+  check('"learn from the mistakes" asks for a better move in the position of a marked move', lesson !== null && lesson.count > 0 &&
+    lesson.state === 'ask' && /Find a better move/.test(await text(page, '#learn-text')), await text(page, '#learn-text'));
+  if (!lesson) return;
+  const tryOnBoard = async (uci, state) => {
+    await clickMove(page, uci.slice(0, 2), uci.slice(2, 4));
+    if (uci.length > 4) await page.click(`#promotion button[data-piece="${uci[4]}"]`);
+    await waitUntil(page, (wanted) => window.torvo.lesson()?.state === wanted, state, 3000);
+  };
+  await tryOnBoard(lesson.played, 'wrong');
+  check('the move played is not taken as the answer, and the game is left as it was',
+    (await page.evaluate(() => window.torvo.lesson().state)) === 'wrong' && /not it/.test(await text(page, '#learn-text')) &&
+      (await page.evaluate(() => window.torvo.mainline().length)) === 80 && (await page.evaluate(() => window.torvo.fen())) === askedAt,
+    await text(page, '#learn-text'));
+  await page.click('#learn-hint');
+  check('a hint names the piece to move and marks its square', /Hint: move a (pawn|knight|bishop|rook|queen|king)/.test(await text(page, '#learn-text')) &&
+    (await page.evaluate(() => document.querySelectorAll('cg-container svg circle').length)) > 0, await text(page, '#learn-text'));
+  await tryOnBoard(lesson.best, 'right');
+  check('the better move is recognised and shown', (await page.evaluate(() => window.torvo.lesson().state)) === 'right' &&
+    /is right/.test(await text(page, '#learn-text')), await text(page, '#learn-text'));
+  if (lesson.count > 1) {
+    await page.click('#learn-next');
+    await page.click('#learn-answer');
+    const second = await page.evaluate(() => window.torvo.lesson());
+    check('the next mistake comes, and its answer can be shown', second.index === 1 && second.state === 'shown' &&
+      /better move was \S+/.test(await text(page, '#learn-text')), await text(page, '#learn-text'));
+  }
+  await page.click('#learn-stop');
+  check('a lesson stops and leaves the review', await page.isHidden('#learn') && !(await page.isHidden('#learn-start')));
 }
 
 // A PGN with comments, variations, NAGs and clock readings: kept in the move list and the export,

@@ -8,6 +8,7 @@ import { evalText, gameTitle, readGame, splitGames, writePgn } from '../src/pgn.
 import { EXPECTED_SCORE_K, MATED_CP, expectedScore, sanLine, scoreText, typedMove, whiteScore } from '../src/notation.js';
 import { fenProblem } from '../src/position.js';
 import { editedFen, possibleCastling, possiblePassant } from '../src/editor.js';
+import { lessonText, nextItem, startLesson, tryMove } from '../src/learn.js';
 import { judge, markText, moveAccuracy, summaryText } from '../src/review.js';
 import { Clocks, clockText } from '../src/clock.js';
 import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler, analysisLimit } from '../src/scheduler.js';
@@ -500,4 +501,32 @@ test('the board editor offers what the pieces allow and leaves out what they do 
     assert.deepEqual(possiblePassant(placement, turn), squares, placement);
     assert.equal(editedFen(placement, turn, rights, passant), fen);
   }
+});
+
+test('a lesson goes through the marked moves of the sides asked for: wrong, hint, right, the answer', () => {
+  const tree = new GameTree();
+  for (const san of ['e4', 'e5', 'Qh5', 'Nc6', 'Bc4', 'Nf6', 'Qxf7#']) tree.playSan(san);
+  const [e4, e5, qh5, nc6, bc4, nf6] = tree.mainline();
+  // White's Qh5 an inaccuracy (Nf3 was best), Black's Nf6 a blunder (Qe7 was best).
+  Object.assign(qh5, { mark: 'inaccuracy', drop: 0.06 });
+  Object.assign(nf6, { mark: 'blunder', drop: 0.9 });
+  e5.eval = { score: cp(20), best: 'g1f3', depth: 8 };
+  bc4.eval = { score: cp(40), best: 'd8e7', depth: 8 };
+  e4.eval = nc6.eval = { score: cp(30), best: '', depth: 8 };
+  assert.equal(startLesson(tree, []), null);
+  assert.deepEqual(startLesson(tree, ['b']).items, [nf6]);
+  const lesson = startLesson(tree, ['w', 'b']);
+  assert.deepEqual(lesson.items, [qh5, nf6]);
+  assert.equal(lessonText(lesson), '1 of 2: 2. Qh5 was an inaccuracy. Find a better move for White.');
+  assert.equal(tryMove(lesson, 'd1h5'), 'wrong');
+  lesson.hint = true;
+  assert.equal(lessonText(lesson), '1 of 2: 2. Qh5 was an inaccuracy. Qh5 is not it (that is the move played): try again. Hint: move a knight.');
+  assert.equal(tryMove(lesson, 'g1f3'), 'right');
+  assert.equal(lessonText(lesson), '1 of 2: 2. Qh5 was an inaccuracy. Nf3 is right.');
+  assert.equal(nextItem(lesson), true);
+  assert.equal(lesson.state, 'ask');
+  assert.equal(lesson.hint, false);
+  lesson.state = 'shown';
+  assert.equal(lessonText(lesson), '2 of 2: 3… Nf6 was a blunder. The better move was Qe7.');
+  assert.equal(nextItem(lesson), false);
 });
