@@ -7,6 +7,7 @@ import { GameTree, boardEndText, boardResult } from './gametree.js';
 import { judge } from './review.js';
 import { Sounds } from './sound.js';
 import { loadState } from './storage.js';
+import { messageOf } from './errors.js';
 
 /**
  * @typedef {import('./gametree.js').GameNode} GameNode
@@ -74,7 +75,7 @@ try {
   if (saved && saved.game) app.tree = GameTree.load(saved.game);
   if (saved && saved.clocks) app.clocks = Clocks.load(saved.clocks);
 } catch (error) {
-  console.warn(`the saved game could not be restored: ${error.message}`);
+  console.warn(`the saved game could not be restored: ${messageOf(error)}`);
 }
 app.reviewSummary = app.tree.mainline().some((n) => n.eval) ? judge(app.tree) : null;
 

@@ -8,6 +8,7 @@ import { Engine } from './engine.js';
 import { Scheduler } from './scheduler.js';
 import { strengthLevels } from './searches.js';
 import { drawControls, update } from './view.js';
+import { messageOf } from './errors.js';
 
 export function fillSelects() {
   const control = $('time-control');
@@ -120,7 +121,7 @@ async function isolate() {
       return true;
     }
   } catch (error) {
-    console.warn(`no service worker: ${error.message}`);
+    console.warn(`no service worker: ${messageOf(error)}`);
   }
   return false;
 }
@@ -138,7 +139,7 @@ async function offlineReady() {
       $('engine-status').textContent += ' · a new version is loaded: reload the page to use it';
     });
   } catch (error) {
-    console.warn(`the page will not work offline: ${error.message}`);
+    console.warn(`the page will not work offline: ${messageOf(error)}`);
   }
 }
 

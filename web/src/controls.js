@@ -13,6 +13,7 @@ import { fenProblem } from './position.js';
 import { board, drawClocks, learnerSides, pgnText, save, update } from './view.js';
 import { Editor } from './editor.js';
 import { lessonNode, lessonText, nextItem, startLesson } from './learn.js';
+import { messageOf } from './errors.js';
 
 export function newGame(fen = START_FEN) {
   startGame(new GameTree(fen));
@@ -339,7 +340,8 @@ function importText(text) {
     }
     loadGame(app.importedGames[0]);
   } catch (problem) {
-    error.textContent = problem.message.startsWith('Not') || problem.message.startsWith('Nothing') ? problem.message : `Not imported: ${problem.message}`;
+    const message = messageOf(problem);
+    error.textContent = message.startsWith('Not') || message.startsWith('Nothing') ? message : `Not imported: ${message}`;
     error.hidden = false;
   }
 }
@@ -359,7 +361,7 @@ $('game-choice').addEventListener('change', () => {
     loadGame(app.importedGames[Number($('game-choice').value)]);
     $('import-error').hidden = true;
   } catch (problem) {
-    $('import-error').textContent = `Not imported: ${problem.message}`;
+    $('import-error').textContent = `Not imported: ${messageOf(problem)}`;
     $('import-error').hidden = false;
   }
 });

@@ -4,6 +4,7 @@
 import { GameTree, START_FEN } from './gametree.js';
 import { MATED_CP, sanOf } from './notation.js';
 import { MARK_SIGNS } from './review.js';
+import { messageOf } from './errors.js';
 
 /** @typedef {import('./gametree.js').GameNode} GameNode */
 
@@ -97,7 +98,7 @@ export function readGame(game) {
   try {
     tree = new GameTree(fen, tags);
   } catch (error) {
-    throw new Error(`not a game in PGN: the start position ${fen} is not one (${String(error.message).split('\n')[0]})`, { cause: error });
+    throw new Error(`not a game in PGN: the start position ${fen} is not one (${messageOf(error).split('\n')[0]})`, { cause: error });
   }
   /** @type {string[]} */
   const dropped = [];

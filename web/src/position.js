@@ -3,6 +3,7 @@
 // rights without their king and rook at home, an en passant square no pawn could have passed,
 // the side not to move in check). The FEN box and the board editor both ask here.
 import { Chess } from 'chess.js';
+import { messageOf } from './errors.js';
 
 const CASTLING_HOMES = /** @type {const} */ ({
   K: { king: 'e1', rook: 'h1', colour: 'w' },
@@ -20,7 +21,7 @@ export function fenProblem(fen) {
   try {
     chess = new Chess(fen);
   } catch (problem) {
-    return String(problem.message || problem);
+    return messageOf(problem);
   }
   const fields = fen.trim().split(/\s+/);
   /** @type {Record<string, number>} */
@@ -64,7 +65,7 @@ export function fenProblem(fen) {
   try {
     if (new Chess(turned.join(' ')).inCheck()) return 'the side that is not to move is in check';
   } catch (problem) {
-    return String(problem.message || problem);
+    return messageOf(problem);
   }
   return null;
 }

@@ -811,6 +811,25 @@ async function reloadKeeps(page) {
     (await page.inputValue('#side')) === 'white' && (await page.inputValue('#time-control')) === 'move-100' &&
       (await page.locator('.cg-wrap').evaluate((el) => el.className)) === orientation);
   await page.click('#flip');
+
+  // A reload on a clock: the side to move is charged for the time since the last move.
+  await page.selectOption('#time-control', '1+0');
+  await page.click('#new-game');
+  await page.fill('#move-input', 'e4');
+  await page.press('#move-input', 'Enter');
+  await waitForMoves(page, START_FEN, 2);
+  await page.waitForTimeout(3000);
+  const seconds = () => page.$eval('.clock[data-colour="w"]', (c) => {
+    const [m, sec] = c.textContent.split(':').map(Number);
+    return 60 * m + sec;
+  });
+  const beforeReload = await seconds();
+  await page.reload();
+  await waitReady(page);
+  const afterReload = await seconds();
+  check('a reload gives no time back to the side to move', afterReload <= beforeReload && afterReload >= beforeReload - 5,
+    `${beforeReload} s before, ${afterReload} s after`);
+  await page.selectOption('#time-control', 'move-100');
 }
 
 // A phone-sized screen: the board fits, nothing scrolls sideways, the coordinates are readable.
