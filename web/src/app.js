@@ -153,3 +153,21 @@ export function legalDests() {
 export function branchMode() {
   return settings.side === 'both' ? settings.branch : 'replace';
 }
+
+/**
+ * The engine's thinking about its own move is kept from the person it plays (it would give its
+ * plan away) unless they ask for it, or turn the analysis on.
+ */
+function thinkingShown() {
+  return app.shown.kind !== 'move' || settings.showThinking || settings.analysing;
+}
+
+/** The search statistics of the position looked at ("depth 12/18 · 1,234 nodes · ..."). */
+export function currentStats() {
+  return app.shown.nodeId === app.tree.current.id && thinkingShown() ? app.shown.stats : '';
+}
+
+export function currentLines() {
+  if (app.shown.nodeId !== app.tree.current.id || !thinkingShown()) return [];
+  return [...app.shown.lines.values()].sort((a, b) => a.multipv - b.multipv);
+}

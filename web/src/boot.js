@@ -7,7 +7,8 @@ import { drawLook, drawMute } from './controls.js';
 import { Engine } from './engine.js';
 import { Scheduler } from './scheduler.js';
 import { strengthLevels } from './searches.js';
-import { drawControls, update } from './view.js';
+import { update } from './controller.js';
+import { drawControls } from './view.js';
 import { messageOf } from './errors.js';
 
 export function fillSelects() {

@@ -1,15 +1,15 @@
 // What the page asks of the engine, from the state of the page: the engine's move in a game
 // against it (on its clock, at its strength), an analysis of the position looked at, the review's
-// next position; and what comes back: the lines shown, the move played, the review's evaluations.
+// next position; and what comes back: the lines shown, the review's evaluations, and (through the
+// controller's hooks) the engine's move and the end of a search.
 import { $, app, bookCache, endAt, engineToMove, settings, turnOf } from './app.js';
 import { timeControl } from './clock.js';
 import { START_FEN } from './gametree.js';
 import { onlyMove, sanOf, whiteScore } from './notation.js';
 import { drawBook } from './panels.js';
-import { makeMove } from './play.js';
 import { judge } from './review.js';
 import { analysisLimit } from './scheduler.js';
-import { drawEngine, update } from './view.js';
+import { drawEngine } from './view.js';
 
 /**
  * @typedef {import('./gametree.js').GameNode} GameNode
@@ -43,8 +43,14 @@ function moveGo() {
   return `go movetime ${control.moveMs || 1000}`;
 }
 
-/** @returns {Job | null} */
-function wantedJob() {
+/**
+ * What the engine's searches bring back to the controller: its move (false when not legal), and
+ * a change to draw, save and act on.
+ * @typedef {{ move: (uci: string) => boolean, changed: () => void }} EngineHooks
+ */
+
+/** @param {EngineHooks} hooks @returns {Job | null} */
+function wantedJob(hooks) {
   if (!app.engineReady || app.editing || app.lesson) return null;
   if (app.reviewRun && !app.reviewRun.done) {
     const node = /** @type {GameNode} */ (app.reviewRun.current());
@@ -60,7 +66,7 @@ function wantedJob() {
         if (app.reviewRun !== run) return;
         run.record(last && last.score ? whiteScore(last.score, turnOf(node)) : null, best, last ? last.depth || 0 : 0);
         if (run.done) finishReview();
-        update();
+        hooks.changed();
       },
     };
   }
@@ -74,7 +80,7 @@ function wantedJob() {
       elo, ownBook: true, onInfo: (info) => showInfo(node, info, 1, 'move'),
       onDone: (best) => {
         if (app.tree.current !== node || !engineToMove()) return;
-        if (best && !makeMove(best, 'replace')) $('engine-note').textContent = `The engine's move ${best} is not legal here.`;
+        if (best && !hooks.move(best)) $('engine-note').textContent = `The engine's move ${best} is not legal here.`;
       },
     };
   }
@@ -89,7 +95,7 @@ function wantedJob() {
       onInfo: (info) => showInfo(node, info, multiPv, 'analysis'),
       onDone: () => {
         app.analysisDone = key;
-        update();
+        hooks.changed();
       },
     };
   }
@@ -136,25 +142,8 @@ function statsText(info, before, fen) {
   return parts.length > 0 ? parts.join(' · ') : before;
 }
 
-/**
- * The engine's thinking about its own move is kept from the person it plays (it would give its
- * plan away) unless they ask for it, or turn the analysis on.
- */
-function thinkingShown() {
-  return app.shown.kind !== 'move' || settings.showThinking || settings.analysing;
-}
-
-/** The search statistics of the position looked at ("depth 12/18 · 1,234 nodes · ..."). */
-export function currentStats() {
-  return app.shown.nodeId === app.tree.current.id && thinkingShown() ? app.shown.stats : '';
-}
-
-export function currentLines() {
-  if (app.shown.nodeId !== app.tree.current.id || !thinkingShown()) return [];
-  return [...app.shown.lines.values()].sort((a, b) => a.multipv - b.multipv);
-}
-
-export function engineWork() {
+/** Brings the engine in line with the page: the book moves, the search wanted now. @param {EngineHooks} hooks */
+export function engineWork(hooks) {
   if (!app.engineReady || !app.scheduler) return;
   const node = app.tree.current;
   if (!bookCache.has(node.fen)) {
@@ -164,7 +153,7 @@ export function engineWork() {
       if (app.tree.current.fen === fen) drawBook($('book'), bookCache.get(fen) || null);
     });
   }
-  app.scheduler.want(wantedJob());
+  app.scheduler.want(wantedJob(hooks));
 }
 
 export function finishReview() {

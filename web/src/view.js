@@ -1,20 +1,30 @@
 // Drawing the page from its state: the board with its arrows, the engine's lines and the
-// evaluation bar, the status line, the move list, the review, the clocks and the buttons.
-// update() draws everything and then brings the engine in line with the page and saves it.
+// evaluation bar, the status line, the move list, the review, the clocks and the buttons. The view
+// only draws and reads: what the person does on the board or the graph goes to the controller
+// through viewHooks.
 import { Chess } from 'chess.js';
-import { $, app, bookCache, endAt, engineColour, engineToMove, legalDests, lessonHere, movableColour, settings, timings, turnOf } from './app.js';
+import { $, app, bookCache, currentLines, currentStats, endAt, engineColour, engineToMove, legalDests, lessonHere, movableColour, settings, timings,
+  turnOf } from './app.js';
 import { BoardView } from './board.js';
 import { timeControl } from './clock.js';
 import { drawBook, drawClock, drawEvalBar, drawLines, drawMoveList } from './panels.js';
 import { writePgn } from './pgn.js';
-import { userMove } from './play.js';
 import { drawGraph, markText, summaryText } from './review.js';
 import { lessonItems, lessonNode, lessonText } from './learn.js';
-import { currentLines, currentStats, engineWork } from './searches.js';
-import { saveState } from './storage.js';
+
+/**
+ * What the view hands on (set by the controller): a move made on the board, a position picked on
+ * the graph.
+ */
+export const viewHooks = {
+  /** @type {(move: { from: string, to: string, promotion?: string }) => void} */
+  onMove: () => {},
+  /** @type {(node: import('./gametree.js').GameNode) => void} */
+  onPick: () => {},
+};
 
 export const board = new BoardView($('board'), {
-  onMove: (move) => userMove(move),
+  onMove: (move) => viewHooks.onMove(move),
   promotion: $('promotion'),
   described: $('board-description'),
   announced: $('announce'),
@@ -106,10 +116,7 @@ function drawReview() {
   // An <svg> has no hidden property: the attribute itself.
   graph.toggleAttribute('hidden', !evaluated);
   if (evaluated) {
-    drawGraph(graph, app.tree, (node) => {
-      app.tree.goTo(node);
-      update();
-    });
+    drawGraph(graph, app.tree, (node) => viewHooks.onPick(node));
   }
   const summary = $('review-summary');
   summary.textContent = '';
@@ -190,7 +197,8 @@ export function drawControls() {
   $('multipv').disabled = !app.engineReady;
 }
 
-export function update() {
+/** Draws the whole page from the state. */
+export function draw() {
   drawEngine(); // the engine's lines and the evaluation bar, then the board with its arrows
   const status = $('game-status');
   status.textContent = statusText();
@@ -209,13 +217,7 @@ export function update() {
     pgn.scrollTop = pgn.scrollHeight;
   }
   $('fen').textContent = app.tree.current.fen;
-  engineWork();
   drawControls();
-  save();
-}
-
-export function save() {
-  saveState({ settings, game: app.tree.save(), clocks: app.clocks ? app.clocks.save() : null });
 }
 
 export function pgnText() {

@@ -1,9 +1,27 @@
-// Moves made on the game: by the person (board, keyboard, an engine line clicked) or by the
-// engine, with the clocks, the sound and the screen reader's announcement that go with them.
+// The page's controller: after every change update() draws the page, brings the engine in line
+// with it (searches.js) and saves it; and the moves made on the game go through here, by the
+// person (board, keyboard, an engine line clicked, a lesson's try) or by the engine, with the
+// clocks, the sound and the screen reader's announcement that go with them.
 import { Chess } from 'chess.js';
-import { app, branchMode, endAt, engineColour, lessonHere, movableColour, ruleEnd, sounds, turnOf } from './app.js';
+import { app, branchMode, endAt, engineColour, lessonHere, movableColour, ruleEnd, settings, sounds, turnOf } from './app.js';
 import { tryMove } from './learn.js';
-import { update } from './view.js';
+import { engineWork } from './searches.js';
+import { saveState } from './storage.js';
+import { draw, viewHooks } from './view.js';
+
+/** @type {import('./searches.js').EngineHooks} */
+const engineHooks = { move: (uci) => makeMove(uci, 'replace'), changed: () => update() };
+
+/** Draws the page, starts or stops the engine's work to match it, and saves it. */
+export function update() {
+  draw();
+  engineWork(engineHooks);
+  save();
+}
+
+export function save() {
+  saveState({ settings, game: app.tree.save(), clocks: app.clocks ? app.clocks.save() : null });
+}
 
 /**
  * A move made by the person (board, keyboard, an engine line). False when it is not legal or not
@@ -52,3 +70,11 @@ export function makeMove(move, mode) {
   update();
   return true;
 }
+
+viewHooks.onMove = (move) => {
+  userMove(move);
+};
+viewHooks.onPick = (node) => {
+  app.tree.goTo(node);
+  update();
+};
