@@ -68,6 +68,8 @@ export const app = {
   scheduler: null,
   /** What the screen reader is told of the last move. */
   announce: '',
+  /** @type {Map<string, import('./openings.js').Opening> | null} the opening names, once loaded */
+  openings: null,
   /** @type {string[]} games of the last PGN imported */
   importedGames: [],
 };

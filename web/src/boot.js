@@ -6,6 +6,7 @@ import { TIME_CONTROLS } from './clock.js';
 import { drawLook, drawMute } from './controls.js';
 import { Engine } from './engine.js';
 import { Scheduler } from './scheduler.js';
+import { readOpenings } from './openings.js';
 import { strengthLevels } from './searches.js';
 import { update } from './controller.js';
 import { drawControls } from './view.js';
@@ -141,6 +142,18 @@ async function offlineReady() {
     });
   } catch (error) {
     console.warn(`the page will not work offline: ${messageOf(error)}`);
+  }
+}
+
+/** The table of opening names, fetched beside the engine (the page works without it). */
+export async function loadOpenings() {
+  try {
+    const response = await fetch('openings.tsv');
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+    app.openings = readOpenings(await response.text());
+    update();
+  } catch (error) {
+    console.warn(`no opening names: ${messageOf(error)}`);
   }
 }
 

@@ -11,7 +11,7 @@
 //   pgn.js PGN in and out; clock.js clocks; notation.js scores, SAN and typed moves; position.js the
 //   FEN checks; uci.js the engine's lines; sound.js, storage.js, errors.js; sw.js the service worker
 import { app, timings } from './app.js';
-import { fillSelects, startEngine } from './boot.js';
+import { fillSelects, loadOpenings, startEngine } from './boot.js';
 import './controls.js';
 import { update } from './controller.js';
 import './style.css';
@@ -37,3 +37,4 @@ window.torvo = {
 fillSelects();
 update();
 startEngine();
+loadOpenings();

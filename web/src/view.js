@@ -11,6 +11,7 @@ import { drawBook, drawClock, drawEvalBar, drawLines, drawMoveList } from './pan
 import { writePgn } from './pgn.js';
 import { drawGraph, markText, summaryText } from './review.js';
 import { lessonItems, lessonNode, lessonText } from './learn.js';
+import { openingOf, openingText } from './openings.js';
 
 /**
  * What the view hands on (set by the controller): a move made on the board, a position picked on
@@ -96,6 +97,16 @@ function premoveColour() {
   return colour === 'w' ? 'black' : 'white';
 }
 
+/** The opening of the position looked at, in words ('' when not known). */
+function currentOpening() {
+  return app.openings ? openingText(openingOf(app.openings, app.tree.current)) : '';
+}
+
+/** The opening of the game: that of the main line's last position. */
+export function gameOpening() {
+  return app.openings ? openingOf(app.openings, app.tree.lineEnd(app.tree.root)) : null;
+}
+
 function statusText() {
   if (app.editing) return 'Setting up a position: place the pieces, then "Play from here"';
   if (lessonHere()) return `${turnOf(app.tree.current) === 'w' ? 'White' : 'Black'} to move: find a better move`;
@@ -128,6 +139,13 @@ function drawReview() {
       summary.appendChild(p);
     }
     const node = app.tree.current;
+    const opening = openingText(gameOpening());
+    if (opening) {
+      const p = document.createElement('p');
+      p.className = 'review-opening';
+      p.textContent = `Opening: ${opening}`;
+      summary.appendChild(p);
+    }
     const said = markText(node);
     if (said) {
       const p = document.createElement('p');
@@ -205,6 +223,8 @@ export function draw() {
   const end = endAt();
   status.dataset.result = end ? end.result : '';
   drawMoveList($('moves'), app.tree);
+  $('opening').textContent = currentOpening();
+  $('book-opening').textContent = currentOpening();
   drawBook($('book'), bookCache.get(app.tree.current.fen) || null);
   drawReview();
   drawLesson();
@@ -220,8 +240,15 @@ export function draw() {
   drawControls();
 }
 
+/** The ECO and Opening tags of the game, unless its own tags have them. @returns {Record<string, string>} */
+function openingTags() {
+  const opening = gameOpening();
+  if (!opening || app.tree.headers.ECO || app.tree.headers.Opening) return {};
+  return { ECO: opening.eco, Opening: opening.name };
+}
+
 export function pgnText() {
-  if (Object.keys(app.tree.headers).length > 0) return writePgn(app.tree);
+  if (Object.keys(app.tree.headers).length > 0) return writePgn(app.tree, openingTags());
   const date = new Date();
   const pad = (/** @type {number} */ n) => String(n).padStart(2, '0');
   const name = app.scheduler ? app.scheduler.name : 'Torvo';
@@ -235,5 +262,5 @@ export function pgnText() {
     Black: settings.side === 'black' ? 'You' : settings.side === 'white' ? name : '?',
   };
   if (engineColour() && control.baseMs) tags.TimeControl = `${control.baseMs / 1000}+${control.incMs / 1000}`;
-  return writePgn(app.tree, tags);
+  return writePgn(app.tree, { ...openingTags(), ...tags });
 }

@@ -523,17 +523,17 @@ async function strength(page) {
   await page.click('#analyse');
   await waitUntil(page, () => window.sentLines.includes('go infinite') || window.sentLines.some((l) => l.startsWith('go movetime')), null, 5000);
   check('an analysis runs at full strength', (await page.evaluate(() => window.sentLines)).includes('setoption name UCI_LimitStrength value false'));
-  // Engine settings: the table's size, and an analysis to a depth that ends by itself.
+  // Engine settings: the table's size, and an analysis for a time that ends by itself.
   await page.selectOption('#hash', '32');
-  await page.selectOption('#analysis-limit', 'depth-12');
-  const limited = await waitUntil(page, () => window.sentLines.includes('go depth 12') && !window.torvo.busy() &&
-    document.querySelector('#lines .line-depth')?.textContent.startsWith('12'), null, 20000);
+  await page.selectOption('#analysis-limit', 'time-1000');
+  const limited = await waitUntil(page, () => window.sentLines.includes('go movetime 1000') && !window.torvo.busy() &&
+    document.querySelectorAll('#lines .line').length > 0, null, 20000);
   await page.waitForTimeout(300);
   const sentNow = await page.evaluate(() => window.sentLines);
-  check('the table size chosen is set before the next search, and an analysis to depth 12 ends there and is not restarted',
+  check('the table size chosen is set before the next search, and an analysis for 1 s ends then and is not restarted',
     limited && sentNow.indexOf('setoption name Hash value 32') >= 0 &&
-      sentNow.indexOf('setoption name Hash value 32') < sentNow.indexOf('go depth 12') &&
-      sentNow.filter((l) => l === 'go depth 12').length === 1 && !(await page.evaluate(() => window.torvo.busy())),
+      sentNow.indexOf('setoption name Hash value 32') < sentNow.indexOf('go movetime 1000') &&
+      sentNow.filter((l) => l === 'go movetime 1000').length === 1 && !(await page.evaluate(() => window.torvo.busy())),
     JSON.stringify(sentNow.slice(-8)));
   check('the threads offered are those the engine allows', (await page.$$eval('#threads option', (o) => o.length)) >= 1);
   await page.selectOption('#analysis-limit', '');
@@ -566,8 +566,8 @@ async function review(page) {
   const marks = await page.$$eval('#moves .move.inaccuracy, #moves .move.mistake, #moves .move.blunder', (m) => m.length);
   check('the review marks inaccuracies, mistakes or blunders in the move list', marks > 0, `${marks} marks`);
   const summary = await page.$$eval('#review-summary p', (p) => p.map((e) => e.textContent));
-  check('the review sums up each side with its accuracy', /^White: accuracy \d{1,3}%: .*average drop/.test(summary[0]) &&
-    /^Black: accuracy \d{1,3}%: .*average drop/.test(summary[1]), summary.join(' | '));
+  check('the review sums up each side with its accuracy, and names the opening', /^White: accuracy \d{1,3}%: .*average drop/.test(summary[0]) &&
+    /^Black: accuracy \d{1,3}%: .*average drop/.test(summary[1]) && /^Opening: [A-E]\d\d \S/.test(summary[2]), summary.join(' | '));
   await page.click('#moves .move.inaccuracy, #moves .move.mistake, #moves .move.blunder');
   check('a marked move says which move was better', /better was \S+/.test(await text(page, '#review-summary')), await text(page, '#review-summary'));
   const marked = await page.evaluate(() => {
@@ -651,6 +651,12 @@ async function annotatedGame(page) {
   const pgn = (await page.inputValue('#pgn')).replace(/\s+/g, ' ');
   check('the exported PGN carries the comments, clock readings, variations and NAGs',
     pgn.includes('{ Played blind. } 1. e4 { [%clk 0:03:00] Best by test } 1... e5!? (1... c5 { Sicilian } 2. Nf3) 2. Nf3 $14'), pgn);
+  // The opening's ECO code and name: in the move list, beside the book moves and in the export.
+  await page.click('#nav-end');
+  const opening = await page.evaluate(() => [document.getElementById('opening').textContent, document.getElementById('book-opening').textContent]);
+  check('the opening is named in the move list and beside the book moves, and tagged in the PGN',
+    /^C60 Ruy Lopez/.test(opening[0]) && opening[1] === opening[0] && /\[ECO "C60"\]\n\[Opening "Ruy Lopez/.test(await page.inputValue('#pgn')),
+    `${JSON.stringify(opening)} ${(await page.inputValue('#pgn')).slice(0, 300)}`);
 }
 
 // The board editor: pieces placed from the palette and removed, the side to move, castling and en

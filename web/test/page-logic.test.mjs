@@ -9,6 +9,8 @@ import { EXPECTED_SCORE_K, MATED_CP, expectedScore, sanLine, scoreText, typedMov
 import { fenProblem } from '../src/position.js';
 import { editedFen, possibleCastling, possiblePassant } from '../src/editor.js';
 import { lessonText, nextItem, startLesson, tryMove } from '../src/learn.js';
+import { openingOf, openingText, readOpenings } from '../src/openings.js';
+import { readFileSync } from 'node:fs';
 import { judge, markText, moveAccuracy, summaryText } from '../src/review.js';
 import { Clocks, clockText } from '../src/clock.js';
 import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler, analysisLimit } from '../src/scheduler.js';
@@ -529,4 +531,26 @@ test('a lesson goes through the marked moves of the sides asked for: wrong, hint
   lesson.state = 'shown';
   assert.equal(lessonText(lesson), '2 of 2: 3… Nf6 was a blunder. The better move was Qe7.');
   assert.equal(nextItem(lesson), false);
+});
+
+test('opening names: the position\'s own, else the last named one before it; none at the start', () => {
+  const table = readOpenings(readFileSync(new URL('../src/openings.tsv', import.meta.url), 'utf8'));
+  assert.ok(table.size > 1500, `${table.size} positions`);
+  // [moves, ECO and the start of the name, or '' for none]
+  const cases = [
+    ['', ''],
+    ['e4 e5 Nf3 Nc6 Bb5', /^C60 Ruy Lopez/],
+    ['e4 e5 Nf3 Nc6 Bc4', /^C50 /],
+    ['e4 e5 Nf3 Nc6 Bc4 h6 h3', /^C50 /], // past the table: the last name stays
+    ['d4 Nf6 c4 e6 Nc3 Bb4', /^E20 Nimzo-Indian/],
+    ['Nf3 d5 g3 c5 Bg2 Nc6 O-O e6 d3 Nf6 Nbd2 Be7 e4', /^A0[0-9]|^A[0-9]{2} /],
+  ];
+  for (const [moves, name] of cases) {
+    const tree = new GameTree();
+    for (const san of moves.split(' ').filter(Boolean)) assert.ok(tree.playSan(san), san);
+    const text = openingText(openingOf(table, tree.current));
+    if (name === '') assert.equal(text, '', moves);
+    else assert.match(text, name, moves);
+  }
+  assert.deepEqual([...readOpenings('a b c\tA00\tOne\n\nbad line\na b c\tB00\tTwo\n')], [['a b c', { eco: 'A00', name: 'One' }]]);
 });
