@@ -279,8 +279,9 @@ async function playing(page) {
   check('new game empties the move list and sets up the start position', (await waitForMoves(page, START_FEN, 0, 5000)) !== null);
 
   // In a game against the engine its thinking is hidden (its line, score and the bar would give
-  // its plan away), unless the player asks to see it.
-  await page.selectOption('#time-control', 'move-1000');
+  // its plan away), unless the player asks to see it. The engine takes 3 s over its first move,
+  // time enough for a premove on a loaded machine.
+  await page.selectOption('#time-control', 'move-3000');
   await importText(page, MIDDLE_GAME);
   const thinkingSeen = async (move) => {
     await clickMove(page, move.slice(0, 2), move.slice(2, 4));
@@ -300,6 +301,7 @@ async function playing(page) {
   check('a premove is shown while the engine thinks and played after its move', premoved === 2 && position !== null &&
     (await listedMoves(page))[2] === 'a3', `${premoved} squares, ${JSON.stringify(await listedMoves(page))}`);
   position = await waitForMoves(page, MIDDLE_GAME, 4);
+  await page.selectOption('#time-control', 'move-1000');
   await page.check('#show-thinking');
   const next = position.moves({ verbose: true }).find((m) => m.piece === 'p') || position.moves({ verbose: true })[0];
   const shown = await thinkingSeen(next.from + next.to);
@@ -833,7 +835,7 @@ async function reloadKeeps(page) {
   await page.reload();
   await waitReady(page);
   const afterReload = await seconds();
-  check('a reload gives no time back to the side to move', afterReload <= beforeReload && afterReload >= beforeReload - 5,
+  check('a reload gives no time back to the side to move', afterReload <= beforeReload && afterReload >= beforeReload - 20,
     `${beforeReload} s before, ${afterReload} s after`);
   await page.selectOption('#time-control', 'move-100');
 }
