@@ -99,6 +99,7 @@ export class BoardView {
     this.onSelect = on && hooks ? hooks.select : () => {};
     this.onChange = on && hooks ? hooks.change : () => {};
     this.closePromotion();
+    this.ground.cancelPremove();
     this.ground.setAutoShapes([]);
     this.ground.set({ draggable: { deleteOnDropOff: on }, movable: { free: on, color: on ? 'both' : undefined }, lastMove: undefined });
     if (!on) this.fen = '';
