@@ -5,9 +5,8 @@ import { $, app, engineColour, movableColour, settings, sounds, turnOf } from '.
 import { Clocks, timeControl } from './clock.js';
 import { GameTree, START_FEN, boardResult } from './gametree.js';
 import { gameTitle, readGame, readTags, splitGames } from './pgn.js';
-import { save, update, userMove } from './controller.js';
+import { finishReview, save, update, userMove } from './controller.js';
 import { ReviewRun } from './review.js';
-import { finishReview } from './searches.js';
 import { typedMove } from './notation.js';
 import { fenProblem } from './position.js';
 import { board, drawClocks, learnerSides, pgnText } from './view.js';
