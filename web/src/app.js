@@ -44,6 +44,8 @@ export const settings = {
   ...(saved ? saved.settings : {}),
 };
 
+/** @typedef {typeof settings} Settings */
+
 export const app = {
   tree: new GameTree(),
   /** @type {Clocks | null} */
@@ -116,6 +118,12 @@ export function endAt(node = app.tree.current) {
   if (verdict) return verdict;
   if (app.tree.ending && node === app.tree.lineEnd(app.tree.root)) return app.tree.ending;
   return null;
+}
+
+/** The sides whose mistakes a lesson goes through: the person's, or both when they play both. */
+export function learnerSides() {
+  const colour = engineColour();
+  return /** @type {('w' | 'b')[]} */ (colour ? [colour === 'w' ? 'b' : 'w'] : ['w', 'b']);
 }
 
 /** A lesson asks for a move in the position looked at. */

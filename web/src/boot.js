@@ -3,12 +3,12 @@
 // can), and the page kept for offline use.
 import { $, app, settings, timings } from './app.js';
 import { TIME_CONTROLS } from './clock.js';
-import { drawLook, drawMute } from './controls.js';
+import './controls.js';
 import { Engine } from './engine.js';
 import { Scheduler } from './scheduler.js';
 import { readOpenings } from './openings.js';
 import { strengthLevels } from './searches.js';
-import { update } from './controller.js';
+import { engineCreated, engineFailed, engineReady, openingsLoaded, setSetting, update } from './controller.js';
 import { drawControls } from './view.js';
 import { messageOf } from './errors.js';
 
@@ -28,8 +28,6 @@ export function fillSelects() {
   $('analysis-limit').value = settings.analysisLimit;
   $('show-thinking').checked = settings.showThinking;
   $('premoves').checked = settings.premoves;
-  drawMute();
-  drawLook();
 }
 
 /** The options that depend on what the engine offers, read from its "uci" reply. */
@@ -44,7 +42,7 @@ function fillEngineSelects() {
     option.value = option.textContent = String(i);
     select.appendChild(option);
   }
-  settings.multiPv = Math.min(Math.max(1, settings.multiPv), max);
+  setSetting('multiPv', Math.min(Math.max(1, settings.multiPv), max), false);
   select.value = String(settings.multiPv);
   fillEngineOptions();
   const levels = strengthLevels();
@@ -60,7 +58,7 @@ function fillEngineSelects() {
     option.textContent = `level ${i + 1} · about ${elo} Elo`;
     strength.appendChild(option);
   });
-  if (settings.strength > levels.length) settings.strength = 0;
+  if (settings.strength > levels.length) setSetting('strength', 0, false);
   strength.value = String(settings.strength);
   strength.disabled = levels.length === 0;
   $('strength-note').textContent = levels.length === 0
@@ -91,13 +89,12 @@ function fillEngineOptions() {
     const value = offered.includes(chosen) ? chosen : 0;
     select.value = String(value);
     select.disabled = !option || offered.length < 2;
-    scheduler.choose(name, value ? String(value) : '');
     return value;
   };
-  settings.hashMb = fill('hash', 'Hash', [16, 32, 64, 128, 256, 512], settings.hashMb, ' MB');
+  setSetting('hashMb', fill('hash', 'Hash', [16, 32, 64, 128, 256, 512], settings.hashMb, ' MB'), false);
   const cores = Math.max(1, navigator.hardwareConcurrency || 1);
   const threads = scheduler.option('Threads');
-  settings.threads = fill('threads', 'Threads', Array.from({ length: cores }, (_, i) => i + 1), settings.threads, '');
+  setSetting('threads', fill('threads', 'Threads', Array.from({ length: cores }, (_, i) => i + 1), settings.threads, ''), false);
   $('threads-note').textContent = threads && threads.max !== undefined && threads.max < 2
     ? 'This build of the engine searches with one thread: the browser gives WebAssembly threads only to a build made for them.' : '';
 }
@@ -150,8 +147,7 @@ export async function loadOpenings() {
   try {
     const response = await fetch('openings.tsv');
     if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-    app.openings = readOpenings(await response.text());
-    update();
+    openingsLoaded(readOpenings(await response.text()));
   } catch (error) {
     console.warn(`no opening names: ${messageOf(error)}`);
   }
@@ -165,7 +161,7 @@ export async function startEngine() {
     status.textContent = 'This browser cannot run the engine (it needs WebAssembly and Web Workers): open the page in a current Chrome, Firefox, Safari or Edge.';
     return;
   }
-  app.engine = new Engine({
+  const engine = new Engine({
     workerUrl: 'engine-worker.js',
     engineUrl: 'torvo.js',
     bookUrl: 'TorvoBook.bin',
@@ -173,36 +169,33 @@ export async function startEngine() {
     onLine: (text) => app.scheduler && app.scheduler.receive(text),
     onLog: (text) => console.warn(`engine: ${text}`),
     onFailure: (error) => {
-      const wasReady = app.engineReady;
-      app.engineReady = false;
+      const wasReady = engineFailed();
       document.body.dataset.ready = 'failed';
       status.textContent = wasReady
         ? `The engine stopped: ${error.message}. Reload the page to start it again.`
         : `The engine could not start: ${error.message}. Reload the page; if that does not help, the page's files (torvo.js, torvo.wasm) may be missing on this server.`;
-      update();
     },
   });
-  app.scheduler = new Scheduler(app.engine, {
+  const scheduler = new Scheduler(engine, {
     onNote: (text) => { $('engine-note').textContent = text; },
     onChange: () => drawControls(),
   });
-  window.torvo.engine = app.engine;
-  window.torvo.scheduler = app.scheduler;
+  engineCreated(engine, scheduler);
+  window.torvo.engine = engine;
+  window.torvo.scheduler = scheduler;
   try {
-    const started = await app.engine.started;
+    const started = await engine.started;
     timings.engineLoaded = performance.now();
-    const uciok = app.engine.expect('uciok');
-    app.engine.send('uci');
+    const uciok = engine.expect('uciok');
+    engine.send('uci');
     await uciok;
-    const ready = app.engine.expect('readyok');
-    app.engine.send('isready');
+    const ready = engine.expect('readyok');
+    engine.send('isready');
     await ready;
-    app.engineReady = true;
-    // A clock stopped by the reload runs again now that moves can be made.
-    if (app.clocks && !app.tree.ending) app.clocks.resume();
+    engineReady();
     timings.engineReady = performance.now();
     fillEngineSelects();
-    status.textContent = `${app.scheduler.name} is ready${started.book ? '' : ' (no opening book)'}` +
+    status.textContent = `${scheduler.name} is ready${started.book ? '' : ' (no opening book)'}` +
       (mode === 'plain' ? ' · without shared memory: analysis in short steps' : '');
     document.body.dataset.ready = 'true';
     document.body.dataset.engineMode = mode;

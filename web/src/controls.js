@@ -1,58 +1,24 @@
-// What the page's controls do: the buttons and selects, the move list and the engine lines as
-// places to click, the keys, the typed moves, PGN and FEN in and out, and the clocks' flag.
-import { Chess } from 'chess.js';
-import { $, app, engineColour, movableColour, settings, sounds, turnOf } from './app.js';
-import { Clocks, timeControl } from './clock.js';
-import { GameTree, START_FEN, boardResult } from './gametree.js';
-import { gameTitle, readGame, readTags, splitGames } from './pgn.js';
-import { finishReview, save, update, userMove } from './controller.js';
-import { ReviewRun } from './review.js';
-import { typedMove } from './notation.js';
-import { fenProblem } from './position.js';
-import { board, drawClocks, learnerSides, pgnText } from './view.js';
+// What the page's controls do: each button, select, key and click is read here and handed to the
+// controller, which changes the page; this module keeps only what belongs to a control itself
+// (the resign button's second click, the messages under the boxes, the board editor's palette).
+import { $, app, movableColour, settings } from './app.js';
+import {
+  checkFlag, flip, goTo, importGames, lessonStep, loadGame, navigate, newGame, playLine, resign, setEditing, setSetting,
+  stopSearch, takeBack, toggleReview, userMove,
+} from './controller.js';
 import { Editor } from './editor.js';
-import { lessonNode, lessonText, nextItem, startLesson } from './learn.js';
 import { messageOf } from './errors.js';
-
-export function newGame(fen = START_FEN) {
-  startGame(new GameTree(fen));
-  update();
-}
-
-/**
- * Puts a game on the page with fresh clocks, no review and no engine lines; the caller draws it.
- * @param {GameTree} tree
- */
-function startGame(tree) {
-  app.tree = tree;
-  const control = timeControl(settings.timeControl);
-  app.clocks = control.baseMs && engineColour() ? new Clocks(control.baseMs, control.incMs) : null;
-  app.reviewRun = null;
-  app.reviewSummary = null;
-  app.lesson = null;
-  app.shown = { nodeId: -1, multiPv: 0, lines: new Map(), stats: '', kind: 'analysis' };
-  app.announce = '';
-  if (app.scheduler) app.scheduler.newGame();
-  $('copy-note').textContent = '';
-  $('engine-note').textContent = '';
-  $('review-progress').hidden = true;
-}
+import { typedMove } from './notation.js';
+import { gameTitle, readTags, splitGames } from './pgn.js';
+import { fenProblem } from './position.js';
+import { board, drawClocks, pgnText } from './view.js';
 
 $('new-game').addEventListener('click', () => {
-  settings.analysing = false;
+  setSetting('analysing', false, false);
   newGame();
 });
 
-$('take-back').addEventListener('click', () => {
-  let target = app.tree.current.parent;
-  if (!target) return;
-  if (engineColour() && target.parent && turnOf(target) === engineColour()) target = target.parent;
-  const child = app.tree.path(app.tree.current)[target.ply];
-  app.tree.cut(child);
-  app.tree.goTo(target);
-  app.announce = 'Move taken back';
-  update();
-});
+$('take-back').addEventListener('click', () => takeBack());
 
 // Resigning takes a second click within a few seconds: one slip of the finger ends nothing.
 let resignAsked = /** @type {ReturnType<typeof setTimeout> | null} */ (null);
@@ -71,170 +37,55 @@ $('resign').addEventListener('click', () => {
     return;
   }
   unaskResign();
-  const colour = engineColour() === 'w' ? 'Black' : 'White';
-  app.tree.goTo(app.tree.lineEnd(app.tree.root));
-  app.tree.ending = { result: colour === 'White' ? '0-1' : '1-0', text: `${colour} resigns` };
-  if (app.clocks) app.clocks.pause();
-  sounds.play('end');
-  update();
+  resign();
 });
 
-$('move-now').addEventListener('click', () => {
-  if (!app.scheduler || !app.scheduler.running) return;
-  if (app.scheduler.running.kind === 'analysis') settings.analysing = false;
-  app.scheduler.stop();
-  update();
-});
+$('move-now').addEventListener('click', () => stopSearch());
+$('analyse').addEventListener('click', () => setSetting('analysing', !settings.analysing));
+$('flip').addEventListener('click', () => flip());
+$('mute').addEventListener('click', () => setSetting('muted', !settings.muted));
 
-$('analyse').addEventListener('click', () => {
-  settings.analysing = !settings.analysing;
-  app.analysisDone = '';
-  update();
-});
+// Selects and boxes that are settings: the value as read from the control.
+/** @type {[string, keyof import('./app.js').Settings, (control: any) => any][]} */
+const SETTING_CONTROLS = [
+  ['board-theme', 'boardTheme', (c) => c.value],
+  ['piece-set', 'pieceSet', (c) => c.value],
+  ['side', 'side', (c) => c.value],
+  ['time-control', 'timeControl', (c) => c.value],
+  ['strength', 'strength', (c) => Number(c.value)],
+  ['analysis-limit', 'analysisLimit', (c) => c.value],
+  ['hash', 'hashMb', (c) => Number(c.value)],
+  ['threads', 'threads', (c) => Number(c.value)],
+  ['multipv', 'multiPv', (c) => Number(c.value)],
+  ['premoves', 'premoves', (c) => c.checked],
+  ['show-thinking', 'showThinking', (c) => c.checked],
+  ['branch', 'branch', (c) => c.value],
+];
+for (const [id, key, read] of SETTING_CONTROLS) $(id).addEventListener('change', () => setSetting(key, read($(id))));
 
-function flip() {
-  settings.orientation = settings.orientation === 'white' ? 'black' : 'white';
-  update();
-}
-$('flip').addEventListener('click', flip);
-
-// The board's colours and the piece set: classes on the page that the style sheet follows.
-export function drawLook() {
-  document.body.dataset.board = settings.boardTheme;
-  document.body.dataset.pieces = settings.pieceSet;
-  $('board-theme').value = settings.boardTheme;
-  $('piece-set').value = settings.pieceSet;
-}
-$('board-theme').addEventListener('change', () => {
-  settings.boardTheme = $('board-theme').value;
-  drawLook();
-  save();
-});
-$('piece-set').addEventListener('change', () => {
-  settings.pieceSet = $('piece-set').value;
-  drawLook();
-  save();
-});
-
-$('side').addEventListener('change', () => {
-  settings.side = $('side').value;
-  if (settings.side !== 'both') settings.orientation = settings.side;
-  const control = timeControl(settings.timeControl);
-  if (!engineColour()) app.clocks = null;
-  else if (control.baseMs && !app.clocks) app.clocks = new Clocks(control.baseMs, control.incMs);
-  update();
-});
-
-$('time-control').addEventListener('change', () => {
-  settings.timeControl = $('time-control').value;
-  const control = timeControl(settings.timeControl);
-  // A new clock starts with the next game; without a clock the engine moves by its time a move.
-  if (!control.baseMs) app.clocks = null;
-  else if (app.tree.root.children.length === 0 && engineColour()) app.clocks = new Clocks(control.baseMs, control.incMs);
-  update();
-});
-
-$('strength').addEventListener('change', () => {
-  settings.strength = Number($('strength').value);
-  update();
-});
-
-$('analysis-limit').addEventListener('change', () => {
-  settings.analysisLimit = $('analysis-limit').value;
-  update();
-});
-
-// The engine's table and threads: taken by the engine before its next search.
-for (const [id, name, key] of /** @type {const} */ ([['hash', 'Hash', 'hashMb'], ['threads', 'Threads', 'threads']])) {
-  $(id).addEventListener('change', () => {
-    settings[key] = Number($(id).value);
-    if (app.scheduler) app.scheduler.choose(name, settings[key] ? String(settings[key]) : '');
-    save();
-  });
-}
-
-$('multipv').addEventListener('change', () => {
-  settings.multiPv = Number($('multipv').value);
-  update();
-});
-
-$('premoves').addEventListener('change', () => {
-  settings.premoves = $('premoves').checked;
-  update();
-});
-
-$('show-thinking').addEventListener('change', () => {
-  settings.showThinking = $('show-thinking').checked;
-  update();
-});
-
-$('branch').addEventListener('change', () => {
-  settings.branch = $('branch').value;
-  update();
-});
-
-$('mute').addEventListener('click', () => {
-  settings.muted = !settings.muted;
-  sounds.muted = settings.muted;
-  drawMute();
-  save();
-});
-
-export function drawMute() {
-  $('mute').setAttribute('aria-pressed', String(settings.muted));
-  $('mute').textContent = settings.muted ? 'Sound off' : 'Sound on';
-}
-
-$('review').addEventListener('click', () => {
-  if (app.reviewRun) {
-    app.reviewRun = null;
-    $('review-progress').hidden = true;
-    update();
-    return;
-  }
-  settings.reviewMs = Number($('review-time').value);
-  app.lesson = null;
-  for (const node of [app.tree.root, ...app.tree.mainline()]) delete node.eval;
-  app.reviewSummary = null;
-  app.reviewRun = new ReviewRun(app.tree, settings.reviewMs);
-  if (app.reviewRun.done) finishReview();
-  update();
-});
+$('review').addEventListener('click', () => toggleReview(Number($('review-time').value)));
 
 $('moves').addEventListener('click', (/** @type {MouseEvent} */ event) => {
   const button = /** @type {HTMLElement} */ (event.target).closest('button[data-node]');
-  if (!button) return;
-  const node = app.tree.find(Number(/** @type {HTMLElement} */ (button).dataset.node));
-  if (node) {
-    app.tree.goTo(node);
-    app.announce = node.san ? `Move ${node.san}` : 'Start position';
-    update();
-  }
+  const node = button ? app.tree.find(Number(/** @type {HTMLElement} */ (button).dataset.node)) : null;
+  if (node) goTo(node);
 });
 
 $('lines').addEventListener('click', (/** @type {MouseEvent} */ event) => {
   const button = /** @type {HTMLElement} */ (event.target).closest('button[data-moves]');
-  if (!button) return;
-  const moves = /** @type {string} */ (/** @type {HTMLElement} */ (button).dataset.moves).split(' ');
-  for (const move of moves) if (!userMove(move)) break;
+  if (button) playLine(/** @type {string} */ (/** @type {HTMLElement} */ (button).dataset.moves).split(' '));
 });
 
-/** @param {() => void} step */
-function navigate(step) {
-  step();
-  app.announce = app.tree.current.san ? `Move ${app.tree.current.san}` : 'Start position';
-  update();
-}
-$('nav-start').addEventListener('click', () => navigate(() => app.tree.toStart()));
-$('nav-back').addEventListener('click', () => navigate(() => app.tree.back()));
-$('nav-forward').addEventListener('click', () => navigate(() => app.tree.forward()));
-$('nav-end').addEventListener('click', () => navigate(() => app.tree.toEnd()));
+$('nav-start').addEventListener('click', () => navigate('start'));
+$('nav-back').addEventListener('click', () => navigate('back'));
+$('nav-forward').addEventListener('click', () => navigate('forward'));
+$('nav-end').addEventListener('click', () => navigate('end'));
 
 document.addEventListener('keydown', (event) => {
   const target = /** @type {HTMLElement} */ (event.target);
   if (target.closest('input, textarea, select') || event.altKey || event.ctrlKey || event.metaKey) return;
-  /** @type {Record<string, () => void>} */
-  const steps = { ArrowLeft: () => app.tree.back(), ArrowRight: () => app.tree.forward(), Home: () => app.tree.toStart(), End: () => app.tree.toEnd() };
+  /** @type {Record<string, 'start' | 'back' | 'forward' | 'end'>} */
+  const steps = { ArrowLeft: 'back', ArrowRight: 'forward', Home: 'start', End: 'end' };
   if (steps[event.key]) {
     event.preventDefault();
     navigate(steps[event.key]);
@@ -291,23 +142,15 @@ $('download-pgn').addEventListener('click', () => {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 });
 
-/** @param {string} game */
-function loadGame(game) {
-  const loaded = readGame(game);
-  startGame(loaded);
-  const result = loaded.headers.Result;
-  if (result && result !== '*' && !boardResult(app.tree.chessAt(app.tree.lineEnd(app.tree.root)))) {
-    app.tree.ending = { result, text: 'Game over' };
-  }
-  if (settings.side !== 'both') {
-    settings.side = 'both';
-    $('side').value = 'both';
+/**
+ * What a loaded game had that could not be kept, and the side the person plays now, said.
+ * @param {{ dropped: string[], sideChanged: boolean }} loaded
+ */
+function sayLoaded(loaded) {
+  if (loaded.sideChanged) {
     $('engine-note').textContent = 'An imported game is looked at with both sides yours; choose a side to play the engine from there.';
   }
-  app.clocks = null;
-  // What the PGN had that the page cannot keep is said, not lost without a word.
   $('import-note').textContent = loaded.dropped.length > 0 ? `Left out of the game: ${loaded.dropped.join('; ')}.` : '';
-  update();
 }
 
 /** @param {string} text */
@@ -324,12 +167,12 @@ function importText(text) {
       newGame(trimmed);
       return;
     }
-    app.importedGames = splitGames(trimmed);
-    if (app.importedGames.length === 0) throw new Error('Nothing to import: paste a PGN or a FEN');
-    if (app.importedGames.length > 1) {
+    const games = splitGames(trimmed);
+    if (games.length === 0) throw new Error('Nothing to import: paste a PGN or a FEN');
+    if (games.length > 1) {
       const choice = $('game-choice');
       choice.textContent = '';
-      app.importedGames.forEach((game, i) => {
+      games.forEach((game, i) => {
         const option = document.createElement('option');
         option.value = String(i);
         option.textContent = `${i + 1}. ${gameTitle(readTags(game))}`;
@@ -337,7 +180,7 @@ function importText(text) {
       });
       $('game-choice-label').hidden = false;
     }
-    loadGame(app.importedGames[0]);
+    sayLoaded(importGames(games));
   } catch (problem) {
     const message = messageOf(problem);
     error.textContent = message.startsWith('Not') || message.startsWith('Nothing') ? message : `Not imported: ${message}`;
@@ -357,7 +200,7 @@ $('import-file').addEventListener('change', async () => {
 
 $('game-choice').addEventListener('change', () => {
   try {
-    loadGame(app.importedGames[Number($('game-choice').value)]);
+    sayLoaded(loadGame(app.importedGames[Number($('game-choice').value)]));
     $('import-error').hidden = true;
   } catch (problem) {
     $('import-error').textContent = `Not imported: ${messageOf(problem)}`;
@@ -365,59 +208,17 @@ $('game-choice').addEventListener('change', () => {
   }
 });
 
-// ---- the clocks
+// ---- the clocks: the flag, and the running clock drawn ten times a second
 
 setInterval(() => {
-  if (!app.clocks) return;
-  const flagged = app.clocks.flagged();
-  if (flagged && !app.tree.ending) {
-    app.clocks.pause();
-    app.clocks.left[flagged] = 0;
-    const winner = flagged === 'w' ? 'b' : 'w';
-    const chess = new Chess(app.tree.lineEnd(app.tree.root).fen);
-    const pieces = chess.board().flat().filter((s) => s && s.color === winner).map((s) => s && s.type);
-    const cannotMate = pieces.every((t) => t === 'k' || t === 'n' || t === 'b') && pieces.length <= 2;
-    const loser = flagged === 'w' ? 'White' : 'Black';
-    app.tree.ending = cannotMate
-      ? { result: '1/2-1/2', text: `${loser}'s time is up, but the other side cannot mate: draw` }
-      : { result: winner === 'w' ? '1-0' : '0-1', text: `${loser}'s time is up: ${winner === 'w' ? 'White' : 'Black'} wins on time` };
-    sounds.play('end');
-    update();
-    return;
-  }
-  drawClocks();
+  if (!checkFlag()) drawClocks();
 }, 100);
 
 // ---- learning from the mistakes
 
-/** Goes to the position of the lesson's marked move. */
-function showLesson() {
-  if (!app.lesson) return;
-  const node = lessonNode(app.lesson);
-  if (node.parent) app.tree.goTo(node.parent);
-  app.announce = lessonText(app.lesson);
-  update();
+for (const step of /** @type {const} */ (['start', 'hint', 'answer', 'next', 'stop'])) {
+  $(`learn-${step}`).addEventListener('click', () => lessonStep(step));
 }
-$('learn-start').addEventListener('click', () => {
-  app.lesson = startLesson(app.tree, learnerSides());
-  showLesson();
-});
-$('learn-hint').addEventListener('click', () => {
-  if (app.lesson) app.lesson.hint = true;
-  update();
-});
-$('learn-answer').addEventListener('click', () => {
-  if (app.lesson) app.lesson.state = 'shown';
-  showLesson();
-});
-$('learn-next').addEventListener('click', () => {
-  if (app.lesson) nextItem(app.lesson);
-  showLesson();
-});
-$('learn-stop').addEventListener('click', () => {
-  app.lesson = null;
-  update();
-});
 
 // ---- the board editor
 
@@ -425,18 +226,16 @@ const editor = new Editor($('editor'), {
   ground: () => board.ground,
   done: (fen) => newGame(fen),
   closed: () => {
-    app.editing = false;
     board.edit(false);
     $('edit-board').disabled = false;
-    update();
+    setEditing(false);
   },
 });
 
 $('edit-board').addEventListener('click', () => {
-  app.editing = true;
   board.edit(true, { select: (key) => editor.clicked(key), change: () => editor.refresh() });
   editor.start(app.tree.current.fen);
   $('edit-board').disabled = true;
-  update();
+  setEditing(true);
   $('editor').scrollIntoView({ block: 'nearest' });
 });

@@ -2,8 +2,10 @@
 // UCI. chess.js knows the rules on this side (legal moves, SAN, game end); the engine chooses its
 // own moves, analyses, reviews and lists its book moves. The modules:
 //   app.js        the page's state and the questions about it   boot.js      start-up, engine mode
-//   controller.js update(): draw, engine work, save; the moves    controls.js  what the controls do
-//   view.js       drawing the page from the state (draws only)   searches.js  what the engine is asked
+//   controller.js the only writer of the state: what the person   controls.js  the controls, read and
+//                 does, the moves, what the engine brings back;                handed to the controller
+//                 update(): draw, engine work, save
+//   view.js       drawing the page from the state (draws only)   searches.js  what the engine is asked (reads only)
 //   gametree.js   the game and the position looked at            board.js     the board, arrows, names
 //   scheduler.js  one search at a time, in either engine mode    panels.js    moves, lines, bar, book
 //   engine.js     the worker and its input (ring.js)             review.js    review, marks, graph

@@ -4,7 +4,7 @@
 // through viewHooks.
 import { Chess } from 'chess.js';
 import { $, app, bookCache, currentLines, currentStats, endAt, engineColour, engineToMove, legalDests, lessonHere, movableColour, settings, timings,
-  turnOf } from './app.js';
+  turnOf, learnerSides } from './app.js';
 import { BoardView } from './board.js';
 import { timeControl } from './clock.js';
 import { drawBook, drawClock, drawEvalBar, drawLines, drawMoveList } from './panels.js';
@@ -155,10 +155,19 @@ function drawReview() {
     }
   }
   const progress = $('review-progress');
-  if (app.reviewRun) {
-    progress.hidden = false;
-    progress.value = app.reviewRun.progress();
-  }
+  progress.hidden = !app.reviewRun;
+  if (app.reviewRun) progress.value = app.reviewRun.progress();
+}
+
+/** The sound switch, the board's colours and the piece set (classes the style sheet follows). */
+function drawSettings() {
+  $('mute').setAttribute('aria-pressed', String(settings.muted));
+  $('mute').textContent = settings.muted ? 'Sound off' : 'Sound on';
+  document.body.dataset.board = settings.boardTheme;
+  document.body.dataset.pieces = settings.pieceSet;
+  $('board-theme').value = settings.boardTheme;
+  $('piece-set').value = settings.pieceSet;
+  $('side').value = settings.side;
 }
 
 export function drawClocks() {
@@ -188,11 +197,6 @@ function drawLesson() {
   $('learn-next').disabled = lesson.index + 1 >= lesson.items.length;
 }
 
-/** The sides whose mistakes a lesson goes through: the person's, or both when they play both. */
-export function learnerSides() {
-  const colour = engineColour();
-  return /** @type {('w' | 'b')[]} */ (colour ? [colour === 'w' ? 'b' : 'w'] : ['w', 'b']);
-}
 
 export function drawControls() {
   for (const button of document.querySelectorAll('[data-needs-engine]')) {
@@ -237,6 +241,7 @@ export function draw() {
     pgn.scrollTop = pgn.scrollHeight;
   }
   $('fen').textContent = app.tree.current.fen;
+  drawSettings();
   drawControls();
 }
 
