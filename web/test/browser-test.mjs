@@ -537,7 +537,15 @@ async function strength(page) {
       sentNow.indexOf('setoption name Hash value 32') < sentNow.indexOf('go movetime 1000') &&
       sentNow.filter((l) => l === 'go movetime 1000').length === 1 && !(await page.evaluate(() => window.torvo.busy())),
     JSON.stringify(sentNow.slice(-8)));
-  check('the threads offered are those the engine allows', (await page.$$eval('#threads option', (o) => o.length)) >= 1);
+  const threads = await page.evaluate(() => {
+    const option = window.torvo.scheduler.option('Threads');
+    const offered = [...document.querySelectorAll('#threads option')].map((o) => Number(o.value)).filter((v) => v > 0);
+    return { max: option ? option.max : 0, offered, disabled: document.getElementById('threads').disabled,
+      note: document.getElementById('threads-note').textContent };
+  });
+  check('the threads offered are those the engine allows (with one thread: no choice, and the page says why)',
+    threads.max <= 1 ? threads.disabled && /one thread/.test(threads.note) && threads.offered.length <= 1
+      : threads.offered.length >= 1 && threads.offered.every((n) => n >= 1 && n <= threads.max), JSON.stringify(threads));
   await page.selectOption('#analysis-limit', '');
   await page.selectOption('#hash', '0');
   await page.click('#analyse');
