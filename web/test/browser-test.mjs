@@ -840,11 +840,25 @@ async function reloadKeeps(page) {
     return 60 * m + sec;
   });
   const beforeReload = await seconds();
+  // From the start of the reloaded page until the engine is ready, no clock may run.
+  await page.addInitScript(() => {
+    window.clockRanUnready = false;
+    const look = () => {
+      if (document.body && document.body.dataset.ready === 'true') return;
+      if (document.querySelector('.clock.running')) window.clockRanUnready = true;
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
   await page.reload();
   await waitReady(page);
   const afterReload = await seconds();
   check('a reload gives no time back to the side to move', afterReload <= beforeReload && afterReload >= beforeReload - 20,
     `${beforeReload} s before, ${afterReload} s after`);
+  const running = await page.evaluate(() => ({ unready: window.clockRanUnready,
+    ready: document.querySelector('.clock.running')?.dataset.colour }));
+  check('after a reload no clock runs while the engine starts, and the side to move\'s clock runs once it is ready',
+    running.unready === false && running.ready === 'w', JSON.stringify(running));
   await page.selectOption('#time-control', 'move-100');
 }
 
