@@ -897,6 +897,15 @@ async function phone(page) {
   check('on a phone-sized screen the page does not scroll after a move or a step with ▶: the board stays in view',
     [afterMove, ...stepped].every((seen) => seen.scrollY === 0 && seen.top >= 0 && seen.bottom <= 844),
     JSON.stringify([afterMove, ...stepped]));
+  // The PGN box keeps the export's lines (a move number with its move): on a narrow screen it
+  // scrolls sideways instead of breaking them again.
+  await importText(page, FORTY_MOVES);
+  const box = await page.$eval('#pgn', (area) => ({ scroll: area.scrollWidth, width: area.clientWidth }));
+  check('on a phone-sized screen the PGN box does not break the lines of the PGN again', box.scroll > box.width, JSON.stringify(box));
+  await page.selectOption('#side', 'white');
+  await page.click('#new-game');
+  await clickMove(page, 'd2', 'd4');
+  await waitForMoves(page, START_FEN, 2);
   await page.waitForTimeout(300);
   await page.screenshot({ path: join(outputDir, 'phone.png'), fullPage: true });
   await page.setViewportSize({ width: 1280, height: 900 });
