@@ -30,7 +30,7 @@ await build({
   loader: { '.svg': 'dataurl', '.png': 'dataurl' },
   logLevel: 'warning',
 });
-for (const name of ['index.html', 'manifest.webmanifest', 'icon.svg']) copyFileSync(join(src, name), join(out, name));
+for (const name of ['index.html', 'manifest.webmanifest', 'icon.svg', 'openings.tsv']) copyFileSync(join(src, name), join(out, name));
 
 for (const name of ['torvo.js', 'torvo.wasm']) {
   const file = join(engineDir, name);
@@ -58,7 +58,7 @@ const sw = readFileSync(join(src, 'sw.js'), 'utf8')
 writeFileSync(join(out, 'sw.js'), sw);
 
 // Compressed copies for the server to send to browsers that take them.
-const COMPRESSED = /\.(html|js|css|map|wasm|bin|svg|webmanifest)$/;
+const COMPRESSED = /\.(html|js|css|map|wasm|bin|svg|webmanifest|tsv)$/;
 for (const f of readdirSync(out)) {
   if (!COMPRESSED.test(f)) continue;
   const body = readFileSync(join(out, f));

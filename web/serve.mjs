@@ -22,6 +22,7 @@ const types = {
   '.bin': 'application/octet-stream',
   '.svg': 'image/svg+xml',
   '.webmanifest': 'application/manifest+json',
+  '.tsv': 'text/tab-separated-values; charset=utf-8',
 };
 
 /** @type {Map<string, { mtime: number, body: Buffer, etag: string }>} files read, by path */

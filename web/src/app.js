@@ -7,6 +7,7 @@ import { GameTree, boardEndText, boardResult } from './gametree.js';
 import { judge } from './review.js';
 import { Sounds } from './sound.js';
 import { loadState } from './storage.js';
+import { messageOf } from './errors.js';
 
 /**
  * @typedef {import('./gametree.js').GameNode} GameNode
@@ -33,8 +34,17 @@ export const settings = {
   orientation: /** @type {'white' | 'black'} */ ('white'),
   branch: 'variation',
   reviewMs: 300,
+  showThinking: false, // the engine's lines while it thinks about its move in a game against it
+  analysisLimit: '', // '' until stopped, 'depth-N' or 'time-MS'
+  hashMb: 0, // the engine's table in MB (0: the engine's default)
+  threads: 0, // the engine's threads (0: the engine's default)
+  premoves: true, // a move made while the engine thinks, played when it has moved
+  boardTheme: 'brown', // the squares' colours: 'brown', 'blue' or 'green'
+  pieceSet: 'cburnett', // 'cburnett' (drawn pieces) or 'glyphs' (the chess signs of the font)
   ...(saved ? saved.settings : {}),
 };
+
+/** @typedef {typeof settings} Settings */
 
 export const app = {
   tree: new GameTree(),
@@ -45,14 +55,23 @@ export const app = {
   /** @type {ReturnType<typeof judge> | null} */
   reviewSummary: null,
   /** The engine's lines for one position: node id, lines by number. */
-  shown: { nodeId: -1, multiPv: 0, lines: /** @type {Map<number, Line>} */ (new Map()), stats: '' },
+  shown: { nodeId: -1, multiPv: 0, lines: /** @type {Map<number, Line>} */ (new Map()), stats: '',
+    kind: /** @type {'move' | 'analysis'} */ ('analysis') },
   engineReady: false,
+  /** The key of the last analysis that ended by its own limit (depth or time). */
+  analysisDone: '',
+  /** @type {import('./learn.js').Lesson | null} learning from the review's marked moves */
+  lesson: null,
+  /** The board is being set up in the editor: no moves, no engine work. */
+  editing: false,
   /** @type {Engine | null} */
   engine: null,
   /** @type {Scheduler | null} */
   scheduler: null,
   /** What the screen reader is told of the last move. */
   announce: '',
+  /** @type {Map<string, import('./openings.js').Opening> | null} the opening names, once loaded */
+  openings: null,
   /** @type {string[]} games of the last PGN imported */
   importedGames: [],
 };
@@ -60,7 +79,7 @@ try {
   if (saved && saved.game) app.tree = GameTree.load(saved.game);
   if (saved && saved.clocks) app.clocks = Clocks.load(saved.clocks);
 } catch (error) {
-  console.warn(`the saved game could not be restored: ${error.message}`);
+  console.warn(`the saved game could not be restored: ${messageOf(error)}`);
 }
 app.reviewSummary = app.tree.mainline().some((n) => n.eval) ? judge(app.tree) : null;
 
@@ -101,6 +120,18 @@ export function endAt(node = app.tree.current) {
   return null;
 }
 
+/** The sides whose mistakes a lesson goes through: the person's, or both when they play both. */
+export function learnerSides() {
+  const colour = engineColour();
+  return /** @type {('w' | 'b')[]} */ (colour ? [colour === 'w' ? 'b' : 'w'] : ['w', 'b']);
+}
+
+/** A lesson asks for a move in the position looked at. */
+export function lessonHere() {
+  const lesson = app.lesson;
+  return Boolean(lesson && lesson.items[lesson.index].parent === app.tree.current && lesson.state !== 'right' && lesson.state !== 'shown');
+}
+
 /** The person's game against the engine goes on at the current node. */
 export function engineToMove() {
   const colour = engineColour();
@@ -109,6 +140,9 @@ export function engineToMove() {
 }
 
 export function movableColour() {
+  if (app.editing) return undefined;
+  // A lesson's position takes a move from the side that erred, whoever it is.
+  if (lessonHere()) return turnOf(app.tree.current) === 'w' ? 'white' : 'black';
   if (!app.engineReady && settings.side !== 'both') return undefined;
   if (endAt() || engineToMove()) return undefined;
   if (engineColour() && turnOf(app.tree.current) === engineColour()) return undefined;
@@ -120,10 +154,30 @@ export function legalDests() {
   for (const move of new Chess(app.tree.current.fen).moves({ verbose: true })) {
     if (!dests.has(move.from)) dests.set(move.from, []);
     dests.get(move.from).push(move.to);
+    // Castling is also the king put on its rook (the board turns that into the castling move).
+    if (/[kq]/.test(move.flags)) dests.get(move.from).push(`${move.flags.includes('k') ? 'h' : 'a'}${move.to[1]}`);
   }
   return dests;
 }
 
 export function branchMode() {
   return settings.side === 'both' ? settings.branch : 'replace';
+}
+
+/**
+ * The engine's thinking about its own move is kept from the person it plays (it would give its
+ * plan away) unless they ask for it, or turn the analysis on.
+ */
+function thinkingShown() {
+  return app.shown.kind !== 'move' || settings.showThinking || settings.analysing;
+}
+
+/** The search statistics of the position looked at ("depth 12/18 · 1,234 nodes · ..."). */
+export function currentStats() {
+  return app.shown.nodeId === app.tree.current.id && thinkingShown() ? app.shown.stats : '';
+}
+
+export function currentLines() {
+  if (app.shown.nodeId !== app.tree.current.id || !thinkingShown()) return [];
+  return [...app.shown.lines.values()].sort((a, b) => a.multipv - b.multipv);
 }

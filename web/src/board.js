@@ -6,7 +6,7 @@ import { Chess } from 'chess.js';
 
 /**
  * @typedef {'white' | 'black'} Side
- * @typedef {{ orig: string, dest: string, brush: string, modifiers?: { lineWidth?: number } }} Arrow
+ * @typedef {{ orig: string, dest?: string, brush: string, modifiers?: { lineWidth?: number } }} Arrow  no dest: a circle
  */
 
 /** @type {Record<string, string>} */
@@ -54,15 +54,22 @@ export class BoardView {
     this.fen = '';
     this.ground = Chessground(element, {
       coordinates: true,
-      movable: { free: false, showDests: true, events: { after: (from, to) => this.onBoardMove(from, to) } },
+      movable: { free: false, showDests: true, events: { after: (from, to, meta) => this.onBoardMove(from, to, Boolean(meta && meta.premove)) } },
       draggable: { enabled: true, showGhost: true },
       premovable: { enabled: false },
       highlight: { lastMove: true, check: true },
       animation: { enabled: true, duration: 120 },
       drawable: { enabled: true, visible: true },
+      events: { select: (key) => this.onSelect(key), change: () => this.onChange() },
     });
+    /** While the board is edited: the editor draws the board and hears its clicks and changes. */
+    this.editing = false;
+    /** @type {(key: string) => void} */
+    this.onSelect = () => {};
+    this.onChange = () => {};
     // chessground's own elements mean nothing to a screen reader: the box is described instead.
     element.setAttribute('role', 'img');
+    this.hideInside();
     for (const button of parts.promotion.querySelectorAll('button')) {
       button.addEventListener('click', () => {
         const move = this.pendingPromotion;
@@ -76,14 +83,49 @@ export class BoardView {
       if (element.offsetWidth > 0 && element.offsetWidth !== width) {
         width = element.offsetWidth;
         this.ground.redrawAll();
+        this.hideInside();
       }
     }).observe(element);
   }
 
-  /** @param {string} from @param {string} to */
-  onBoardMove(from, to) {
-    const piece = new Chess(this.fen).get(/** @type {any} */ (from));
+  /**
+   * Hands the board to an editor (or takes it back): pieces move freely, a piece dragged off the
+   * board goes, no arrows or last move are drawn.
+   * @param {boolean} on
+   * @param {{ select: (key: string) => void, change: () => void }} [hooks]
+   */
+  edit(on, hooks) {
+    this.editing = on;
+    this.onSelect = on && hooks ? hooks.select : () => {};
+    this.onChange = on && hooks ? hooks.change : () => {};
+    this.closePromotion();
+    this.ground.cancelPremove();
+    this.ground.setAutoShapes([]);
+    this.ground.set({ draggable: { deleteOnDropOff: on }, movable: { free: on, color: on ? 'both' : undefined }, lastMove: undefined });
+    if (!on) this.fen = '';
+  }
+
+  /** The pieces and squares chessground draws (images) are hidden from screen readers. */
+  hideInside() {
+    for (const inner of this.element.children) inner.setAttribute('aria-hidden', 'true');
+  }
+
+  /** @param {string} from @param {string} to @param {boolean} [premove] a premove played now */
+  onBoardMove(from, to, premove = false) {
+    const chess = new Chess(this.fen);
+    const piece = chess.get(/** @type {any} */ (from));
+    const target = chess.get(/** @type {any} */ (to));
+    if (piece && piece.type === 'k' && target && target.type === 'r' && target.color === piece.color) {
+      // The king put on its own rook: castling on that side.
+      this.parts.onMove({ from, to: `${to[0] === 'h' ? 'g' : 'c'}${to[1]}` });
+      return;
+    }
     if (piece && piece.type === 'p' && (to[1] === '8' || to[1] === '1')) {
+      // A premove cannot wait for a choice: it becomes a queen.
+      if (premove) {
+        this.parts.onMove({ from, to, promotion: 'q' });
+        return;
+      }
       this.pendingPromotion = { from, to };
       this.parts.promotion.hidden = false;
       /** @type {HTMLElement | null} */ (this.parts.promotion.querySelector('button'))?.focus();
@@ -99,9 +141,11 @@ export class BoardView {
 
   /**
    * @param {{ fen: string, lastMove?: [string, string], check: boolean, movable: Side | undefined,
-   *   dests: Map<string, string[]>, orientation: Side, arrows: Arrow[], announce?: string }} view
+   *   dests: Map<string, string[]>, orientation: Side, arrows: Arrow[], announce?: string,
+   *   premoveFor?: Side }} view  premoveFor: the side that may premove while the other moves
    */
   show(view) {
+    if (this.editing) return;
     if (view.fen !== this.fen) this.closePromotion();
     this.fen = view.fen;
     const turn = view.fen.split(' ')[1] === 'w' ? 'white' : 'black';
@@ -111,14 +155,19 @@ export class BoardView {
       turnColor: turn,
       check: view.check,
       lastMove: /** @type {any} */ (view.lastMove),
-      movable: { color: view.movable, dests: /** @type {any} */ (view.dests) },
+      movable: { color: view.movable || view.premoveFor, dests: /** @type {any} */ (view.dests) },
+      premovable: { enabled: Boolean(view.premoveFor || view.movable) },
     });
+    // A premove waits for its side's turn, then is played if it is legal (else it is dropped).
+    if (!view.premoveFor && !view.movable) this.ground.cancelPremove();
+    else if (view.movable) this.ground.playPremove();
     const square = /^[a-h][1-8]$/;
-    const arrows = view.arrows.filter((a) => square.test(a.orig) && square.test(a.dest) && a.orig !== a.dest);
+    const arrows = view.arrows.filter((a) => square.test(a.orig) && (a.dest === undefined || (square.test(a.dest) && a.orig !== a.dest)));
     // A board not laid out (no size yet) cannot place arrows: they come with the next drawing.
     this.ground.setAutoShapes(/** @type {any} */ (this.element.offsetWidth > 0 ? arrows : []));
     const label = `Chess board, seen from ${view.orientation}. ${describePieces(view.fen)} ${turn === 'white' ? 'White' : 'Black'} to move.`;
     this.element.setAttribute('aria-label', label);
+    this.hideInside();
     this.parts.described.textContent = label;
     if (view.announce !== undefined && this.parts.announced.textContent !== view.announce) {
       this.parts.announced.textContent = view.announce;

@@ -3,11 +3,14 @@
 // can), and the page kept for offline use.
 import { $, app, settings, timings } from './app.js';
 import { TIME_CONTROLS } from './clock.js';
-import { drawMute } from './controls.js';
+import './controls.js';
 import { Engine } from './engine.js';
 import { Scheduler } from './scheduler.js';
+import { readOpenings } from './openings.js';
 import { strengthLevels } from './searches.js';
-import { drawControls, update } from './view.js';
+import { engineCreated, engineFailed, engineReady, openingsLoaded, setSetting, update } from './controller.js';
+import { drawControls } from './view.js';
+import { messageOf } from './errors.js';
 
 export function fillSelects() {
   const control = $('time-control');
@@ -22,7 +25,9 @@ export function fillSelects() {
   $('side').value = settings.side;
   $('branch').value = settings.branch;
   $('review-time').value = String(settings.reviewMs);
-  drawMute();
+  $('analysis-limit').value = settings.analysisLimit;
+  $('show-thinking').checked = settings.showThinking;
+  $('premoves').checked = settings.premoves;
 }
 
 /** The options that depend on what the engine offers, read from its "uci" reply. */
@@ -37,8 +42,9 @@ function fillEngineSelects() {
     option.value = option.textContent = String(i);
     select.appendChild(option);
   }
-  settings.multiPv = Math.min(Math.max(1, settings.multiPv), max);
+  setSetting('multiPv', Math.min(Math.max(1, settings.multiPv), max), false);
   select.value = String(settings.multiPv);
+  fillEngineOptions();
   const levels = strengthLevels();
   const strength = $('strength');
   strength.textContent = '';
@@ -52,11 +58,45 @@ function fillEngineSelects() {
     option.textContent = `level ${i + 1} · about ${elo} Elo`;
     strength.appendChild(option);
   });
-  if (settings.strength > levels.length) settings.strength = 0;
+  if (settings.strength > levels.length) setSetting('strength', 0, false);
   strength.value = String(settings.strength);
   strength.disabled = levels.length === 0;
   $('strength-note').textContent = levels.length === 0
     ? 'This engine has no strength setting: choose a time a move to make it weaker or stronger.' : '';
+}
+
+/**
+ * The table sizes and thread counts the engine's options allow (sizes up to 512 MB: the page's
+ * memory is the browser's), each sent before the next search.
+ */
+function fillEngineOptions() {
+  if (!app.scheduler) return;
+  const scheduler = app.scheduler;
+  /** @param {string} id @param {string} name @param {number[]} values @param {number} chosen @param {string} unit */
+  const fill = (id, name, values, chosen, unit) => {
+    const option = scheduler.option(name);
+    const select = $(id);
+    select.textContent = '';
+    const lo = option && option.min !== undefined ? option.min : 1;
+    const hi = option && option.max !== undefined ? option.max : 1;
+    const offered = values.filter((v) => v >= lo && v <= hi);
+    for (const value of [0, ...offered]) {
+      const item = document.createElement('option');
+      item.value = String(value);
+      item.textContent = value === 0 ? `engine's default${option && option.default ? ` (${option.default}${unit})` : ''}` : `${value}${unit}`;
+      select.appendChild(item);
+    }
+    const value = offered.includes(chosen) ? chosen : 0;
+    select.value = String(value);
+    select.disabled = !option || offered.length < 2;
+    return value;
+  };
+  setSetting('hashMb', fill('hash', 'Hash', [16, 32, 64, 128, 256, 512], settings.hashMb, ' MB'), false);
+  const cores = Math.max(1, navigator.hardwareConcurrency || 1);
+  const threads = scheduler.option('Threads');
+  setSetting('threads', fill('threads', 'Threads', Array.from({ length: cores }, (_, i) => i + 1), settings.threads, ''), false);
+  $('threads-note').textContent = threads && threads.max !== undefined && threads.max < 2
+    ? 'This build of the engine searches with one thread: the browser gives WebAssembly threads only to a build made for them.' : '';
 }
 
 /**
@@ -80,7 +120,7 @@ async function isolate() {
       return true;
     }
   } catch (error) {
-    console.warn(`no service worker: ${error.message}`);
+    console.warn(`no service worker: ${messageOf(error)}`);
   }
   return false;
 }
@@ -98,7 +138,18 @@ async function offlineReady() {
       $('engine-status').textContent += ' · a new version is loaded: reload the page to use it';
     });
   } catch (error) {
-    console.warn(`the page will not work offline: ${error.message}`);
+    console.warn(`the page will not work offline: ${messageOf(error)}`);
+  }
+}
+
+/** The table of opening names, fetched beside the engine (the page works without it). */
+export async function loadOpenings() {
+  try {
+    const response = await fetch('openings.tsv');
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+    openingsLoaded(readOpenings(await response.text()));
+  } catch (error) {
+    console.warn(`no opening names: ${messageOf(error)}`);
   }
 }
 
@@ -110,7 +161,7 @@ export async function startEngine() {
     status.textContent = 'This browser cannot run the engine (it needs WebAssembly and Web Workers): open the page in a current Chrome, Firefox, Safari or Edge.';
     return;
   }
-  app.engine = new Engine({
+  const engine = new Engine({
     workerUrl: 'engine-worker.js',
     engineUrl: 'torvo.js',
     bookUrl: 'TorvoBook.bin',
@@ -118,34 +169,33 @@ export async function startEngine() {
     onLine: (text) => app.scheduler && app.scheduler.receive(text),
     onLog: (text) => console.warn(`engine: ${text}`),
     onFailure: (error) => {
-      const wasReady = app.engineReady;
-      app.engineReady = false;
+      const wasReady = engineFailed();
       document.body.dataset.ready = 'failed';
       status.textContent = wasReady
         ? `The engine stopped: ${error.message}. Reload the page to start it again.`
         : `The engine could not start: ${error.message}. Reload the page; if that does not help, the page's files (torvo.js, torvo.wasm) may be missing on this server.`;
-      update();
     },
   });
-  app.scheduler = new Scheduler(app.engine, {
+  const scheduler = new Scheduler(engine, {
     onNote: (text) => { $('engine-note').textContent = text; },
     onChange: () => drawControls(),
   });
-  window.torvo.engine = app.engine;
-  window.torvo.scheduler = app.scheduler;
+  engineCreated(engine, scheduler);
+  window.torvo.engine = engine;
+  window.torvo.scheduler = scheduler;
   try {
-    const started = await app.engine.started;
+    const started = await engine.started;
     timings.engineLoaded = performance.now();
-    const uciok = app.engine.expect('uciok');
-    app.engine.send('uci');
+    const uciok = engine.expect('uciok');
+    engine.send('uci');
     await uciok;
-    const ready = app.engine.expect('readyok');
-    app.engine.send('isready');
+    const ready = engine.expect('readyok');
+    engine.send('isready');
     await ready;
-    app.engineReady = true;
+    engineReady();
     timings.engineReady = performance.now();
     fillEngineSelects();
-    status.textContent = `${app.scheduler.name} is ready${started.book ? '' : ' (no opening book)'}` +
+    status.textContent = `${scheduler.name} is ready${started.book ? '' : ' (no opening book)'}` +
       (mode === 'plain' ? ' · without shared memory: analysis in short steps' : '');
     document.body.dataset.ready = 'true';
     document.body.dataset.engineMode = mode;

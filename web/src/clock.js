@@ -30,6 +30,8 @@ export class Clocks {
     /** @type {Colour | null} */
     this.running = null;
     this.since = 0;
+    /** @type {Colour | null} a clock stopped by a reload, to start again when moves can be made */
+    this.waiting = null;
   }
 
   /** @param {Colour} colour */
@@ -40,6 +42,7 @@ export class Clocks {
   /** @param {Colour} colour starts colour's clock (the other stops) */
   start(colour, now = performance.now()) {
     this.pause(now);
+    this.waiting = null;
     this.running = colour;
     this.since = now;
   }
@@ -65,16 +68,37 @@ export class Clocks {
     return null;
   }
 
-  save(now = performance.now()) {
-    return { incMs: this.incMs, left: { w: this.remaining('w', now), b: this.remaining('b', now) }, running: this.running };
+  /**
+   * For a reload: the times left when the running clock started (the last move) and the wall
+   * clock's time of that moment, so that the time since then is charged however long ago the
+   * page last drew or saved.
+   */
+  save(now = performance.now(), wall = Date.now()) {
+    // A clock waiting for the page to take moves again is charged nothing more.
+    return { incMs: this.incMs, left: { ...this.left }, running: this.running || this.waiting,
+      since: this.running ? wall - (now - this.since) : null };
   }
 
-  /** @param {any} saved what save() returned; a running clock runs on from now */
-  static load(saved) {
-    const clocks = new Clocks(0, saved.incMs);
+  /**
+   * The clocks of save(): the side that was to move is charged the time since its clock started
+   * and its clock is left stopped (waiting holds it) until the page can take moves again.
+   * @param {any} saved what save() returned
+   */
+  static load(saved, wall = Date.now()) {
+    const clocks = new Clocks(0, Number(saved.incMs) || 0);
     clocks.left = { w: Number(saved.left.w), b: Number(saved.left.b) };
-    if (saved.running === 'w' || saved.running === 'b') clocks.start(saved.running);
+    if (saved.running === 'w' || saved.running === 'b') {
+      const colour = /** @type {Colour} */ (saved.running);
+      if (typeof saved.since === 'number') clocks.left[colour] -= Math.max(0, wall - saved.since);
+      clocks.waiting = colour;
+    }
     return clocks;
+  }
+
+  /** Starts the clock that load() left waiting. */
+  resume(now = performance.now()) {
+    if (this.waiting && !this.running) this.start(this.waiting, now);
+    this.waiting = null;
   }
 }
 

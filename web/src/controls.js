@@ -1,181 +1,100 @@
-// What the page's controls do: the buttons and selects, the move list and the engine lines as
-// places to click, the keys, the typed moves, PGN and FEN in and out, and the clocks' flag.
-import { Chess } from 'chess.js';
-import { $, app, engineColour, movableColour, settings, sounds, turnOf } from './app.js';
-import { Clocks, timeControl } from './clock.js';
-import { GameTree, START_FEN, boardResult } from './gametree.js';
-import { gameTitle, readGame, readTags, splitGames } from './pgn.js';
-import { userMove } from './play.js';
-import { ReviewRun } from './review.js';
-import { finishReview } from './searches.js';
-import { isUciMove } from './uci.js';
-import { drawClocks, pgnText, save, update } from './view.js';
-
-export function newGame(fen = START_FEN) {
-  startGame(new GameTree(fen));
-  update();
-}
-
-/**
- * Puts a game on the page with fresh clocks, no review and no engine lines; the caller draws it.
- * @param {GameTree} tree
- */
-function startGame(tree) {
-  app.tree = tree;
-  const control = timeControl(settings.timeControl);
-  app.clocks = control.baseMs && engineColour() ? new Clocks(control.baseMs, control.incMs) : null;
-  app.reviewRun = null;
-  app.reviewSummary = null;
-  app.shown = { nodeId: -1, multiPv: 0, lines: new Map(), stats: '' };
-  app.announce = '';
-  if (app.scheduler) app.scheduler.newGame();
-  $('copy-note').textContent = '';
-  $('engine-note').textContent = '';
-  $('review-progress').hidden = true;
-}
+// What the page's controls do: each button, select, key and click is read here and handed to the
+// controller, which changes the page; this module keeps only what belongs to a control itself
+// (the resign button's second click, the messages under the boxes, the board editor's palette).
+import { $, app, movableColour, settings } from './app.js';
+import {
+  checkFlag, flip, goTo, importGames, lessonStep, loadGame, navigate, newGame, playLine, resign, setEditing, setSetting,
+  stopSearch, takeBack, toggleReview, userMove,
+} from './controller.js';
+import { Editor } from './editor.js';
+import { messageOf } from './errors.js';
+import { typedMove } from './notation.js';
+import { gameTitle, readTags, splitGames } from './pgn.js';
+import { fenProblem } from './position.js';
+import { board, drawClocks, pgnText } from './view.js';
 
 $('new-game').addEventListener('click', () => {
-  settings.analysing = false;
+  setSetting('analysing', false, false);
   newGame();
 });
 
-$('take-back').addEventListener('click', () => {
-  let target = app.tree.current.parent;
-  if (!target) return;
-  if (engineColour() && target.parent && turnOf(target) === engineColour()) target = target.parent;
-  const child = app.tree.path(app.tree.current)[target.ply];
-  app.tree.cut(child);
-  app.tree.goTo(target);
-  app.announce = 'Move taken back';
-  update();
-});
+$('take-back').addEventListener('click', () => takeBack());
 
-$('resign').addEventListener('click', () => {
-  const colour = engineColour() === 'w' ? 'Black' : 'White';
-  app.tree.goTo(app.tree.lineEnd(app.tree.root));
-  app.tree.ending = { result: colour === 'White' ? '0-1' : '1-0', text: `${colour} resigns` };
-  if (app.clocks) app.clocks.pause();
-  sounds.play('end');
-  update();
-});
-
-$('move-now').addEventListener('click', () => {
-  if (!app.scheduler || !app.scheduler.running) return;
-  if (app.scheduler.running.kind === 'analysis') settings.analysing = false;
-  app.scheduler.stop();
-  update();
-});
-
-$('analyse').addEventListener('click', () => {
-  settings.analysing = !settings.analysing;
-  update();
-});
-
-$('flip').addEventListener('click', () => {
-  settings.orientation = settings.orientation === 'white' ? 'black' : 'white';
-  update();
-});
-
-$('side').addEventListener('change', () => {
-  settings.side = $('side').value;
-  if (settings.side !== 'both') settings.orientation = settings.side;
-  const control = timeControl(settings.timeControl);
-  if (!engineColour()) app.clocks = null;
-  else if (control.baseMs && !app.clocks) app.clocks = new Clocks(control.baseMs, control.incMs);
-  update();
-});
-
-$('time-control').addEventListener('change', () => {
-  settings.timeControl = $('time-control').value;
-  const control = timeControl(settings.timeControl);
-  // A new clock starts with the next game; without a clock the engine moves by its time a move.
-  if (!control.baseMs) app.clocks = null;
-  else if (app.tree.root.children.length === 0 && engineColour()) app.clocks = new Clocks(control.baseMs, control.incMs);
-  update();
-});
-
-$('strength').addEventListener('change', () => {
-  settings.strength = Number($('strength').value);
-  update();
-});
-
-$('multipv').addEventListener('change', () => {
-  settings.multiPv = Number($('multipv').value);
-  update();
-});
-
-$('branch').addEventListener('change', () => {
-  settings.branch = $('branch').value;
-  update();
-});
-
-$('mute').addEventListener('click', () => {
-  settings.muted = !settings.muted;
-  sounds.muted = settings.muted;
-  drawMute();
-  save();
-});
-
-export function drawMute() {
-  $('mute').setAttribute('aria-pressed', String(settings.muted));
-  $('mute').textContent = settings.muted ? 'Sound off' : 'Sound on';
+// Resigning takes a second click within a few seconds: one slip of the finger ends nothing.
+let resignAsked = /** @type {ReturnType<typeof setTimeout> | null} */ (null);
+function unaskResign() {
+  if (resignAsked) clearTimeout(resignAsked);
+  resignAsked = null;
+  $('resign').textContent = 'Resign';
+  $('resign').removeAttribute('aria-pressed');
 }
 
-$('review').addEventListener('click', () => {
-  if (app.reviewRun) {
-    app.reviewRun = null;
-    $('review-progress').hidden = true;
-    update();
+$('resign').addEventListener('click', () => {
+  if (!resignAsked) {
+    resignAsked = setTimeout(unaskResign, 4000);
+    $('resign').textContent = 'Resign? Click again';
+    $('resign').setAttribute('aria-pressed', 'true');
     return;
   }
-  settings.reviewMs = Number($('review-time').value);
-  for (const node of [app.tree.root, ...app.tree.mainline()]) delete node.eval;
-  app.reviewSummary = null;
-  app.reviewRun = new ReviewRun(app.tree, settings.reviewMs);
-  if (app.reviewRun.done) finishReview();
-  update();
+  unaskResign();
+  resign();
 });
+
+$('move-now').addEventListener('click', () => stopSearch());
+$('analyse').addEventListener('click', () => setSetting('analysing', !settings.analysing));
+$('flip').addEventListener('click', () => flip());
+$('mute').addEventListener('click', () => setSetting('muted', !settings.muted));
+
+// Selects and boxes that are settings: the value as read from the control.
+/** @type {[string, keyof import('./app.js').Settings, (control: any) => any][]} */
+const SETTING_CONTROLS = [
+  ['board-theme', 'boardTheme', (c) => c.value],
+  ['piece-set', 'pieceSet', (c) => c.value],
+  ['side', 'side', (c) => c.value],
+  ['time-control', 'timeControl', (c) => c.value],
+  ['strength', 'strength', (c) => Number(c.value)],
+  ['analysis-limit', 'analysisLimit', (c) => c.value],
+  ['hash', 'hashMb', (c) => Number(c.value)],
+  ['threads', 'threads', (c) => Number(c.value)],
+  ['multipv', 'multiPv', (c) => Number(c.value)],
+  ['premoves', 'premoves', (c) => c.checked],
+  ['show-thinking', 'showThinking', (c) => c.checked],
+  ['branch', 'branch', (c) => c.value],
+];
+for (const [id, key, read] of SETTING_CONTROLS) $(id).addEventListener('change', () => setSetting(key, read($(id))));
+
+$('review').addEventListener('click', () => toggleReview(Number($('review-time').value)));
 
 $('moves').addEventListener('click', (/** @type {MouseEvent} */ event) => {
   const button = /** @type {HTMLElement} */ (event.target).closest('button[data-node]');
-  if (!button) return;
-  const node = app.tree.find(Number(/** @type {HTMLElement} */ (button).dataset.node));
-  if (node) {
-    app.tree.goTo(node);
-    app.announce = node.san ? `Move ${node.san}` : 'Start position';
-    update();
-  }
+  const node = button ? app.tree.find(Number(/** @type {HTMLElement} */ (button).dataset.node)) : null;
+  if (node) goTo(node);
 });
 
 $('lines').addEventListener('click', (/** @type {MouseEvent} */ event) => {
   const button = /** @type {HTMLElement} */ (event.target).closest('button[data-moves]');
-  if (!button) return;
-  const moves = /** @type {string} */ (/** @type {HTMLElement} */ (button).dataset.moves).split(' ');
-  for (const move of moves) if (!userMove(move)) break;
+  if (button) playLine(/** @type {string} */ (/** @type {HTMLElement} */ (button).dataset.moves).split(' '));
 });
 
-/** @param {() => void} step */
-function navigate(step) {
-  step();
-  app.announce = app.tree.current.san ? `Move ${app.tree.current.san}` : 'Start position';
-  update();
-}
-$('nav-start').addEventListener('click', () => navigate(() => app.tree.toStart()));
-$('nav-back').addEventListener('click', () => navigate(() => app.tree.back()));
-$('nav-forward').addEventListener('click', () => navigate(() => app.tree.forward()));
-$('nav-end').addEventListener('click', () => navigate(() => app.tree.toEnd()));
+$('nav-start').addEventListener('click', () => navigate('start'));
+$('nav-back').addEventListener('click', () => navigate('back'));
+$('nav-forward').addEventListener('click', () => navigate('forward'));
+$('nav-end').addEventListener('click', () => navigate('end'));
 
 document.addEventListener('keydown', (event) => {
   const target = /** @type {HTMLElement} */ (event.target);
   if (target.closest('input, textarea, select') || event.altKey || event.ctrlKey || event.metaKey) return;
-  /** @type {Record<string, () => void>} */
-  const steps = { ArrowLeft: () => app.tree.back(), ArrowRight: () => app.tree.forward(), Home: () => app.tree.toStart(), End: () => app.tree.toEnd() };
+  /** @type {Record<string, 'start' | 'back' | 'forward' | 'end'>} */
+  const steps = { ArrowLeft: 'back', ArrowRight: 'forward', Home: 'start', End: 'end' };
   if (steps[event.key]) {
     event.preventDefault();
     navigate(steps[event.key]);
   } else if (target.id === 'board' && /^[a-hnbrqkoNBRQKO1-8]$/.test(event.key)) {
-    // Typing on the board goes to the move box.
+    // Typing on the board goes to the move box ("f4" too).
     $('move-input').focus();
+  } else if (event.key === 'f' && !target.closest('[contenteditable]')) {
+    event.preventDefault();
+    flip();
   }
 });
 
@@ -184,13 +103,7 @@ $('move-form').addEventListener('submit', (/** @type {SubmitEvent} */ event) => 
   const text = $('move-input').value.trim();
   const error = $('move-error');
   if (!text) return;
-  let move;
-  try {
-    move = new Chess(app.tree.current.fen).move(isUciMove(text)
-      ? { from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] } : text.replace(/0/g, 'O'));
-  } catch {
-    move = null;
-  }
+  const move = typedMove(app.tree.current.fen, text);
   if (!move || !userMove(move)) {
     error.textContent = movableColour() ? `Not a legal move here: ${text}` : `It is not your move: ${text} was not played`;
     error.hidden = false;
@@ -229,45 +142,22 @@ $('download-pgn').addEventListener('click', () => {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 });
 
-/** Why fen cannot be played from, or null. @param {string} fen */
-function fenProblem(fen) {
-  try {
-    new Chess(fen);
-  } catch (problem) {
-    return problem.message;
-  }
-  const fields = fen.split(/\s+/);
-  fields[1] = fields[1] === 'w' ? 'b' : 'w';
-  fields[3] = '-';
-  try {
-    if (new Chess(fields.join(' ')).inCheck()) return 'the side that is not to move is in check';
-  } catch (problem) {
-    return problem.message;
-  }
-  return null;
-}
-
-/** @param {string} game */
-function loadGame(game) {
-  const loaded = readGame(game);
-  startGame(loaded);
-  const result = loaded.headers.Result;
-  if (result && result !== '*' && !boardResult(app.tree.chessAt(app.tree.lineEnd(app.tree.root)))) {
-    app.tree.ending = { result, text: 'Game over' };
-  }
-  if (settings.side !== 'both') {
-    settings.side = 'both';
-    $('side').value = 'both';
+/**
+ * What a loaded game had that could not be kept, and the side the person plays now, said.
+ * @param {{ dropped: string[], sideChanged: boolean }} loaded
+ */
+function sayLoaded(loaded) {
+  if (loaded.sideChanged) {
     $('engine-note').textContent = 'An imported game is looked at with both sides yours; choose a side to play the engine from there.';
   }
-  app.clocks = null;
-  update();
+  $('import-note').textContent = loaded.dropped.length > 0 ? `Left out of the game: ${loaded.dropped.join('; ')}.` : '';
 }
 
 /** @param {string} text */
 function importText(text) {
   const error = $('import-error');
   error.hidden = true;
+  $('import-note').textContent = '';
   $('game-choice-label').hidden = true;
   const trimmed = text.trim();
   try {
@@ -277,12 +167,12 @@ function importText(text) {
       newGame(trimmed);
       return;
     }
-    app.importedGames = splitGames(trimmed);
-    if (app.importedGames.length === 0) throw new Error('Nothing to import: paste a PGN or a FEN');
-    if (app.importedGames.length > 1) {
+    const games = splitGames(trimmed);
+    if (games.length === 0) throw new Error('Nothing to import: paste a PGN or a FEN');
+    if (games.length > 1) {
       const choice = $('game-choice');
       choice.textContent = '';
-      app.importedGames.forEach((game, i) => {
+      games.forEach((game, i) => {
         const option = document.createElement('option');
         option.value = String(i);
         option.textContent = `${i + 1}. ${gameTitle(readTags(game))}`;
@@ -290,9 +180,10 @@ function importText(text) {
       });
       $('game-choice-label').hidden = false;
     }
-    loadGame(app.importedGames[0]);
+    sayLoaded(importGames(games));
   } catch (problem) {
-    error.textContent = problem.message.startsWith('Not') || problem.message.startsWith('Nothing') ? problem.message : `Not imported: ${problem.message}`;
+    const message = messageOf(problem);
+    error.textContent = message.startsWith('Not') || message.startsWith('Nothing') ? message : `Not imported: ${message}`;
     error.hidden = false;
   }
 }
@@ -309,33 +200,42 @@ $('import-file').addEventListener('change', async () => {
 
 $('game-choice').addEventListener('change', () => {
   try {
-    loadGame(app.importedGames[Number($('game-choice').value)]);
+    sayLoaded(loadGame(app.importedGames[Number($('game-choice').value)]));
     $('import-error').hidden = true;
   } catch (problem) {
-    $('import-error').textContent = `Not imported: ${problem.message}`;
+    $('import-error').textContent = `Not imported: ${messageOf(problem)}`;
     $('import-error').hidden = false;
   }
 });
 
-// ---- the clocks
+// ---- the clocks: the flag, and the running clock drawn ten times a second
 
 setInterval(() => {
-  if (!app.clocks) return;
-  const flagged = app.clocks.flagged();
-  if (flagged && !app.tree.ending) {
-    app.clocks.pause();
-    app.clocks.left[flagged] = 0;
-    const winner = flagged === 'w' ? 'b' : 'w';
-    const chess = new Chess(app.tree.lineEnd(app.tree.root).fen);
-    const pieces = chess.board().flat().filter((s) => s && s.color === winner).map((s) => s && s.type);
-    const cannotMate = pieces.every((t) => t === 'k' || t === 'n' || t === 'b') && pieces.length <= 2;
-    const loser = flagged === 'w' ? 'White' : 'Black';
-    app.tree.ending = cannotMate
-      ? { result: '1/2-1/2', text: `${loser}'s time is up, but the other side cannot mate: draw` }
-      : { result: winner === 'w' ? '1-0' : '0-1', text: `${loser}'s time is up: ${winner === 'w' ? 'White' : 'Black'} wins on time` };
-    sounds.play('end');
-    update();
-    return;
-  }
-  drawClocks();
+  if (!checkFlag()) drawClocks();
 }, 100);
+
+// ---- learning from the mistakes
+
+for (const step of /** @type {const} */ (['start', 'hint', 'answer', 'next', 'stop'])) {
+  $(`learn-${step}`).addEventListener('click', () => lessonStep(step));
+}
+
+// ---- the board editor
+
+const editor = new Editor($('editor'), {
+  ground: () => board.ground,
+  done: (fen) => newGame(fen),
+  closed: () => {
+    board.edit(false);
+    $('edit-board').disabled = false;
+    setEditing(false);
+  },
+});
+
+$('edit-board').addEventListener('click', () => {
+  board.edit(true, { select: (key) => editor.clicked(key), change: () => editor.refresh() });
+  editor.start(app.tree.current.fen);
+  $('edit-board').disabled = true;
+  setEditing(true);
+  $('editor').scrollIntoView({ block: 'nearest' });
+});

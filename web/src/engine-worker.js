@@ -9,6 +9,7 @@
 //             ends, so the page bounds every search itself.
 // In both, every line the engine prints is posted to the page as it is written.
 import { readRing } from './ring.js';
+import { messageOf } from './errors.js';
 
 /** @type {any} */
 const worker = self;
@@ -31,7 +32,7 @@ worker.onmessage = async (/** @type {MessageEvent} */ event) => {
   try {
     worker.importScripts(engineUrl || 'torvo.js');
   } catch (error) {
-    worker.postMessage({ type: 'failed', text: `the engine's script could not be loaded (${error.message || error})` });
+    worker.postMessage({ type: 'failed', text: `the engine's script could not be loaded (${messageOf(error)})` });
     return;
   }
   // The book is fetched while the engine's WebAssembly is fetched and compiled; the engine's
@@ -62,7 +63,7 @@ worker.onmessage = async (/** @type {MessageEvent} */ event) => {
       ],
     });
   } catch (error) {
-    worker.postMessage({ type: 'failed', text: String(error.message || error) });
+    worker.postMessage({ type: 'failed', text: messageOf(error) });
     return;
   }
   if (mode === 'shared') {

@@ -11,15 +11,23 @@ export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0
  * @typedef {import('./uci.js').Score} Score
  * @typedef {{ score: Score, best: string, depth: number }} NodeEval  score from White's side
  * @typedef {'inaccuracy' | 'mistake' | 'blunder'} Mark
+ * @typedef {{ comment?: string, nags?: number[], commands?: string[] }} Notes  what a PGN said
+ *   of a move: its comment, its NAGs ($1 "!", $2 "?"...) and its commands ("%clk 0:02:59")
  * @typedef {{ id: number, san: string, uci: string, fen: string, ply: number,
  *   parent: GameNode | null, children: GameNode[], eval?: NodeEval, mark?: Mark,
- *   drop?: number }} GameNode
- * @typedef {{ san: string, children: SavedNode[], eval?: NodeEval }} SavedNode
+ *   drop?: number } & Notes} GameNode
+ * @typedef {{ san: string, children: SavedNode[], eval?: NodeEval } & Notes} SavedNode
  */
+
+/** @type {(keyof Notes)[]} */
+export const NOTE_FIELDS = ['comment', 'nags', 'commands'];
 
 let nextId = 1;
 
-/** @param {string} fen @param {GameNode | null} parent @param {string} san @param {string} uci */
+/**
+ * @param {string} fen @param {GameNode | null} parent @param {string} san @param {string} uci
+ * @returns {GameNode}
+ */
 function makeNode(fen, parent, san, uci) {
   return { id: nextId++, san, uci, fen, ply: parent ? parent.ply + 1 : 0, parent, children: [] };
 }
@@ -39,6 +47,8 @@ export class GameTree {
     this.current = this.root;
     /** How the game ended outside the rules of the board ("White resigns", "Black wins on time"). */
     this.ending = /** @type {{ result: string, text: string } | null} */ (null);
+    /** @type {string[]} what a PGN read into the tree had that it could not keep */
+    this.dropped = [];
   }
 
   /** @param {GameNode} node the nodes from the root's first move to node */
@@ -182,6 +192,7 @@ export class GameTree {
       /** @type {SavedNode} */
       const out = { san: n.san, children: n.children.map(saveNode) };
       if (n.eval) out.eval = n.eval;
+      for (const field of NOTE_FIELDS) if (n[field] !== undefined) /** @type {any} */ (out)[field] = n[field];
       return out;
     };
     return {
@@ -199,6 +210,7 @@ export class GameTree {
     /** @param {GameNode} node @param {SavedNode} data */
     const loadNode = (node, data) => {
       if (data.eval) node.eval = data.eval;
+      for (const field of NOTE_FIELDS) if (data[field] !== undefined) /** @type {any} */ (node)[field] = data[field];
       for (const child of data.children || []) {
         tree.current = node;
         const made = tree.playSan(child.san, 'variation');

@@ -1,18 +1,21 @@
 // The page: a board and panels over a game tree, and Torvo (WebAssembly, in a worker) spoken to in
 // UCI. chess.js knows the rules on this side (legal moves, SAN, game end); the engine chooses its
 // own moves, analyses, reviews and lists its book moves. The modules:
-//   app.js       the page's state and the questions about it   boot.js      start-up, engine mode
-//   view.js      drawing the page from the state                controls.js  what the controls do
-//   play.js      moves made on the game                         searches.js  what the engine is asked
-//   gametree.js  the game and the position looked at            board.js     the board, arrows, names
-//   scheduler.js one search at a time, in either engine mode    panels.js    moves, lines, bar, book
-//   engine.js    the worker and its input (ring.js)             review.js    review, marks, graph
-//   pgn.js PGN in and out; clock.js clocks; notation.js scores and SAN; uci.js the engine's lines;
-//   sound.js, storage.js; sw.js the service worker
+//   app.js        the page's state and the questions about it   boot.js      start-up, engine mode
+//   controller.js the only writer of the state: what the person   controls.js  the controls, read and
+//                 does, the moves, what the engine brings back;                handed to the controller
+//                 update(): draw, engine work, save
+//   view.js       drawing the page from the state (draws only)   searches.js  what the engine is asked (reads only)
+//   gametree.js   the game and the position looked at            board.js     the board, arrows, names
+//   scheduler.js  one search at a time, in either engine mode    panels.js    moves, lines, bar, book
+//   engine.js     the worker and its input (ring.js)             review.js    review, marks, graph
+//   learn.js      lessons on the review's marks                  editor.js    the board editor
+//   pgn.js PGN in and out; clock.js clocks; notation.js scores, SAN and typed moves; position.js the
+//   FEN checks; uci.js the engine's lines; sound.js, storage.js, errors.js; sw.js the service worker
 import { app, timings } from './app.js';
-import { fillSelects, startEngine } from './boot.js';
+import { fillSelects, loadOpenings, startEngine } from './boot.js';
 import './controls.js';
-import { update } from './view.js';
+import { update } from './controller.js';
 import './style.css';
 
 // For the browser test and the speed measurement.
@@ -24,8 +27,16 @@ window.torvo = {
   history: () => app.tree.path().map((n) => n.san),
   mainline: () => app.tree.mainline().map((n) => n.san),
   busy: () => Boolean(app.scheduler && app.scheduler.busy()),
+  lesson: () => {
+    const lesson = app.lesson;
+    if (!lesson) return null;
+    const node = lesson.items[lesson.index];
+    return { index: lesson.index, count: lesson.items.length, state: lesson.state, played: node.uci,
+      best: node.parent && node.parent.eval ? node.parent.eval.best : '' };
+  },
 };
 
 fillSelects();
 update();
 startEngine();
+loadOpenings();

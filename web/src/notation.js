@@ -16,6 +16,9 @@ export function whiteScore(score, turn) {
   return { kind: score.kind, value: -score.value, bound: /** @type {Score['bound']} */ (flip[score.bound]) };
 }
 
+/** The score (centipawns, from White's side) given a position the rules have ended in mate. */
+export const MATED_CP = 100000;
+
 /**
  * "+0.35", "-1.20", "#3" (White mates in 3), "-#2" (Black mates in 2); "≥"/"≤" before a bound.
  * @param {Score} score from White's side
@@ -23,6 +26,7 @@ export function whiteScore(score, turn) {
 export function scoreText(score) {
   let text;
   if (score.kind === 'mate') text = `${score.value < 0 ? '-' : ''}#${Math.abs(score.value)}`;
+  else if (Math.abs(score.value) >= MATED_CP) text = score.value > 0 ? '#0' : '-#0';
   else text = `${score.value >= 0 ? '+' : '-'}${(Math.abs(score.value) / 100).toFixed(2)}`;
   const bound = score.bound === 'lower' ? '≥ ' : score.bound === 'upper' ? '≤ ' : '';
   return bound + text;
@@ -93,4 +97,45 @@ export function sanLine(fen, moves) {
 export function sanOf(fen, uci) {
   const played = playUci(new Chess(fen), uci);
   return played ? played.san : uci;
+}
+
+/** A move as it may be typed, reduced for comparison: no case, no "x", "+", "#", "=", "-" or marks. @param {string} text */
+const typedKey = (text) => text.toLowerCase().replace(/0/g, 'o').replace(/[x+#=!?\-\s]/g, '');
+
+/**
+ * The legal move that a typed text means in fen, or null: UCI ("e2e4", "e7e8q"), SAN as chess.js
+ * reads it ("Nf3", "O-O", "0-0"), and then SAN in any case ("nf3", "NF3", "o-o", "exd5") when
+ * only one legal move fits it ("bc4" fits both a bishop move and a b-pawn capture: refused).
+ * @param {string} fen
+ * @param {string} typed
+ */
+export function typedMove(fen, typed) {
+  const text = typed.trim();
+  if (!text) return null;
+  if (/^[a-h][1-8][a-h][1-8][qrbn]?$/i.test(text)) {
+    const played = playUci(new Chess(fen), text.toLowerCase());
+    if (played) return played;
+  }
+  try {
+    return new Chess(fen).move(text.replace(/0/g, 'O'));
+  } catch {
+    // not SAN as written: try it in any case
+  }
+  const key = typedKey(text);
+  const fits = new Chess(fen).moves({ verbose: true }).filter((m) => typedKey(m.san) === key);
+  return fits.length === 1 ? fits[0] : null;
+}
+
+/** @type {Map<string, boolean>} */
+const onlyMoves = new Map();
+
+/** Whether the side to move has exactly one legal move in fen (kept: asked at every drawing). @param {string} fen */
+export function onlyMove(fen) {
+  let only = onlyMoves.get(fen);
+  if (only === undefined) {
+    only = new Chess(fen).moves().length === 1;
+    if (onlyMoves.size > 500) onlyMoves.clear();
+    onlyMoves.set(fen, only);
+  }
+  return only;
 }

@@ -1,6 +1,6 @@
 // The panels beside the board, drawn from the page's state: the move list with its variations,
 // the engine's lines, the evaluation bar, the book moves and the clocks.
-import { expectedScore, sanMoves, scoreText } from './notation.js';
+import { expectedScore, onlyMove, sanMoves, scoreText } from './notation.js';
 import { clockText } from './clock.js';
 import { MARK_SIGNS } from './review.js';
 
@@ -38,11 +38,18 @@ export function drawMoveList(box, tree) {
     const [, turn, , , , number] = /** @type {GameNode} */ (node.parent).fen.split(' ');
     if (turn === 'w' || showNumber) into.appendChild(element('span', 'move-number', turn === 'w' ? `${number}.` : `${number}…`));
     const button = element('button', `move${node === tree.current ? ' current' : ''}${node.mark ? ` ${node.mark}` : ''}`,
-      node.san + (node.mark ? MARK_SIGNS[node.mark] : ''));
+      node.san + nagText(node));
     button.dataset.node = String(node.id);
     button.type = 'button';
     if (node === tree.current) button.setAttribute('aria-current', 'true');
     into.appendChild(button);
+    noteOf(node, into);
+  };
+  /** A PGN's comment and clock reading after a move (or before the moves). @param {GameNode} node @param {HTMLElement} into */
+  const noteOf = (node, into) => {
+    const clock = (node.commands || []).find((c) => c.startsWith('%clk '));
+    const text = [node.comment, clock ? `⏱ ${clock.slice(5)}` : ''].filter(Boolean).join(' ');
+    if (text) into.appendChild(element('span', 'comment', text));
   };
   /** @param {GameNode} from @param {HTMLElement} into @param {boolean} first */
   const line = (from, into, first) => {
@@ -62,10 +69,38 @@ export function drawMoveList(box, tree) {
       node = main;
     }
   };
+  noteOf(tree.root, box);
   line(tree.root, box, true);
   if (tree.root.children.length === 0) box.appendChild(element('span', 'empty', 'No moves yet'));
-  const current = box.querySelector('.move.current');
-  if (current) current.scrollIntoView({ block: 'nearest' });
+  const current = /** @type {HTMLElement | null} */ (box.querySelector('.move.current'));
+  if (current) scrollWithin(box, current);
+}
+
+/**
+ * Scrolls the box alone (never the page) so that the element in it is seen: scrollIntoView
+ * would also scroll the page, and on a phone the board would leave the screen.
+ * @param {HTMLElement} box
+ * @param {HTMLElement} element
+ */
+export function scrollWithin(box, element) {
+  const top = element.getBoundingClientRect().top - box.getBoundingClientRect().top + box.scrollTop - box.clientTop;
+  const bottom = top + element.offsetHeight;
+  if (top < box.scrollTop) box.scrollTop = top;
+  else if (bottom > box.scrollTop + box.clientHeight) box.scrollTop = bottom - box.clientHeight;
+}
+
+// How NAGs are shown after a move: the move marks, then the judgements of the position.
+/** @type {Record<number, string>} */
+const NAG_SHOWN = { 1: '!', 2: '?', 3: '!!', 4: '??', 5: '!?', 6: '?!', 7: '□', 10: '=', 13: '∞', 14: '⩲', 15: '⩱', 16: '±', 17: '∓', 18: '+−', 19: '−+', 22: '⨀', 23: '⨀' };
+
+/**
+ * The signs after a move in the list: the review's mark, or the PGN's move mark, and the PGN's
+ * other NAGs ("$n" for one with no sign).
+ * @param {GameNode} node
+ */
+export function nagText(node) {
+  const nags = (node.nags || []).filter((n) => !(node.mark && n >= 1 && n <= 7));
+  return (node.mark ? MARK_SIGNS[node.mark] : '') + nags.map((n, i) => (i > 0 || node.mark || n > 7 ? ' ' : '') + (NAG_SHOWN[n] || `$${n}`)).join('');
 }
 
 /**
@@ -77,11 +112,13 @@ export function drawMoveList(box, tree) {
  */
 export function drawLines(box, lines, fen) {
   box.textContent = '';
+  // With one legal move the engine answers at once with a depth that means nothing.
+  const only = lines.length > 0 && onlyMove(fen);
   for (const line of lines) {
     const row = element('div', 'line');
     row.dataset.multipv = String(line.multipv);
     row.appendChild(element('span', 'line-score', scoreText(line.score)));
-    row.appendChild(element('span', 'line-depth', `${line.depth}${line.seldepth ? `/${line.seldepth}` : ''}`));
+    row.appendChild(element('span', 'line-depth', only ? 'only move' : `${line.depth}${line.seldepth ? `/${line.seldepth}` : ''}`));
     const moves = element('span', 'line-moves');
     const played = [];
     for (const m of sanMoves(fen, line.pv)) {

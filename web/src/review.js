@@ -4,7 +4,7 @@
 // (of 100) is an inaccuracy, 10 a mistake, 15 a blunder; a move the search itself chose drops
 // nothing. The graph shows White's expected score after every move.
 import { boardResult } from './gametree.js';
-import { expectedScore } from './notation.js';
+import { MATED_CP, expectedScore, sanOf } from './notation.js';
 
 /**
  * @typedef {import('./gametree.js').GameTree} GameTree
@@ -12,6 +12,8 @@ import { expectedScore } from './notation.js';
  * @typedef {import('./gametree.js').Mark} Mark
  * @typedef {import('./uci.js').Score} Score
  * @typedef {import('chess.js').Chess} Chess
+ * @typedef {{ inaccuracy: number, mistake: number, blunder: number, moves: number, dropSum: number,
+ *   accuracySum: number }} SideSummary  the marks, the drops and the accuracies of one side's moves
  */
 
 /** @type {[Mark, number][]} the least drop of each mark, the worst first */
@@ -40,7 +42,7 @@ export function whiteExpected(node) {
 export function finalScore(chess) {
   const result = boardResult(chess);
   if (!result) return null;
-  return { kind: 'cp', value: result === '1-0' ? 100000 : result === '0-1' ? -100000 : 0, bound: '' };
+  return { kind: 'cp', value: result === '1-0' ? MATED_CP : result === '0-1' ? -MATED_CP : 0, bound: '' };
 }
 
 /**
@@ -49,10 +51,10 @@ export function finalScore(chess) {
  * @param {GameTree} tree
  */
 export function judge(tree) {
-  /** @type {Record<'w' | 'b', { inaccuracy: number, mistake: number, blunder: number, moves: number, dropSum: number }>} */
+  /** @type {Record<'w' | 'b', SideSummary>} */
   const sides = {
-    w: { inaccuracy: 0, mistake: 0, blunder: 0, moves: 0, dropSum: 0 },
-    b: { inaccuracy: 0, mistake: 0, blunder: 0, moves: 0, dropSum: 0 },
+    w: { inaccuracy: 0, mistake: 0, blunder: 0, moves: 0, dropSum: 0, accuracySum: 0 },
+    b: { inaccuracy: 0, mistake: 0, blunder: 0, moves: 0, dropSum: 0, accuracySum: 0 },
   };
   for (const node of tree.mainline()) {
     delete node.mark;
@@ -69,21 +71,45 @@ export function judge(tree) {
     const side = sides[mover];
     side.moves += 1;
     side.dropSum += drop;
+    side.accuracySum += moveAccuracy(drop);
     if (mark) side[mark[0]] += 1;
   }
   return sides;
 }
 
 /**
- * One side's summary in words: "2 inaccuracies, 1 mistake, no blunder; average drop 3.1 points".
- * @param {{ inaccuracy: number, mistake: number, blunder: number, moves: number, dropSum: number }} side
+ * The accuracy of one move, in percent, from the drop of the mover's expected score (0 to 1):
+ * 103.1668 · e^(−0.04354 · 100 · drop) − 3.1669, kept within 0 to 100. The best move (no drop)
+ * is 100%; a drop of 5 points (an inaccuracy) about 80%, 10 points about 64%, 15 about 51%.
+ * @param {number} drop
+ */
+export function moveAccuracy(drop) {
+  return Math.min(100, Math.max(0, 103.1668 * Math.exp(-0.04354 * 100 * drop) - 3.1669));
+}
+
+/**
+ * One side's summary in words: "accuracy 87%: 2 inaccuracies, 1 mistake, no blunder; average
+ * drop 3.1 points in 20 moves". A side's accuracy is the mean of its moves' accuracies.
+ * @param {SideSummary} side
  */
 export function summaryText(side) {
   const count = (/** @type {number} */ n, /** @type {string} */ word, /** @type {string} */ plural) =>
     n === 0 ? `no ${word}` : `${n} ${n === 1 ? word : plural}`;
   const average = side.moves > 0 ? ((100 * side.dropSum) / side.moves).toFixed(1) : '0.0';
-  return `${count(side.inaccuracy, 'inaccuracy', 'inaccuracies')}, ${count(side.mistake, 'mistake', 'mistakes')}, ` +
+  const accuracy = side.moves > 0 ? `accuracy ${Math.round(side.accuracySum / side.moves)}%: ` : '';
+  return `${accuracy}${count(side.inaccuracy, 'inaccuracy', 'inaccuracies')}, ${count(side.mistake, 'mistake', 'mistakes')}, ` +
     `${count(side.blunder, 'blunder', 'blunders')}; average drop ${average} points in ${side.moves} moves`;
+}
+
+/**
+ * What the review says of a marked move: "Nf6 is a blunder (−31 points); better was Qe7."
+ * @param {GameNode} node a marked move whose position before has an evaluation
+ */
+export function markText(node) {
+  if (!node.mark || !node.parent || !node.parent.eval) return '';
+  const article = /^[aeiou]/.test(node.mark) ? 'an' : 'a';
+  return `${node.san} is ${article} ${node.mark} (−${Math.round(100 * (node.drop || 0))} points); ` +
+    `better was ${sanOf(node.parent.fen, node.parent.eval.best)}.`;
 }
 
 const SVG = 'http://www.w3.org/2000/svg';

@@ -21,6 +21,18 @@ import { parseBestMove, parseBook, parseIdName, parseInfo, parseInfoString, pars
 export const FIRST_SLICE_MS = 300;
 export const LONGEST_SLICE_MS = 1000;
 
+/**
+ * The go command of an analysis limit: 'depth-20' to a depth, 'time-3000' for a time in
+ * milliseconds; '' (or anything else) until it is stopped.
+ * @param {string} limit
+ */
+export function analysisLimit(limit) {
+  const [kind, value] = limit.split('-');
+  if (kind === 'depth' && Number(value) > 0) return `go depth ${Number(value)}`;
+  if (kind === 'time' && Number(value) > 0) return `go movetime ${Number(value)}`;
+  return '';
+}
+
 export class Scheduler {
   /**
    * @param {{ send: (line: string) => void, mode: 'shared' | 'plain' }} engine
@@ -44,6 +56,8 @@ export class Scheduler {
     /** @type {((moves: BookMove[]) => void)[]} book questions sent, waiting for their answer */
     this.bookAsked = [];
     this.lastPosition = '';
+    /** @type {Map<string, string>} options the page chose for every search (Hash, Threads), by name */
+    this.chosen = new Map();
   }
 
   /** @param {string} name */
@@ -155,6 +169,17 @@ export class Scheduler {
   }
 
   /**
+   * An option for every search from the next one on ('' for the engine's default).
+   * @param {string} name
+   * @param {string} value
+   */
+  choose(name, value) {
+    const option = this.option(name);
+    if (!option) return;
+    this.chosen.set(name, value || option.default || '');
+  }
+
+  /**
    * Sets an option the engine has, when its value changes.
    * @param {string} name
    * @param {string} value
@@ -177,6 +202,8 @@ export class Scheduler {
       this.changed();
       return;
     }
+    // The table's size and the threads, as chosen, before the search (the engine is idle here).
+    for (const [name, value] of this.chosen) this.setOption(name, value);
     if (this.option('MultiPV')) this.setOption('MultiPV', String(job.multiPv || 1));
     // Only the engine's own moves come from its book: an analysis or a review searches.
     if (this.option('OwnBook')) this.setOption('OwnBook', job.ownBook ? 'true' : 'false');

@@ -1,14 +1,11 @@
-// What the page asks of the engine, from the state of the page: the engine's move in a game
+// What the page asks of the engine, read from the state of the page: the engine's move in a game
 // against it (on its clock, at its strength), an analysis of the position looked at, the review's
-// next position; and what comes back: the lines shown, the move played, the review's evaluations.
-import { $, app, bookCache, endAt, engineToMove, settings, turnOf } from './app.js';
+// next position, the book moves of the position. It changes nothing: what comes back goes to the
+// controller's hooks.
+import { app, bookCache, endAt, engineToMove, settings } from './app.js';
 import { timeControl } from './clock.js';
 import { START_FEN } from './gametree.js';
-import { sanOf, whiteScore } from './notation.js';
-import { drawBook } from './panels.js';
-import { makeMove } from './play.js';
-import { judge } from './review.js';
-import { drawEngine, update } from './view.js';
+import { analysisLimit } from './scheduler.js';
 
 /**
  * @typedef {import('./gametree.js').GameNode} GameNode
@@ -42,9 +39,18 @@ function moveGo() {
   return `go movetime ${control.moveMs || 1000}`;
 }
 
-/** @returns {Job | null} */
-function wantedJob() {
-  if (!app.engineReady) return null;
+/**
+ * What the engine's searches bring back, for the controller to act on: an info line of a search
+ * of a node, the end of a review's search, of a limited analysis, the engine's move, book moves.
+ * @typedef {{ info: (node: GameNode, info: Info, multiPv: number, kind: 'move' | 'analysis') => void,
+ *   reviewed: (run: import('./review.js').ReviewRun, node: GameNode, last: Info | null, best: string) => void,
+ *   analysisEnded: (key: string) => void, move: (node: GameNode, best: string) => void,
+ *   book: (fen: string, moves: import('./uci.js').BookMove[]) => void }} EngineHooks
+ */
+
+/** @param {EngineHooks} hooks @returns {Job | null} */
+function wantedJob(hooks) {
+  if (!app.engineReady || app.editing || app.lesson) return null;
   if (app.reviewRun && !app.reviewRun.done) {
     const node = /** @type {GameNode} */ (app.reviewRun.current());
     const run = app.reviewRun;
@@ -55,12 +61,7 @@ function wantedJob() {
       onInfo: (info) => {
         if (info.score && info.multipv === 1 && !info.score.bound) last = info;
       },
-      onDone: (best) => {
-        if (app.reviewRun !== run) return;
-        run.record(last && last.score ? whiteScore(last.score, turnOf(node)) : null, best, last ? last.depth || 0 : 0);
-        if (run.done) finishReview();
-        update();
-      },
+      onDone: (best) => hooks.reviewed(run, node, last, best),
     };
   }
   const node = app.tree.current;
@@ -70,80 +71,39 @@ function wantedJob() {
     const elo = settings.strength > 0 ? levels[settings.strength - 1] || null : null;
     return {
       kind: 'move', key: `move:${node.id}`, position: positionCommand(node), fen: node.fen, go: moveGo(), multiPv: 1,
-      elo, ownBook: true, onInfo: (info) => showInfo(node, info, 1),
-      onDone: (best) => {
-        if (app.tree.current !== node || !engineToMove()) return;
-        if (best && !makeMove(best, 'replace')) $('engine-note').textContent = `The engine's move ${best} is not legal here.`;
-      },
+      elo, ownBook: true, onInfo: (info) => hooks.info(node, info, 1, 'move'),
+      onDone: (best) => hooks.move(node, best),
     };
   }
   if (settings.analysing) {
     const multiPv = Math.max(1, settings.multiPv);
+    const limit = analysisLimit(settings.analysisLimit);
+    const key = `analysis:${node.id}:${multiPv}:${settings.analysisLimit}`;
+    // An analysis to a depth or for a time ends by itself, and is not started again.
+    if (app.analysisDone === key) return null;
     return {
-      kind: 'analysis', key: `analysis:${node.id}:${multiPv}`, position: positionCommand(node), fen: node.fen, multiPv,
-      onInfo: (info) => showInfo(node, info, multiPv),
+      kind: 'analysis', key, position: positionCommand(node), fen: node.fen, multiPv, go: limit || undefined,
+      onInfo: (info) => hooks.info(node, info, multiPv, 'analysis'),
+      onDone: () => hooks.analysisEnded(key),
     };
   }
   return null;
 }
 
-/**
- * One info line of a search of node: the line it belongs to is kept while it is at least as
- * deep as what an earlier search or slice found.
- * @param {GameNode} node
- * @param {Info} info
- * @param {number} multiPv
- */
-function showInfo(node, info, multiPv) {
-  if (app.shown.nodeId !== node.id || app.shown.multiPv !== multiPv) app.shown = { nodeId: node.id, multiPv, lines: new Map(), stats: '' };
-  if (info.multipv > multiPv || info.depth === undefined || !info.score || info.pv.length === 0) {
-    if (info.nodes !== undefined && info.multipv === 1) app.shown.stats = statsText(info, app.shown.stats);
-    if (app.tree.current === node) drawEngine();
-    return;
-  }
-  const old = app.shown.lines.get(info.multipv);
-  // A bound (a fail high or low) shows only its first move: it stands in for a full line of the
-  // same depth only when there is none.
-  if (!old || info.depth > old.depth || (info.depth === old.depth && !info.score.bound)) {
-    app.shown.lines.set(info.multipv, {
-      multipv: info.multipv, depth: info.depth, seldepth: info.seldepth, score: whiteScore(info.score, turnOf(node)),
-      nodes: info.nodes, nps: info.nps, pv: info.pv,
-    });
-  }
-  if (info.multipv === 1) app.shown.stats = statsText(info, app.shown.stats);
-  if (app.tree.current === node) drawEngine();
-}
+/** Positions whose book moves were asked for and have not come yet. */
+const bookAsked = new Set();
 
-/** @param {Info} info @param {string} before */
-function statsText(info, before) {
-  const parts = [];
-  if (info.depth !== undefined) parts.push(`depth ${info.depth}${info.seldepth ? `/${info.seldepth}` : ''}`);
-  if (info.nodes !== undefined) parts.push(`${info.nodes.toLocaleString('en-US')} nodes`);
-  if (info.nps !== undefined) parts.push(`${info.nps.toLocaleString('en-US')} n/s`);
-  return parts.length > 0 ? parts.join(' · ') : before;
-}
-
-export function currentLines() {
-  if (app.shown.nodeId !== app.tree.current.id) return [];
-  return [...app.shown.lines.values()].sort((a, b) => a.multipv - b.multipv);
-}
-
-export function engineWork() {
+/** Brings the engine in line with the page: the book moves, the search wanted now. @param {EngineHooks} hooks */
+export function engineWork(hooks) {
   if (!app.engineReady || !app.scheduler) return;
   const node = app.tree.current;
-  if (!bookCache.has(node.fen)) {
+  if (!bookCache.has(node.fen) && !bookAsked.has(node.fen)) {
     const fen = node.fen;
+    bookAsked.add(fen);
     app.scheduler.askBook(positionCommand(node), (moves) => {
-      bookCache.set(fen, moves.map((m) => ({ san: sanOf(fen, m.move), share: m.share })));
-      if (app.tree.current.fen === fen) drawBook($('book'), bookCache.get(fen) || null);
+      bookAsked.delete(fen);
+      hooks.book(fen, moves);
     });
   }
-  app.scheduler.want(wantedJob());
-}
-
-export function finishReview() {
-  app.reviewSummary = judge(app.tree);
-  app.reviewRun = null;
-  $('review-progress').hidden = true;
-  $('engine-status').textContent = `${app.scheduler ? app.scheduler.name : 'The engine'}: review done`;
+  app.scheduler.want(wantedJob(hooks));
 }

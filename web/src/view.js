@@ -1,20 +1,31 @@
 // Drawing the page from its state: the board with its arrows, the engine's lines and the
-// evaluation bar, the status line, the move list, the review, the clocks and the buttons.
-// update() draws everything and then brings the engine in line with the page and saves it.
+// evaluation bar, the status line, the move list, the review, the clocks and the buttons. The view
+// only draws and reads: what the person does on the board or the graph goes to the controller
+// through viewHooks.
 import { Chess } from 'chess.js';
-import { $, app, bookCache, endAt, engineColour, engineToMove, legalDests, movableColour, settings, timings, turnOf } from './app.js';
+import { $, app, bookCache, currentLines, currentStats, endAt, engineColour, engineToMove, legalDests, lessonHere, movableColour, settings, timings,
+  turnOf, learnerSides } from './app.js';
 import { BoardView } from './board.js';
 import { timeControl } from './clock.js';
-import { sanOf } from './notation.js';
 import { drawBook, drawClock, drawEvalBar, drawLines, drawMoveList } from './panels.js';
 import { writePgn } from './pgn.js';
-import { userMove } from './play.js';
-import { drawGraph, summaryText } from './review.js';
-import { currentLines, engineWork } from './searches.js';
-import { saveState } from './storage.js';
+import { drawGraph, markText, summaryText } from './review.js';
+import { lessonItems, lessonNode, lessonText } from './learn.js';
+import { openingOf, openingText } from './openings.js';
+
+/**
+ * What the view hands on (set by the controller): a move made on the board, a position picked on
+ * the graph.
+ */
+export const viewHooks = {
+  /** @type {(move: { from: string, to: string, promotion?: string }) => void} */
+  onMove: () => {},
+  /** @type {(node: import('./gametree.js').GameNode) => void} */
+  onPick: () => {},
+};
 
 export const board = new BoardView($('board'), {
-  onMove: (move) => userMove(move),
+  onMove: (move) => viewHooks.onMove(move),
   promotion: $('promotion'),
   described: $('board-description'),
   announced: $('announce'),
@@ -24,7 +35,7 @@ timings.boardShown = performance.now();
 export function drawEngine() {
   const lines = currentLines();
   drawLines($('lines'), lines, app.tree.current.fen);
-  $('think-stats').textContent = app.shown.nodeId === app.tree.current.id ? app.shown.stats : '';
+  $('think-stats').textContent = currentStats();
   const top = lines[0];
   const score = top ? top.score : app.tree.current.eval ? app.tree.current.eval.score : null;
   drawEvalBar($('eval-bar'), score, settings.orientation);
@@ -34,6 +45,18 @@ export function drawEngine() {
 function arrows() {
   /** @type {import('./board.js').Arrow[]} */
   const shapes = [];
+  if (app.lesson) {
+    // A lesson shows nothing of the answer until it is found or asked for.
+    const before = lessonNode(app.lesson).parent;
+    if (before !== app.tree.current || !before.eval) return shapes;
+    const best = before.eval.best;
+    if (app.lesson.state === 'right' || app.lesson.state === 'shown') {
+      shapes.push({ orig: best.slice(0, 2), dest: best.slice(2, 4), brush: 'green', modifiers: { lineWidth: 10 } });
+    } else if (app.lesson.hint) {
+      shapes.push({ orig: best.slice(0, 2), brush: 'green' });
+    }
+    return shapes;
+  }
   const analysing = settings.analysing || (app.reviewSummary && !engineToMove());
   if (!analysing) return shapes;
   const lines = currentLines();
@@ -59,6 +82,7 @@ export function drawBoard() {
     lastMove: last,
     check: new Chess(node.fen).inCheck(),
     movable: movableColour(),
+    premoveFor: premoveColour(),
     dests: legalDests(),
     orientation: settings.orientation,
     arrows: arrows(),
@@ -66,7 +90,26 @@ export function drawBoard() {
   });
 }
 
+/** The side that may premove now: the person's, while the engine thinks in a game against it. */
+function premoveColour() {
+  const colour = engineColour();
+  if (!settings.premoves || !colour || !engineToMove()) return undefined;
+  return colour === 'w' ? 'black' : 'white';
+}
+
+/** The opening of the position looked at, in words ('' when not known). */
+function currentOpening() {
+  return app.openings ? openingText(openingOf(app.openings, app.tree.current)) : '';
+}
+
+/** The opening of the game: that of the main line's last position. */
+export function gameOpening() {
+  return app.openings ? openingOf(app.openings, app.tree.lineEnd(app.tree.root)) : null;
+}
+
 function statusText() {
+  if (app.editing) return 'Setting up a position: place the pieces, then "Play from here"';
+  if (lessonHere()) return `${turnOf(app.tree.current) === 'w' ? 'White' : 'Black'} to move: find a better move`;
   const end = endAt();
   if (end) return `${end.text}, ${end.result}`;
   const colour = turnOf(app.tree.current) === 'w' ? 'White' : 'Black';
@@ -84,10 +127,7 @@ function drawReview() {
   // An <svg> has no hidden property: the attribute itself.
   graph.toggleAttribute('hidden', !evaluated);
   if (evaluated) {
-    drawGraph(graph, app.tree, (node) => {
-      app.tree.goTo(node);
-      update();
-    });
+    drawGraph(graph, app.tree, (node) => viewHooks.onPick(node));
   }
   const summary = $('review-summary');
   summary.textContent = '';
@@ -99,18 +139,35 @@ function drawReview() {
       summary.appendChild(p);
     }
     const node = app.tree.current;
-    if (node.mark && node.parent && node.parent.eval) {
+    const opening = openingText(gameOpening());
+    if (opening) {
+      const p = document.createElement('p');
+      p.className = 'review-opening';
+      p.textContent = `Opening: ${opening}`;
+      summary.appendChild(p);
+    }
+    const said = markText(node);
+    if (said) {
       const p = document.createElement('p');
       p.className = 'better-move';
-      p.textContent = `${node.san} is a ${node.mark} (−${Math.round(100 * (node.drop || 0))} points); better was ${sanOf(node.parent.fen, node.parent.eval.best)}.`;
+      p.textContent = said;
       summary.appendChild(p);
     }
   }
   const progress = $('review-progress');
-  if (app.reviewRun) {
-    progress.hidden = false;
-    progress.value = app.reviewRun.progress();
-  }
+  progress.hidden = !app.reviewRun;
+  if (app.reviewRun) progress.value = app.reviewRun.progress();
+}
+
+/** The sound switch, the board's colours and the piece set (classes the style sheet follows). */
+function drawSettings() {
+  $('mute').setAttribute('aria-pressed', String(settings.muted));
+  $('mute').textContent = settings.muted ? 'Sound off' : 'Sound on';
+  document.body.dataset.board = settings.boardTheme;
+  document.body.dataset.pieces = settings.pieceSet;
+  $('board-theme').value = settings.boardTheme;
+  $('piece-set').value = settings.pieceSet;
+  $('side').value = settings.side;
 }
 
 export function drawClocks() {
@@ -123,7 +180,23 @@ export function drawClocks() {
   drawClock(bottom, app.clocks.remaining(bottomColour), app.clocks.running === bottomColour);
   top.dataset.colour = topColour;
   bottom.dataset.colour = bottomColour;
+  for (const [box, colour] of /** @type {[HTMLElement, 'w' | 'b'][]} */ ([[top, topColour], [bottom, bottomColour]])) {
+    box.setAttribute('aria-label', `${colour === 'w' ? 'White' : 'Black'}'s clock: ${box.textContent}`);
+  }
 }
+
+function drawLesson() {
+  const lesson = app.lesson;
+  $('learn').hidden = !lesson;
+  $('learn-start').hidden = Boolean(lesson) || !app.reviewSummary || lessonItems(app.tree, learnerSides()).length === 0;
+  if (!lesson) return;
+  $('learn-text').textContent = lessonText(lesson);
+  const asking = lesson.state === 'ask' || lesson.state === 'wrong';
+  $('learn-hint').disabled = !asking || lesson.hint;
+  $('learn-answer').disabled = !asking;
+  $('learn-next').disabled = lesson.index + 1 >= lesson.items.length;
+}
+
 
 export function drawControls() {
   for (const button of document.querySelectorAll('[data-needs-engine]')) {
@@ -146,15 +219,19 @@ export function drawControls() {
   $('multipv').disabled = !app.engineReady;
 }
 
-export function update() {
+/** Draws the whole page from the state. */
+export function draw() {
   drawEngine(); // the engine's lines and the evaluation bar, then the board with its arrows
   const status = $('game-status');
   status.textContent = statusText();
   const end = endAt();
   status.dataset.result = end ? end.result : '';
   drawMoveList($('moves'), app.tree);
+  $('opening').textContent = currentOpening();
+  $('book-opening').textContent = currentOpening();
   drawBook($('book'), bookCache.get(app.tree.current.fen) || null);
   drawReview();
+  drawLesson();
   drawClocks();
   const pgn = $('pgn');
   const text = pgnText();
@@ -164,17 +241,19 @@ export function update() {
     pgn.scrollTop = pgn.scrollHeight;
   }
   $('fen').textContent = app.tree.current.fen;
-  engineWork();
+  drawSettings();
   drawControls();
-  save();
 }
 
-export function save() {
-  saveState({ settings, game: app.tree.save(), clocks: app.clocks ? app.clocks.save() : null });
+/** The ECO and Opening tags of the game, unless its own tags have them. @returns {Record<string, string>} */
+function openingTags() {
+  const opening = gameOpening();
+  if (!opening || app.tree.headers.ECO || app.tree.headers.Opening) return {};
+  return { ECO: opening.eco, Opening: opening.name };
 }
 
 export function pgnText() {
-  if (Object.keys(app.tree.headers).length > 0) return writePgn(app.tree);
+  if (Object.keys(app.tree.headers).length > 0) return writePgn(app.tree, openingTags());
   const date = new Date();
   const pad = (/** @type {number} */ n) => String(n).padStart(2, '0');
   const name = app.scheduler ? app.scheduler.name : 'Torvo';
@@ -188,5 +267,5 @@ export function pgnText() {
     Black: settings.side === 'black' ? 'You' : settings.side === 'white' ? name : '?',
   };
   if (engineColour() && control.baseMs) tags.TimeControl = `${control.baseMs / 1000}+${control.incMs / 1000}`;
-  return writePgn(app.tree, tags);
+  return writePgn(app.tree, { ...openingTags(), ...tags });
 }

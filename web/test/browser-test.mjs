@@ -35,6 +35,8 @@ const BAD_SETUPS = [
   ['three ranks', '8/8/8 w - - 0 1'],
   ['no black king', '8/8/8/8/8/8/8/4K3 w - - 0 1'],
   ['the side not to move in check', '4k3/8/8/8/8/8/8/4R1K1 w - - 0 1'],
+  ['nine black pawns', '4k3/pppppppp/p7/8/8/8/PPPPPPPP/4K3 w - - 0 1'],
+  ['castling rights with no rook', '4k3/8/8/8/8/8/8/4K3 w K - 0 1'],
 ];
 const CHROMIUM_ARGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -173,8 +175,9 @@ async function dragMove(page, from, to) {
 async function shownDestinations(page, square) {
   const a = await squareCentre(page, square);
   await page.mouse.click(a.x, a.y);
-  const dests = await page.evaluate(() =>
-    [...document.querySelectorAll('cg-board square.move-dest')].map((s) => s.cgKey).sort());
+  // chessground draws at the next animation frame.
+  const dests = await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() =>
+    done([...document.querySelectorAll('cg-board square.move-dest')].map((s) => s.cgKey).sort())))));
   await page.mouse.click(a.x, a.y); // deselect
   return dests;
 }
@@ -235,8 +238,8 @@ async function playing(page) {
   check('the book moves of the start position are listed with their shares, none at 0%',
     await waitUntil(page, () => /%/.test(document.getElementById('book').textContent)) &&
       !/ 0%/.test(await text(page, '#book')), await text(page, '#book'));
-  check('the knight on g1 shows its legal moves',
-    JSON.stringify(await shownDestinations(page, 'g1')) === JSON.stringify(['f3', 'h3']));
+  const knightDests = JSON.stringify(await shownDestinations(page, 'g1'));
+  check('the knight on g1 shows its legal moves', knightDests === JSON.stringify(['f3', 'h3']), knightDests);
 
   await page.selectOption('#time-control', 'move-100');
   await clickMove(page, 'e2', 'e4');
@@ -274,6 +277,39 @@ async function playing(page) {
 
   await page.click('#new-game');
   check('new game empties the move list and sets up the start position', (await waitForMoves(page, START_FEN, 0, 5000)) !== null);
+
+  // In a game against the engine its thinking is hidden (its line, score and the bar would give
+  // its plan away), unless the player asks to see it. The engine takes 3 s over its first move,
+  // time enough for a premove on a loaded machine.
+  await page.selectOption('#time-control', 'move-3000');
+  await importText(page, MIDDLE_GAME);
+  const thinkingSeen = async (move) => {
+    await clickMove(page, move.slice(0, 2), move.slice(2, 4));
+    await waitUntil(page, () => window.torvo.scheduler.running?.kind === 'move', null, 5000);
+    await page.waitForTimeout(500);
+    return page.evaluate(() => ({ lines: document.getElementById('lines').textContent,
+      stats: document.getElementById('think-stats').textContent, bar: document.querySelector('#eval-bar .eval-text').textContent }));
+  };
+  const hidden = await thinkingSeen('h2h3');
+  check('during a game the engine\'s line, score and bar are hidden while it thinks',
+    hidden.lines === '' && hidden.stats === '' && hidden.bar === '', JSON.stringify(hidden));
+  // A move made while the engine thinks is played once it has moved.
+  await clickMove(page, 'a2', 'a3');
+  const premoved = await page.evaluate(() => new Promise((done) => requestAnimationFrame(() =>
+    done(window.torvo.history().length === 1 ? document.querySelectorAll('cg-board square.current-premove').length : -1))));
+  position = await waitForMoves(page, MIDDLE_GAME, 3, 10000);
+  check('a premove is shown while the engine thinks and played after its move', premoved === 2 && position !== null &&
+    (await listedMoves(page))[2] === 'a3', `${premoved} squares, ${JSON.stringify(await listedMoves(page))}`);
+  position = await waitForMoves(page, MIDDLE_GAME, 4);
+  await page.selectOption('#time-control', 'move-1000');
+  await page.check('#show-thinking');
+  const next = position.moves({ verbose: true }).find((m) => m.piece === 'p') || position.moves({ verbose: true })[0];
+  const shown = await thinkingSeen(next.from + next.to);
+  check('with "show the engine\'s thinking" they are shown', shown.lines !== '' && /depth/.test(shown.stats) && shown.bar !== '',
+    JSON.stringify(shown));
+  await waitForMoves(page, MIDDLE_GAME, 6);
+  await page.uncheck('#show-thinking');
+  await page.selectOption('#time-control', 'move-100');
 
   // Stop during an analysis: the engine stops within STOP_LIMIT_MS, and no move is made.
   await page.selectOption('#side', 'both');
@@ -428,6 +464,25 @@ async function analysisBoard(page) {
       window.torvo.mainline().length === 3 && !document.querySelector('#moves .variation'), another, 3000),
     await text(page, '#moves'));
   await page.click('#analyse');
+
+  // The king put on its own rook castles, by clicks or a drag.
+  await importText(page, 'r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1');
+  await clickMove(page, 'e1', 'h1');
+  await waitUntil(page, () => window.torvo.mainline().length === 1, null, 3000);
+  await dragMove(page, 'e8', 'a8');
+  await waitUntil(page, () => window.torvo.mainline().length === 2, null, 3000);
+  const castled = await page.evaluate(() => window.torvo.mainline());
+  check('the king clicked or dragged onto its own rook castles', JSON.stringify(castled) === JSON.stringify(['O-O', 'O-O-O']),
+    JSON.stringify(castled));
+  // With one legal move the engine's depth means nothing: the page says it is the only move.
+  await importText(page, '7k/8/8/8/8/8/1q6/K7 w - - 0 1');
+  await page.click('#analyse');
+  const answered = await waitUntil(page, () => document.querySelectorAll('#lines .line').length > 0, null, 10000);
+  const only = await page.evaluate(() => ({ depth: document.querySelector('#lines .line-depth')?.textContent,
+    stats: document.getElementById('think-stats').textContent }));
+  check('with a single legal move the lines say "only move", not a depth', answered && only.depth === 'only move' &&
+    !/depth/.test(only.stats), JSON.stringify(only));
+  await page.click('#analyse');
 }
 
 // Levels by strength: the engine's Elo range read from its uci reply, the level chosen sent before
@@ -470,6 +525,29 @@ async function strength(page) {
   await page.click('#analyse');
   await waitUntil(page, () => window.sentLines.includes('go infinite') || window.sentLines.some((l) => l.startsWith('go movetime')), null, 5000);
   check('an analysis runs at full strength', (await page.evaluate(() => window.sentLines)).includes('setoption name UCI_LimitStrength value false'));
+  // Engine settings: the table's size, and an analysis for a time that ends by itself.
+  await page.selectOption('#hash', '32');
+  await page.selectOption('#analysis-limit', 'time-1000');
+  const limited = await waitUntil(page, () => window.sentLines.includes('go movetime 1000') && !window.torvo.busy() &&
+    document.querySelectorAll('#lines .line').length > 0, null, 20000);
+  await page.waitForTimeout(300);
+  const sentNow = await page.evaluate(() => window.sentLines);
+  check('the table size chosen is set before the next search, and an analysis for 1 s ends then and is not restarted',
+    limited && sentNow.indexOf('setoption name Hash value 32') >= 0 &&
+      sentNow.indexOf('setoption name Hash value 32') < sentNow.indexOf('go movetime 1000') &&
+      sentNow.filter((l) => l === 'go movetime 1000').length === 1 && !(await page.evaluate(() => window.torvo.busy())),
+    JSON.stringify(sentNow.slice(-8)));
+  const threads = await page.evaluate(() => {
+    const option = window.torvo.scheduler.option('Threads');
+    const offered = [...document.querySelectorAll('#threads option')].map((o) => Number(o.value)).filter((v) => v > 0);
+    return { max: option ? option.max : 0, offered, disabled: document.getElementById('threads').disabled,
+      note: document.getElementById('threads-note').textContent };
+  });
+  check('the threads offered are those the engine allows (with one thread: no choice, and the page says why)',
+    threads.max <= 1 ? threads.disabled && /one thread/.test(threads.note) && threads.offered.length <= 1
+      : threads.offered.length >= 1 && threads.offered.every((n) => n >= 1 && n <= threads.max), JSON.stringify(threads));
+  await page.selectOption('#analysis-limit', '');
+  await page.selectOption('#hash', '0');
   await page.click('#analyse');
   await page.selectOption('#strength', '0');
   await page.evaluate(() => { window.torvo.engine.send = window.torvo.engine.original; });
@@ -498,9 +576,23 @@ async function review(page) {
   const marks = await page.$$eval('#moves .move.inaccuracy, #moves .move.mistake, #moves .move.blunder', (m) => m.length);
   check('the review marks inaccuracies, mistakes or blunders in the move list', marks > 0, `${marks} marks`);
   const summary = await page.$$eval('#review-summary p', (p) => p.map((e) => e.textContent));
-  check('the review sums up each side', /^White: .*average drop/.test(summary[0]) && /^Black: .*average drop/.test(summary[1]), summary.join(' | '));
+  check('the review sums up each side with its accuracy, and names the opening', /^White: accuracy \d{1,3}%: .*average drop/.test(summary[0]) &&
+    /^Black: accuracy \d{1,3}%: .*average drop/.test(summary[1]) && /^Opening: [A-E]\d\d \S/.test(summary[2]), summary.join(' | '));
   await page.click('#moves .move.inaccuracy, #moves .move.mistake, #moves .move.blunder');
   check('a marked move says which move was better', /better was \S+/.test(await text(page, '#review-summary')), await text(page, '#review-summary'));
+  const marked = await page.evaluate(() => {
+    const column = document.querySelector('#graph .graph-column.current');
+    return { marked: /inaccuracy|mistake|blunder/.test(column.getAttribute('class')), fill: getComputedStyle(column).fill,
+      text: document.getElementById('review-summary').textContent };
+  });
+  check('the position looked at shows on the graph over a marked move\'s colour, and the mark is said with its article',
+    marked.marked && marked.fill === 'rgba(120, 200, 255, 0.6)' && !/ a inaccuracy/.test(marked.text) &&
+      / is (an inaccuracy|a mistake|a blunder) /.test(marked.text), JSON.stringify(marked));
+  const plies = await page.evaluate(() => window.torvo.history().length);
+  await page.focus('#graph');
+  await page.keyboard.press('ArrowLeft');
+  check('the graph is reached by the keyboard and ← steps back from it',
+    (await page.evaluate(() => document.activeElement?.id === 'graph' && window.torvo.history().length)) === plies - 1);
   await page.locator('#graph .graph-column').nth(40).dispatchEvent('click');
   check('a click on the graph goes to that position', (await page.evaluate(() => window.torvo.history().length)) === 40);
   const pgn = await page.inputValue('#pgn');
@@ -509,6 +601,109 @@ async function review(page) {
   const file = readFileSync(await download.path(), 'utf8');
   check('the PGN downloads with its evaluations', file === pgn && /\.pgn$/.test(download.suggestedFilename()), download.suggestedFilename());
   await page.screenshot({ path: join(outputDir, 'review.png'), fullPage: true });
+
+  // Learning from the marked moves: a wrong try, a hint, the right move, the next one, the answer.
+  await page.click('#learn-start');
+  const lesson = await page.evaluate(() => window.torvo.lesson());
+  const askedAt = await page.evaluate(() => window.torvo.fen());
+  check('"learn from the mistakes" asks for a better move in the position of a marked move', lesson !== null && lesson.count > 0 &&
+    lesson.state === 'ask' && /Find a better move/.test(await text(page, '#learn-text')), await text(page, '#learn-text'));
+  if (!lesson) return;
+  const tryOnBoard = async (uci, state) => {
+    await clickMove(page, uci.slice(0, 2), uci.slice(2, 4));
+    if (uci.length > 4) await page.click(`#promotion button[data-piece="${uci[4]}"]`);
+    await waitUntil(page, (wanted) => window.torvo.lesson()?.state === wanted, state, 3000);
+  };
+  await tryOnBoard(lesson.played, 'wrong');
+  check('the move played is not taken as the answer, and the game is left as it was',
+    (await page.evaluate(() => window.torvo.lesson().state)) === 'wrong' && /not it/.test(await text(page, '#learn-text')) &&
+      (await page.evaluate(() => window.torvo.mainline().length)) === 80 && (await page.evaluate(() => window.torvo.fen())) === askedAt,
+    await text(page, '#learn-text'));
+  await page.click('#learn-hint');
+  check('a hint names the piece to move and marks its square', /Hint: move a (pawn|knight|bishop|rook|queen|king)/.test(await text(page, '#learn-text')) &&
+    (await page.evaluate(() => document.querySelectorAll('cg-container svg circle').length)) > 0, await text(page, '#learn-text'));
+  await tryOnBoard(lesson.best, 'right');
+  check('the better move is recognised and shown', (await page.evaluate(() => window.torvo.lesson().state)) === 'right' &&
+    /is right/.test(await text(page, '#learn-text')), await text(page, '#learn-text'));
+  if (lesson.count > 1) {
+    await page.click('#learn-next');
+    await page.click('#learn-answer');
+    const second = await page.evaluate(() => window.torvo.lesson());
+    check('the next mistake comes, and its answer can be shown', second.index === 1 && second.state === 'shown' &&
+      /better move was \S+/.test(await text(page, '#learn-text')), await text(page, '#learn-text'));
+  }
+  await page.click('#learn-stop');
+  check('a lesson stops and leaves the review', await page.isHidden('#learn') && !(await page.isHidden('#learn-start')));
+}
+
+// A PGN with comments, variations, NAGs and clock readings: kept in the move list and the export,
+// and what cannot be kept is said.
+const ANNOTATED = `[Event "Notes"]
+[White "C"]
+[Black "D"]
+[Result "*"]
+
+{ Played blind. } 1. e4 { [%clk 0:03:00] Best by test } 1... e5!? (1... c5 { Sicilian } 2. Nf3) 2. Nf3 $14
+Nc6 (2... Qh4 3. Nxh4 Kxe9) 3. Bb5 *`;
+
+async function annotatedGame(page) {
+  await importText(page, ANNOTATED);
+  const list = await page.evaluate(() => ({
+    comments: [...document.querySelectorAll('#moves .comment')].map((c) => c.textContent),
+    variations: [...document.querySelectorAll('#moves .variation')].map((v) => v.textContent.replace(/\s+/g, ' ').trim()),
+    moves: [...document.querySelectorAll('#moves > button.move')].map((b) => b.textContent),
+  }));
+  check('a pasted PGN keeps its comments, clock readings, variations and NAGs in the move list',
+    JSON.stringify(list.comments) === JSON.stringify(['Played blind.', 'Best by test ⏱ 0:03:00', 'Sicilian']) &&
+      list.variations.length === 2 && /c5.*Sicilian.*Nf3/.test(list.variations[0]) && /Qh4.*Nxh4/.test(list.variations[1]) &&
+      JSON.stringify(list.moves) === JSON.stringify(['e4', 'e5!?', 'Nf3 ⩲', 'Nc6', 'Bb5']), JSON.stringify(list));
+  check('what the PGN had that cannot be kept is said', /Left out.*Kxe9/.test(await text(page, '#import-note')), await text(page, '#import-note'));
+  const pgn = (await page.inputValue('#pgn')).replace(/\s+/g, ' ');
+  check('the exported PGN carries the comments, clock readings, variations and NAGs',
+    pgn.includes('{ Played blind. } 1. e4 { [%clk 0:03:00] Best by test } 1... e5!? (1... c5 { Sicilian } 2. Nf3) 2. Nf3 $14'), pgn);
+  // The opening's ECO code and name: in the move list, beside the book moves and in the export.
+  await page.click('#nav-end');
+  const opening = await page.evaluate(() => [document.getElementById('opening').textContent, document.getElementById('book-opening').textContent]);
+  check('the opening is named in the move list and beside the book moves, and tagged in the PGN',
+    /^C60 Ruy Lopez/.test(opening[0]) && opening[1] === opening[0] && /\[ECO "C60"\]\n\[Opening "Ruy Lopez/.test(await page.inputValue('#pgn')),
+    `${JSON.stringify(opening)} ${(await page.inputValue('#pgn')).slice(0, 300)}`);
+}
+
+// The board editor: pieces placed from the palette and removed, the side to move, castling and en
+// passant offered as the pieces allow, and the position checked before play starts from it.
+async function boardEditor(page) {
+  await page.selectOption('#side', 'both');
+  await page.click('#edit-board');
+  await page.click('#editor [data-action="clear"]');
+  const place = async (tool, square) => {
+    await page.click(`#editor [data-tool="${tool}"]`);
+    const at = await squareCentre(page, square);
+    await page.mouse.click(at.x, at.y);
+  };
+  for (const [tool, square] of [['white-king', 'e1'], ['white-rook', 'h1'], ['white-pawn', 'e5'], ['black-king', 'e8'],
+    ['black-pawn', 'd5'], ['black-queen', 'a4'], ['delete', 'a4']]) await place(tool, square);
+  const offered = await page.evaluate(() => ({
+    castling: [...document.querySelectorAll('#editor [name="castling"]')].filter((b) => !b.disabled).map((b) => b.value),
+    passant: [...document.querySelectorAll('#editor [name="passant"] option')].map((o) => o.value),
+  }));
+  check('the editor offers the castling rights and en passant squares the pieces allow',
+    JSON.stringify(offered) === JSON.stringify({ castling: ['K'], passant: ['-', 'd6'] }), JSON.stringify(offered));
+  await page.screenshot({ path: join(outputDir, 'editor.png') });
+  await page.check('#editor [name="castling"][value="K"]');
+  await page.selectOption('#editor [name="passant"]', 'd6');
+  await place('delete', 'e8');
+  await page.click('#editor [data-action="done"]');
+  const refused = !(await page.isHidden('#editor .editor-error')) && !(await page.isHidden('#editor'));
+  check('a position without a black king is refused by the editor, which stays open', refused, await text(page, '#editor .editor-error'));
+  await place('black-king', 'e8');
+  await page.click('#editor [data-action="done"]');
+  const fen = await page.evaluate(() => window.torvo.fen());
+  check('the position set up is played from, with its side to move, castling and en passant',
+    (await page.isHidden('#editor')) && fen === '4k3/8/8/3pP3/8/8/8/4K2R w K d6 0 1', fen);
+  await clickMove(page, 'e5', 'd6');
+  await waitUntil(page, () => window.torvo.mainline().length > 0, null, 3000);
+  check('the position set up takes moves (en passant here)', JSON.stringify(await listedMoves(page)) === JSON.stringify(['exd6']),
+    JSON.stringify(await listedMoves(page)));
 }
 
 async function severalGames(page) {
@@ -565,13 +760,14 @@ async function keyboardGame(page) {
   let played = 2;
   for (const wish of plan) {
     if (!position || position.isGameOver()) break;
-    const san = position.moves().includes(wish) ? wish : position.moves()[0];
+    // Typed in lower case ("nf3", "o-o"), as people type on a phone: taken when only one move fits.
+    const san = position.moves().includes(wish) ? wish.toLowerCase() : position.moves()[0];
     await page.keyboard.type(san);
     await page.keyboard.press('Enter');
     position = await waitForMoves(page, START_FEN, played + 2);
     played += 2;
   }
-  check('a game played with the keyboard: every typed move is played and answered', position !== null && played === 12,
+  check('a game played with the keyboard: every typed move (in lower case too) is played and answered', position !== null && played === 12,
     JSON.stringify(await listedMoves(page)));
   await page.keyboard.type('Qh9');
   await page.keyboard.press('Enter');
@@ -579,6 +775,44 @@ async function keyboardGame(page) {
     (await listedMoves(page)).length === 12, await text(page, '#move-error'));
   const announced = await text(page, '#announce');
   check('the last move is announced for screen readers', /^Black played \S+/.test(announced), announced);
+  check('what chessground draws inside the board is hidden from screen readers',
+    await page.evaluate(() => [...document.getElementById('board').children].every((e) => e.getAttribute('aria-hidden') === 'true')));
+  // Resigning asks for a second click.
+  await page.click('#resign');
+  await page.waitForTimeout(300);
+  const asked = { result: await page.getAttribute('#game-status', 'data-result'), label: await text(page, '#resign') };
+  await page.click('#resign');
+  const resigned = await page.getAttribute('#game-status', 'data-result');
+  check('resign asks for a second click, then the game is lost', asked.result === '' && /again/.test(asked.label) && resigned === '0-1',
+    `${JSON.stringify(asked)} then ${resigned}`);
+}
+
+// Board colours and piece sets, kept over a reload; the f key turns the board.
+async function looks(page) {
+  const orientation = () => page.locator('.cg-wrap').evaluate((el) => (el.classList.contains('orientation-white') ? 'white' : 'black'));
+  const before = await orientation();
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  await page.keyboard.press('f');
+  const turned = await orientation();
+  await page.keyboard.press('f');
+  check('the f key turns the board, and again turns it back', turned !== before && (await orientation()) === before, `${before} ${turned}`);
+  const drawn = () => page.evaluate(() => {
+    const piece = document.querySelector('cg-board piece.king');
+    return { board: getComputedStyle(document.querySelector('cg-board')).backgroundImage.slice(0, 40),
+      image: getComputedStyle(piece).backgroundImage.slice(0, 10), sign: getComputedStyle(piece, '::before').content };
+  });
+  const first = await drawn();
+  await page.selectOption('#board-theme', 'green');
+  await page.selectOption('#piece-set', 'glyphs');
+  await page.reload();
+  await waitReady(page);
+  const second = await drawn();
+  check('another board colouring and piece set are drawn, and kept over a reload',
+    /url/.test(first.board) && /url/.test(first.image) && /conic-gradient/.test(second.board) && second.image === 'none' &&
+      second.sign === '"♚"' && (await page.inputValue('#piece-set')) === 'glyphs', JSON.stringify([first, second]));
+  await page.screenshot({ path: join(outputDir, 'green-glyphs.png') });
+  await page.selectOption('#board-theme', 'brown');
+  await page.selectOption('#piece-set', 'cburnett');
 }
 
 async function reloadKeeps(page) {
@@ -593,6 +827,39 @@ async function reloadKeeps(page) {
     (await page.inputValue('#side')) === 'white' && (await page.inputValue('#time-control')) === 'move-100' &&
       (await page.locator('.cg-wrap').evaluate((el) => el.className)) === orientation);
   await page.click('#flip');
+
+  // A reload on a clock: the side to move is charged for the time since the last move.
+  await page.selectOption('#time-control', '1+0');
+  await page.click('#new-game');
+  await page.fill('#move-input', 'e4');
+  await page.press('#move-input', 'Enter');
+  await waitForMoves(page, START_FEN, 2);
+  await page.waitForTimeout(3000);
+  const seconds = () => page.$eval('.clock[data-colour="w"]', (c) => {
+    const [m, sec] = c.textContent.split(':').map(Number);
+    return 60 * m + sec;
+  });
+  const beforeReload = await seconds();
+  // From the start of the reloaded page until the engine is ready, no clock may run.
+  await page.addInitScript(() => {
+    window.clockRanUnready = false;
+    const look = () => {
+      if (document.body && document.body.dataset.ready === 'true') return;
+      if (document.querySelector('.clock.running')) window.clockRanUnready = true;
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+  await page.reload();
+  await waitReady(page);
+  const afterReload = await seconds();
+  check('a reload gives no time back to the side to move', afterReload <= beforeReload && afterReload >= beforeReload - 20,
+    `${beforeReload} s before, ${afterReload} s after`);
+  const running = await page.evaluate(() => ({ unready: window.clockRanUnready,
+    ready: document.querySelector('.clock.running')?.dataset.colour }));
+  check('after a reload no clock runs while the engine starts, and the side to move\'s clock runs once it is ready',
+    running.unready === false && running.ready === 'w', JSON.stringify(running));
+  await page.selectOption('#time-control', 'move-100');
 }
 
 // A phone-sized screen: the board fits, nothing scrolls sideways, the coordinates are readable.
@@ -611,9 +878,34 @@ async function phone(page) {
   check('on a phone-sized screen the board fits and the page does not scroll sideways',
     fit.board > 300 && fit.board <= fit.window && fit.page <= fit.window, JSON.stringify(fit));
   check('on a phone-sized screen the coordinates are at least 11 px', fit.coords >= 11, `${fit.coords} px`);
+  // The page stays where it is after a move on the board or a step with ▶: the move list
+  // scrolls inside its own box, and the board stays on the screen.
+  const boardSeen = () => page.evaluate(() => ({ scrollY: window.scrollY,
+    top: document.querySelector('cg-board').getBoundingClientRect().top, bottom: document.querySelector('cg-board').getBoundingClientRect().bottom }));
+  await page.evaluate(() => window.scrollTo(0, 0));
   await clickMove(page, 'd2', 'd4');
   check('a move on the phone-sized board is played and answered', (await waitForMoves(page, START_FEN, 2)) !== null,
     `${JSON.stringify(await listedMoves(page))} ${await text(page, '#game-status')}`);
+  await page.waitForTimeout(200);
+  const afterMove = await boardSeen();
+  await page.click('#nav-start');
+  const stepped = [];
+  for (let i = 0; i < 2; ++i) {
+    await page.click('#nav-forward');
+    stepped.push(await boardSeen());
+  }
+  check('on a phone-sized screen the page does not scroll after a move or a step with ▶: the board stays in view',
+    [afterMove, ...stepped].every((seen) => seen.scrollY === 0 && seen.top >= 0 && seen.bottom <= 844),
+    JSON.stringify([afterMove, ...stepped]));
+  // The PGN box keeps the export's lines (a move number with its move): on a narrow screen it
+  // scrolls sideways instead of breaking them again.
+  await importText(page, FORTY_MOVES);
+  const box = await page.$eval('#pgn', (area) => ({ scroll: area.scrollWidth, width: area.clientWidth }));
+  check('on a phone-sized screen the PGN box does not break the lines of the PGN again', box.scroll > box.width, JSON.stringify(box));
+  await page.selectOption('#side', 'white');
+  await page.click('#new-game');
+  await clickMove(page, 'd2', 'd4');
+  await waitForMoves(page, START_FEN, 2);
   await page.waitForTimeout(300);
   await page.screenshot({ path: join(outputDir, 'phone.png'), fullPage: true });
   await page.setViewportSize({ width: 1280, height: 900 });
@@ -756,6 +1048,9 @@ async function flagFall(browser, url) {
     });
     const clocks = await page.evaluate(() => [...document.querySelectorAll('.clock')].map((c) => !c.hidden && c.textContent));
     check('a game on a clock shows both clocks', JSON.stringify(clocks) === JSON.stringify(['1:00', '1:00']), JSON.stringify(clocks));
+    const names = await page.$$eval('.clock', (c) => c.map((e) => e.getAttribute('aria-label')));
+    check('the clocks are named for screen readers', JSON.stringify(names) === JSON.stringify(['Black\'s clock: 1:00', 'White\'s clock: 1:00']),
+      JSON.stringify(names));
     // Moves typed: chessground's pointer handling reads the clock that is faked here.
     await page.fill('#move-input', 'e4');
     await page.press('#move-input', 'Enter');
@@ -801,7 +1096,7 @@ async function main() {
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, strength, review, severalGames, keyboardGame, reloadKeeps, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, annotatedGame, boardEditor, severalGames, keyboardGame, reloadKeeps, looks, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);

@@ -4,11 +4,16 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Chess } from 'chess.js';
 import { GameTree, START_FEN } from '../src/gametree.js';
-import { gameTitle, readGame, splitGames, writePgn } from '../src/pgn.js';
-import { expectedScore, sanLine, scoreText, whiteScore } from '../src/notation.js';
-import { judge, summaryText } from '../src/review.js';
+import { evalText, gameTitle, readGame, splitGames, writePgn } from '../src/pgn.js';
+import { EXPECTED_SCORE_K, MATED_CP, expectedScore, sanLine, scoreText, typedMove, whiteScore } from '../src/notation.js';
+import { fenProblem } from '../src/position.js';
+import { editedFen, possibleCastling, possiblePassant } from '../src/editor.js';
+import { lessonText, nextItem, startLesson, tryMove } from '../src/learn.js';
+import { openingOf, openingText, readOpenings } from '../src/openings.js';
+import { readFileSync } from 'node:fs';
+import { judge, markText, moveAccuracy, summaryText } from '../src/review.js';
 import { Clocks, clockText } from '../src/clock.js';
-import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler } from '../src/scheduler.js';
+import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler, analysisLimit } from '../src/scheduler.js';
 
 const cp = (value, bound = '') => ({ kind: 'cp', value, bound });
 const mate = (value) => ({ kind: 'mate', value, bound: '' });
@@ -144,6 +149,70 @@ test('PGN out: tags, numbered moves, variations, evaluations and marks; read bac
   assert.match(writePgn(setUp), /\[SetUp "1"\]\n\[FEN "4k3\/1P6\/8\/8\/8\/8\/P7\/4K3 b - - 0 1"\]\n\n1\.\.\. Kd7 \*/);
 });
 
+const ANNOTATED = `[Event "Notes"]
+[Result "*"]
+
+{ A game with notes. } 1. e4 { [%clk 0:03:00] [%eval 0.25] Best by test } 1... e5!? $14
+(1... c5 { Sicilian } 2. Nf3 (2. c3 Nf6) 2... d6) (1... e6? 2. d4 d5) 2. Nf3 ; to the end of the line
+Nc6 (2... Qh4 3. Nxh4 Kxe9 4. a3) 3. Bb5 -- 3... a6 *`;
+
+test('PGN in: comments, variations, NAGs and commands are kept, what cannot be kept is listed; written back the same', () => {
+  const tree = readGame(ANNOTATED);
+  const [e4, e5, nf3, nc6, bb5] = tree.mainline();
+  assert.deepEqual(tree.mainline().map((n) => n.san), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5']);
+  assert.equal(tree.root.comment, 'A game with notes.');
+  assert.deepEqual(e4.commands, ['%clk 0:03:00', '%eval 0.25']);
+  assert.equal(e4.comment, 'Best by test');
+  assert.deepEqual(e5.nags, [5, 14]);
+  assert.deepEqual(e4.children.map((n) => n.san), ['e5', 'c5', 'e6']);
+  const [, c5, e6] = e4.children;
+  assert.equal(c5.comment, 'Sicilian');
+  assert.deepEqual(c5.children[0].children.map((n) => n.san), ['d6']);
+  assert.deepEqual(c5.children.map((n) => n.san), ['Nf3', 'c3']);
+  assert.deepEqual(e6.nags, [2]);
+  assert.equal(nf3.comment, 'to the end of the line');
+  assert.deepEqual(nf3.children.map((n) => n.san), ['Nc6', 'Qh4']);
+  assert.deepEqual(nf3.children[1].children.map((n) => n.san), ['Nxh4'], 'a variation stops at its illegal move');
+  assert.equal(nc6.children[0], bb5);
+  assert.deepEqual(tree.dropped, ['the move 3... Kxe9 and what follows it in its variation',
+    'the null move 3... -- and what follows it in its game']);
+  const pgn = writePgn(tree);
+  assert.match(pgn.replace(/\s+/g, ' '), /\] \{ A game with notes\. \} 1\. e4 \{ \[%clk 0:03:00\] \[%eval 0\.25\] Best by test \} 1\.\.\. e5!\? \$14 \(1\.\.\. c5/);
+  const again = readGame(pgn);
+  const shape = (t) => JSON.stringify(t.save().root);
+  assert.equal(shape(again), shape(tree));
+  assert.deepEqual(again.dropped, []);
+  // A review's evaluation is written in place of the one the game came with.
+  e4.eval = { score: cp(31), best: 'e7e5', depth: 9 };
+  assert.match(writePgn(tree), /1\. e4 \{ \[%eval 0\.31\] \[%clk 0:03:00\] Best by test \}/);
+});
+
+test('PGN out: a move number is never parted from its move at the end of a line', () => {
+  const tree = new GameTree();
+  const chess = new Chess();
+  for (let i = 0; i < 120 && !chess.isGameOver(); ++i) {
+    const moves = chess.moves();
+    const san = moves[(i * 7) % moves.length];
+    chess.move(san);
+    tree.playSan(san);
+    if (i % 5 === 0) tree.current.comment = 'x'.repeat(i % 13);
+  }
+  const lines = writePgn(tree).split('\n\n')[1].trim().split('\n');
+  assert.ok(lines.length > 5);
+  for (const line of lines) {
+    assert.ok(line.length <= 80, line);
+    assert.doesNotMatch(line, /(^|\s)\d+\.(\.\.)?$/, line);
+  }
+});
+
+test('a mate on the board is written as mate: PGN [%eval #0], shown as #0', () => {
+  const cases = [[cp(MATED_CP), '#0', '#0'], [cp(-MATED_CP), '#-0', '-#0'], [mate(3), '#3', '#3'], [mate(-2), '#-2', '-#2'], [cp(-120), '-1.20', '-1.20']];
+  for (const [score, pgn, shown] of cases) {
+    assert.equal(evalText(score), pgn);
+    assert.equal(scoreText(score).replace(/^\+/, ''), shown);
+  }
+});
+
 test('scores from White\'s side, in words, and as expected scores', () => {
   const cases = [
     [cp(35), 'w', '+0.35'],
@@ -190,8 +259,36 @@ test('the review marks each move by the drop of the mover\'s expected score', ()
       assert.equal(sides[colour][mark] ?? 0, mark ? 1 : 0);
     }
   }
-  assert.equal(summaryText({ inaccuracy: 2, mistake: 1, blunder: 0, moves: 20, dropSum: 0.62 }),
-    '2 inaccuracies, 1 mistake, no blunder; average drop 3.1 points in 20 moves');
+  const said = new GameTree();
+  const move = said.playSan('g4');
+  said.root.eval = { score: cp(0), best: 'e2e4', depth: 5 };
+  for (const [mark, article] of [['inaccuracy', 'an'], ['mistake', 'a'], ['blunder', 'a']]) {
+    Object.assign(move, { mark, drop: 0.123 });
+    assert.equal(markText(move), `g4 is ${article} ${mark} (−12 points); better was e4.`);
+  }
+  assert.equal(summaryText({ inaccuracy: 2, mistake: 1, blunder: 0, moves: 20, dropSum: 0.62, accuracySum: 1745 }),
+    'accuracy 87%: 2 inaccuracies, 1 mistake, no blunder; average drop 3.1 points in 20 moves');
+  assert.equal(summaryText({ inaccuracy: 0, mistake: 0, blunder: 0, moves: 0, dropSum: 0, accuracySum: 0 }),
+    'no inaccuracy, no mistake, no blunder; average drop 0.0 points in 0 moves');
+});
+
+test('accuracy: 100% for the best move, falling with the drop, the mean of a side\'s moves', () => {
+  // [drop of the expected score, accuracy in percent, rounded]
+  const cases = [[0, 100], [-0.1, 100], [0.05, 80], [0.1, 64], [0.15, 51], [0.3, 25], [0.6, 4], [1, 0]];
+  for (const [drop, accuracy] of cases) assert.equal(Math.round(moveAccuracy(drop)), accuracy, String(drop));
+  for (let d = 0; d < 1; d += 0.01) assert.ok(moveAccuracy(d + 0.01) <= moveAccuracy(d));
+  // White plays the best move, Black gives away 10 points: White 100%, Black 64%.
+  const tree = new GameTree();
+  tree.playSan('e4');
+  tree.playSan('f6');
+  const [e4, f6] = tree.mainline();
+  tree.root.eval = { score: cp(30), best: 'e2e4', depth: 5 };
+  e4.eval = { score: cp(30), best: 'e7e5', depth: 5 };
+  const after = expectedScore(cp(30)) + 0.1;
+  f6.eval = { score: cp(Math.round(Math.log(after / (1 - after)) / EXPECTED_SCORE_K)), best: 'd2d4', depth: 5 };
+  const sides = judge(tree);
+  assert.equal(Math.round(sides.w.accuracySum / sides.w.moves), 100);
+  assert.match(summaryText(sides.b), /^accuracy (6[0-9])%: /);
 });
 
 test('clocks: the mover\'s time runs, the increment comes after a move, the flag falls at zero', () => {
@@ -205,11 +302,37 @@ test('clocks: the mover\'s time runs, the increment comes after a move, the flag
   assert.equal(clocks.remaining('w', 66000), 1000);
   assert.equal(clocks.flagged(66000), null);
   assert.equal(clocks.flagged(67001), 'w');
-  const restored = Clocks.load(JSON.parse(JSON.stringify(clocks.save(66000))));
+  const restored = Clocks.load(JSON.parse(JSON.stringify(clocks.save(66000, 1e12))), 1e12);
+  assert.equal(restored.waiting, 'w');
+  restored.resume(0);
   assert.equal(restored.running, 'w');
-  assert.ok(Math.abs(restored.remaining('b') - 57000) < 1);
+  assert.ok(Math.abs(restored.remaining('b', 0) - 57000) < 1);
+  assert.ok(Math.abs(restored.remaining('w', 0) - 1000) < 1);
   const cases = [[65000, '1:05'], [9400, '0:09.4'], [0, '0:00.0'], [-50, '0:00.0'], [900000, '15:00']];
   for (const [ms, text] of cases) assert.equal(clockText(ms), text);
+});
+
+test('clocks over a reload: the side to move is charged from its last move, not from the last save, and not while the page starts', () => {
+  const wall = 1_700_000_000_000;
+  const clocks = new Clocks(180000, 2000);
+  clocks.moved('w', 1000); // White moved at 1 s; Black's clock runs from then
+  // Saved 2 s after the move (the page drew then), reloaded 10 s after the move.
+  const saved = JSON.parse(JSON.stringify(clocks.save(3000, wall + 2000)));
+  const restored = Clocks.load(saved, wall + 10000);
+  assert.equal(restored.running, null, 'no clock runs while the page starts');
+  assert.equal(restored.remaining('b', 50000), 170000);
+  assert.equal(restored.remaining('w', 50000), 182000);
+  // Saved again while the page starts: nothing more is charged for that time.
+  const again = Clocks.load(JSON.parse(JSON.stringify(restored.save(60000, wall + 30000))), wall + 40000);
+  assert.equal(again.remaining('b', 0), 170000);
+  again.resume(100);
+  assert.equal(again.remaining('b', 1100), 169000, 'once resumed the clock runs');
+  // A stopped clock (game over) stays stopped.
+  clocks.pause(4000);
+  const stopped = Clocks.load(JSON.parse(JSON.stringify(clocks.save(4000, wall + 3000))), wall + 9000);
+  stopped.resume(0);
+  assert.equal(stopped.running, null);
+  assert.equal(stopped.remaining('b', 9000), 177000);
 });
 
 /** A stand-in for the engine: records what the scheduler sends. */
@@ -276,6 +399,28 @@ test('scheduling without shared memory: analysis in growing slices, stop at the 
   assert.equal(scheduler.busy(), false);
 });
 
+test('engine settings: the table and threads chosen are set before the next search, once; an analysis to a limit is one search', () => {
+  for (const mode of ['shared', 'plain']) {
+    const engine = fakeEngine(mode);
+    const scheduler = new Scheduler(engine);
+    for (const line of ['option name Hash type spin default 96 min 1 max 4096', 'option name Threads type spin default 1 min 1 max 4']) {
+      scheduler.receive(line);
+    }
+    scheduler.choose('Hash', '32');
+    scheduler.choose('Threads', '');
+    scheduler.choose('Ponder', 'true'); // not an option of this engine: nothing is sent
+    scheduler.want(job('e2e4', { go: analysisLimit('depth-12') }));
+    assert.deepEqual(engine.sent.filter((l) => /^(setoption|go)/.test(l)), ['setoption name Hash value 32', 'go depth 12'], mode);
+    scheduler.receive('bestmove e7e5');
+    assert.equal(scheduler.busy(), false, `${mode}: a search to a depth is not sliced or started again`);
+    scheduler.choose('Threads', '3');
+    scheduler.want(job('d2d4', { go: analysisLimit('time-3000') }));
+    assert.deepEqual(engine.sent.filter((l) => /^(setoption|go)/.test(l)).slice(2),
+      ['setoption name Threads value 3', 'go movetime 3000'], mode);
+  }
+  assert.deepEqual(['', 'depth-20', 'time-1000', 'depth-x', 'other'].map(analysisLimit), ['', 'go depth 20', 'go movetime 1000', '', '']);
+});
+
 test('a strength is set only on an engine that offers it', () => {
   for (const offers of [false, true]) {
     const engine = fakeEngine('shared');
@@ -298,4 +443,114 @@ test('a chess.js position and the tree agree on the FEN after each move', () => 
     chess.move(san);
     assert.equal(tree.current.fen, chess.fen());
   }
+});
+
+test('a typed move: UCI, SAN, and SAN in any case when only one legal move fits', () => {
+  const ITALIAN = 'r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
+  const CAPTURES = 'rnbqkbnr/ppp1pppp/8/3p4/2P1P3/8/PP1P1PPP/RNBQKBNR b KQkq - 0 2'; // d5 takes on c4 or e4
+  const B_FILE = '4k3/8/8/8/8/1P6/8/4KB2 w - - 0 1';
+  // [fen, typed, SAN played or null]
+  const cases = [
+    [START_FEN, 'e4', 'e4'], [START_FEN, 'e2e4', 'e4'], [START_FEN, 'E2E4', 'e4'], [START_FEN, 'Nf3', 'Nf3'],
+    [START_FEN, 'nf3', 'Nf3'], [START_FEN, 'NF3', 'Nf3'], [START_FEN, 'Ng1f3', 'Nf3'], [START_FEN, 'Nf4', null], [START_FEN, 'e5', null], [START_FEN, '', null],
+    [ITALIAN, 'O-O', 'O-O'], [ITALIAN, '0-0', 'O-O'], [ITALIAN, 'o-o', 'O-O'], [ITALIAN, 'bxf7+', 'Bxf7+'], [ITALIAN, 'bf7', 'Bxf7+'],
+    [CAPTURES, 'dxc4', 'dxc4'], [CAPTURES, 'DXE4', 'dxe4'], [CAPTURES, 'qd7', 'Qd7'],
+    [B_FILE, 'b4', 'b4'], [B_FILE, 'bb5', 'Bb5+'],
+    ['4k3/8/8/8/2p5/1P6/8/4KB2 w - - 0 1', 'bc4', null], // the b-pawn and the bishop both take on c4
+  ];
+  for (const [fen, typed, san] of cases) {
+    const move = typedMove(fen, typed);
+    assert.equal(move ? move.san : null, san, `${typed} in ${fen}`);
+  }
+});
+
+test('a position is refused when it cannot be played from, with the reason', () => {
+  // [fen, the reason (a pattern) or null]
+  const cases = [
+    [START_FEN, null],
+    ['4k3/8/8/8/8/8/8/4K2R w K - 0 1', null],
+    ['rnbqkbnr/pppp1ppp/8/4pP2/8/8/PPPPP1PP/RNBQKBNR w KQkq e6 0 3', null],
+    ['8/8/8 w - - 0 1', /./],
+    ['8/8/8/8/8/8/8/4K3 w - - 0 1', /./],
+    ['4k3/pppppppp/p7/8/8/8/PPPPPPPP/4K3 w - - 0 1', /Black has 9 pawns/],
+    ['4k3/8/8/8/8/8/PPPPPPPP/PPPPKPPP w - - 0 1', /pawn/],
+    ['4k3/8/8/8/8/8/8/4K3 w K - 0 1', /castling right K without .*rook on h1/],
+    ['4k3/8/8/8/8/8/8/3K3R w K - 0 1', /castling right K without the king on e1/],
+    ['r3k3/8/8/8/8/8/8/4K3 b kq - 0 1', /castling right k /],
+    ['4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1', /en.passant|passed/],
+    ['4k3/8/8/8/8/8/8/4K3 b - e3 0 1', /no pawn can just have passed e3/],
+    ['4k3/8/8/8/8/8/8/4R1K1 w - - 0 1', /not to move is in check/],
+  ];
+  for (const [fen, reason] of cases) {
+    const problem = fenProblem(fen);
+    if (reason === null) assert.equal(problem, null, fen);
+    else assert.match(problem || '', reason, fen);
+  }
+});
+
+test('the board editor offers what the pieces allow and leaves out what they do not', () => {
+  // [placement, side to move, rights asked, en passant asked, castling possible, en passant possible, FEN made]
+  const cases = [
+    ['r3k2r/8/8/8/8/8/8/R3K2R', 'w', ['K', 'Q', 'k', 'q'], '-', ['K', 'Q', 'k', 'q'], [], 'r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1'],
+    ['r3k3/8/8/8/8/8/8/4K2R', 'b', ['K', 'Q', 'k', 'q'], '-', ['K', 'q'], [], 'r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1'],
+    ['4k3/8/8/3pP3/8/8/8/4K3', 'w', [], 'd6', [], ['d6'], '4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1'],
+    ['4k3/3p4/8/3pP3/8/8/8/4K3', 'w', [], 'd6', [], [], '4k3/3p4/8/3pP3/8/8/8/4K3 w - - 0 1'],
+    ['4k3/8/8/8/2Pp4/8/8/4K3', 'b', [], 'c3', [], ['c3'], '4k3/8/8/8/2Pp4/8/8/4K3 b - c3 0 1'],
+    ['4k3/8/8/8/2Pp4/8/8/4K3', 'w', [], 'c3', [], [], '4k3/8/8/8/2Pp4/8/8/4K3 w - - 0 1'],
+  ];
+  for (const [placement, turn, rights, passant, castling, squares, fen] of cases) {
+    assert.deepEqual(possibleCastling(placement), castling, placement);
+    assert.deepEqual(possiblePassant(placement, turn), squares, placement);
+    assert.equal(editedFen(placement, turn, rights, passant), fen);
+  }
+});
+
+test('a lesson goes through the marked moves of the sides asked for: wrong, hint, right, the answer', () => {
+  const tree = new GameTree();
+  for (const san of ['e4', 'e5', 'Qh5', 'Nc6', 'Bc4', 'Nf6', 'Qxf7#']) tree.playSan(san);
+  const [e4, e5, qh5, nc6, bc4, nf6] = tree.mainline();
+  // White's Qh5 an inaccuracy (Nf3 was best), Black's Nf6 a blunder (Qe7 was best).
+  Object.assign(qh5, { mark: 'inaccuracy', drop: 0.06 });
+  Object.assign(nf6, { mark: 'blunder', drop: 0.9 });
+  e5.eval = { score: cp(20), best: 'g1f3', depth: 8 };
+  bc4.eval = { score: cp(40), best: 'd8e7', depth: 8 };
+  e4.eval = nc6.eval = { score: cp(30), best: '', depth: 8 };
+  assert.equal(startLesson(tree, []), null);
+  assert.deepEqual(startLesson(tree, ['b']).items, [nf6]);
+  const lesson = startLesson(tree, ['w', 'b']);
+  assert.deepEqual(lesson.items, [qh5, nf6]);
+  assert.equal(lessonText(lesson), '1 of 2: 2. Qh5 was an inaccuracy. Find a better move for White.');
+  assert.equal(tryMove(lesson, 'd1h5'), 'wrong');
+  lesson.hint = true;
+  assert.equal(lessonText(lesson), '1 of 2: 2. Qh5 was an inaccuracy. Qh5 is not it (that is the move played): try again. Hint: move a knight.');
+  assert.equal(tryMove(lesson, 'g1f3'), 'right');
+  assert.equal(lessonText(lesson), '1 of 2: 2. Qh5 was an inaccuracy. Nf3 is right.');
+  assert.equal(nextItem(lesson), true);
+  assert.equal(lesson.state, 'ask');
+  assert.equal(lesson.hint, false);
+  lesson.state = 'shown';
+  assert.equal(lessonText(lesson), '2 of 2: 3… Nf6 was a blunder. The better move was Qe7.');
+  assert.equal(nextItem(lesson), false);
+});
+
+test('opening names: the position\'s own, else the last named one before it; none at the start', () => {
+  const table = readOpenings(readFileSync(new URL('../src/openings.tsv', import.meta.url), 'utf8'));
+  assert.ok(table.size > 1500, `${table.size} positions`);
+  // [moves, ECO and the start of the name, or '' for none]
+  const cases = [
+    ['', ''],
+    ['e4 e5 Nf3 Nc6 Bb5', /^C60 Ruy Lopez/],
+    ['e4 e5 Nf3 Nc6 Bc4', /^C50 /],
+    ['e4 e5 Nf3 Nc6 Bc4 h6 h3', /^C50 /], // past the table: the last name stays
+    ['d4 Nf6 c4 e6 Nc3 Bb4', /^E20 Nimzo-Indian/],
+    ['Nf3 d5 g3 c5 Bg2 Nc6 O-O e6 d3 Nf6 Nbd2 Be7 e4', /^A0[0-9]|^A[0-9]{2} /],
+  ];
+  for (const [moves, name] of cases) {
+    const tree = new GameTree();
+    for (const san of moves.split(' ').filter(Boolean)) assert.ok(tree.playSan(san), san);
+    const text = openingText(openingOf(table, tree.current));
+    if (name === '') assert.equal(text, '', moves);
+    else assert.match(text, name, moves);
+  }
+  assert.deepEqual([...readOpenings('a b c\tA00\tOne\n\nbad line\na b c\tB00\tTwo\n')], [['a b c', { eco: 'A00', name: 'One' }]]);
 });
