@@ -98,7 +98,7 @@ test('several lines: each depth gives lines 1 to N, best first', async (t) => {
   engine.send('setoption name MultiPV value 1');
 });
 
-test('no legal move: bestmove 0000, which the page reads as no move', async () => {
+test('no legal move: bestmove (none), which the page reads as no move', async () => {
   engine.send('position fen 8/8/8/8/8/5k2/8/5K1q w - - 0 1\ngo depth 2');
   const lines = await engine.until(/^bestmove/);
   assert.equal(parseBestMove(lines[lines.length - 1]), '');
