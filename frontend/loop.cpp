@@ -33,18 +33,21 @@ namespace {
 // The analysis of the current position has run to its end; it is run again
 // when the position changes or the search was interrupted.
 bool analysisCurrent = false;
+int analysesSeen = 0;  // the "analyze" commands the analysis has answered
 HashKey analysedKey = 0;
 int analysedMoves = -1;
 
 void analyseOnce() {
     analyse();
     analysisCurrent = !deferredWordWaiting();
+    analysesSeen = game.analyses;
     analysedKey = gamePosition().key;
     analysedMoves = gamePosition().movesMade;
 }
 
 bool analysisStale() {
-    return !analysisCurrent || analysedKey != gamePosition().key || analysedMoves != gamePosition().movesMade;
+    return !analysisCurrent || analysesSeen != game.analyses || analysedKey != gamePosition().key ||
+           analysedMoves != gamePosition().movesMade;
 }
 
 // "adios", "quit" or the end of input: the console says goodbye and waits for a key.
@@ -80,6 +83,7 @@ void startUp(int argc, char** argv) {
     inputMode = InputMode::Console;
     setSearchListener(listenForEndOfInput);
     analysisCurrent = false;
+    analysesSeen = 0;
     resetQuit();
     clearDeferredInput();
     engineSearch().setInputHook(listenDuringSearch);
@@ -181,7 +185,6 @@ int runEngine(int argc, char** argv) {
         if (quitRequested()) return farewell();
         if (consoleMode()) std::printf("# %s: ", kEngineName);
         if (!readWord(word)) return farewell();
-        if (std::strcmp(word, "analyze") == 0) analysisCurrent = false;
         const bool moved = consoleMode() ? handleConsoleCommand(word) : handleXboardCommand(word);
         if (moved) checkGameEnd();
         if (quitRequested()) return farewell();

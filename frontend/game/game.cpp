@@ -128,6 +128,7 @@ void resumeGame() { record.gameOver = false; }
 
 void startAnalysis() {
     record.analyzing = true;
+    ++record.analyses;
     engineTakesSideToMove();
 }
 

@@ -14,6 +14,7 @@ struct GameControl {
     bool ponderAllowed;  // set after every move that leaves the game running
     bool pondering;      // while the ponder search runs
     bool analyzing;      // xboard analyze mode
+    int analyses;        // "analyze" commands so far: each asks for the analysis anew
     bool postThinking;   // xboard "post": thinking lines are sent ("nopost" stops them)
     Move ponderMove;     // the opponent's reply the last search expected, or 0
     int bookMisses;      // failed book probes since the last new game
