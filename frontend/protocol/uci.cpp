@@ -203,6 +203,9 @@ bool takeInputLine(bool block) {
     static char line[kLineSize];
     if (inputEndQueued || (!block && !lineWaiting())) return false;
     if (!readLine(line)) {
+        // The end of a batch of lines given in memory (the web page without
+        // shared memory) is only a pause: more lines come with the next batch.
+        if (!inputEnded()) return false;
         inputEndQueued = true;
         waitingLines.emplace_back("quit");
         return true;
