@@ -85,21 +85,31 @@ bool bufferedWord() {
 
 // Whether the system holds a word or the end of input, looked at without
 // blocking; what it holds is moved into the buffer.
+// Takes what the system holds now into the buffer's room, without blocking:
+// the bytes taken (0 when nothing waits), or -1 when the input has ended or
+// signals a line that only a blocking read can take.
+int takeSystemInput() {
+    const int got = systemTryRead(buffer + bufferEnd, room());
+    if (got == kSystemInputSignalled) return -1;
+    if (got == kSystemInputEnded) {
+        endOfInput = true;
+        return -1;
+    }
+    bufferEnd += got;
+    return got;
+}
+
 bool systemInputWaiting() {
     for (;;) {
         compact();
         if (room() == 0) return true;
-        const int got = systemTryRead(buffer + bufferEnd, room());
-        if (got == kSystemInputSignalled) return true;
-        if (got == kSystemInputEnded) {
-            endOfInput = true;
-            return true;
-        }
+        const int got = takeSystemInput();
+        if (got < 0) return true;
         if (got == 0) return false;
-        bufferEnd += got;
         if (bufferedWord()) return true;
     }
 }
+
 // Whether a line end is among the bytes buffered but not taken.
 bool bufferedLineEnd() {
     return std::memchr(buffer + bufferStart, '\n', std::size_t(bufferEnd - bufferStart)) != nullptr;
@@ -120,14 +130,9 @@ bool lineWaiting() {
             fillFromMemory();
             got = bufferEnd - before;
         } else {
-            got = systemTryRead(buffer + bufferEnd, room());
-            if (got == kSystemInputSignalled) return true;
-            if (got == kSystemInputEnded) {
-                endOfInput = true;
-                return true;
-            }
+            got = takeSystemInput();
+            if (got < 0) return true;
             if (got == 0) return false;
-            bufferEnd += got;
         }
         if (got > 0 && std::memchr(buffer + bufferEnd - got, '\n', std::size_t(got))) return true;
     }

@@ -102,26 +102,32 @@ def uci_piped_commands_are_all_answered(piped):
     assert len(answers) == 11 and answers.index("readyok") >= 9, answers
 
 
-def uci_half_a_line_does_not_stop_the_search(engine):
-    engine.send("position startpos")
-    sent = engine.send("go movetime 1000")
-    engine.proc.stdin.write(b"isre")
+# A line that arrives in pieces during a search: (the lines that start the search, the first
+# piece, the answer the search gives, its bound in seconds, the rest of the line, its answer).
+HALF_LINES = {
+    UciEngine: (["position startpos", "go movetime 1000"], b"isre", "bestmove", 1.5, "ady", "readyok"),
+    XboardEngine: (["new", "st 1", "e2e4"], b"pin", "move ", 1.6, "g 5", "pong 5"),
+}
+
+
+def half_a_line_does_not_stop_the_search(engine):
+    start, piece, answer, bound, rest, reply = HALF_LINES[type(engine)]
+    for line in start:
+        sent = engine.send(line)
+    engine.proc.stdin.write(piece)
     engine.proc.stdin.flush()
-    arrived, _ = engine.wait_timed(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove")
-    assert arrived - sent < 1.5 * SLOW_FACTOR, f"the move came after {arrived - sent:.2f}s"
-    engine.send("ady")
-    engine.wait_for(lambda l: l == "readyok", ANSWER_WAIT, "readyok for the completed line")
+    arrived, _ = engine.wait_timed(lambda l: l.startswith(answer), ANSWER_WAIT, answer)
+    assert arrived - sent < bound * SLOW_FACTOR, f"{answer} came after {arrived - sent:.2f}s"
+    engine.send(rest)
+    engine.wait_for(lambda l: l == reply, ANSWER_WAIT, f"{reply} for the completed line")
+
+
+def uci_half_a_line_does_not_stop_the_search(engine):
+    half_a_line_does_not_stop_the_search(engine)
 
 
 def xboard_half_a_line_does_not_stop_the_search(engine):
-    for line in ("new", "st 1", "e2e4"):
-        sent = engine.send(line)
-    engine.proc.stdin.write(b"pin")
-    engine.proc.stdin.flush()
-    arrived, _ = engine.wait_timed(lambda l: l.startswith("move "), ANSWER_WAIT, "the move")
-    assert arrived - sent < 1.6 * SLOW_FACTOR, f"the move came after {arrived - sent:.2f}s"
-    engine.send("g 5")
-    engine.wait_for(lambda l: l == "pong 5", ANSWER_WAIT, "pong for the completed line")
+    half_a_line_does_not_stop_the_search(engine)
 
 
 def xboard_many_words_during_a_search(engine):
