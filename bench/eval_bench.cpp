@@ -28,9 +28,8 @@ bool loadBuiltinPositions() {
 }
 
 void perEvaluation(benchmark::State& state) {
-    state.counters["per_eval"] =
-        benchmark::Counter(kBuiltinPositionCount, benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+    state.counters["per_eval"] = benchmark::Counter(
+        kBuiltinPositionCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Evaluate(benchmark::State& state) {
@@ -46,7 +45,6 @@ void BM_Evaluate(benchmark::State& state) {
     perEvaluation(state);
 }
 BENCHMARK(BM_Evaluate)->ArgName("lazy")->Arg(0)->Arg(1);
-
 
 }  // namespace
 

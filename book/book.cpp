@@ -40,8 +40,7 @@ long long drawBelow(long long total) {
     unsigned long long value = 0;
     unsigned long long range = 1;
     while (range < static_cast<unsigned long long>(total)) {
-        value = value * (static_cast<unsigned long long>(RAND_MAX) + 1) +
-                static_cast<unsigned long long>(std::rand());
+        value = value * (static_cast<unsigned long long>(RAND_MAX) + 1) + static_cast<unsigned long long>(std::rand());
         range *= static_cast<unsigned long long>(RAND_MAX) + 1;
     }
     return static_cast<long long>(value % static_cast<unsigned long long>(total));
@@ -84,8 +83,7 @@ int findBookMoves(const Position& pos, BookCandidate* list) {
         for (int i = 0; i < generated && count < kMaxBookCandidates; ++i) {
             const Move m = moves[i].move;
             if (moveFrom(m) != from) continue;
-            const bool named =
-                moveTo(m) == to || (castleTo >= 0 && movePiece(m) == King && moveTo(m) == castleTo);
+            const bool named = moveTo(m) == to || (castleTo >= 0 && movePiece(m) == King && moveTo(m) == castleTo);
             if (!named) continue;
             total += weight;
             list[count++] = BookCandidate{m, weight, total};

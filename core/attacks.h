@@ -22,8 +22,7 @@ constexpr int kRookSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr Bitboard emptyBoardRays(int sq, const int (&dirs)[4][2]) {
     Bitboard result = 0;
     for (const auto& d : dirs)
-        for (int r = rankOf(sq) + d[0], f = fileOf(sq) + d[1]; r >= 0 && r < 8 && f >= 0 && f < 8;
-             r += d[0], f += d[1])
+        for (int r = rankOf(sq) + d[0], f = fileOf(sq) + d[1]; r >= 0 && r < 8 && f >= 0 && f < 8; r += d[0], f += d[1])
             result |= Bitboard(1) << makeSquare(f, r);
     return result;
 }
@@ -99,9 +98,7 @@ inline Bitboard rookTargets(int sq, Bitboard occ) {
     const Magic& m = rookMagic[sq];
     return rookAttacks[sq][((occ & m.mask) * m.multiplier) >> (m.shift & 63)];
 }
-inline Bitboard queenTargets(int sq, Bitboard occ) {
-    return bishopTargets(sq, occ) | rookTargets(sq, occ);
-}
+inline Bitboard queenTargets(int sq, Bitboard occ) { return bishopTargets(sq, occ) | rookTargets(sq, occ); }
 
 // The squares a knight, bishop, rook, queen or king (Piece) on sq attacks when
 // the board holds occ.

@@ -9,8 +9,7 @@ void countEachPortable(const Bitboard* sets, int n, int* counts) {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
 // The builds stay runnable on every x86 processor: this copy alone uses the
 // population-count instruction, and only where the processor reports it.
-__attribute__((target("popcnt"))) void countEachByInstruction(const Bitboard* sets, int n,
-                                                              int* counts) {
+__attribute__((target("popcnt"))) void countEachByInstruction(const Bitboard* sets, int n, int* counts) {
     for (int i = 0; i < n; ++i) counts[i] = __builtin_popcountll(sets[i]);
 }
 

@@ -16,10 +16,10 @@ constexpr int kWhiteRights = WhiteKingSide | WhiteQueenSide;
 constexpr int kBlackRights = BlackKingSide | BlackQueenSide;
 
 struct CastlingRule {
-    int right;           // the rights bit it needs
+    int right;  // the rights bit it needs
     int kingFrom, kingTo;
-    Bitboard empty;      // squares between king and rook
-    int safe[2];         // squares the king crosses and lands on: not attacked
+    Bitboard empty;  // squares between king and rook
+    int safe[2];     // squares the king crosses and lands on: not attacked
     int rookFrom, rookTo;
 };
 
@@ -35,14 +35,12 @@ constexpr CastlingRule kCastlingRules[2][2] = {
 // and the king crosses and lands on no square the enemy attacks. (Castling out
 // of check is the caller's test.)
 inline bool castlingAllowed(const Position& pos, const CastlingRule& rule, int enemy, Bitboard occ) {
-    return (pos.castling & rule.right) && !(occ & rule.empty) &&
-           !squareAttacked(pos, rule.safe[0], enemy, occ) && !squareAttacked(pos, rule.safe[1], enemy, occ);
+    return (pos.castling & rule.right) && !(occ & rule.empty) && !squareAttacked(pos, rule.safe[0], enemy, occ) &&
+           !squareAttacked(pos, rule.safe[1], enemy, occ);
 }
 
 // Whether a king move from `from` to `to` is a castling (recognised from the squares alone).
-constexpr bool isCastling(int from, int to) {
-    return (from == 4 || from == 60) && (to - from == 2 || from - to == 2);
-}
+constexpr bool isCastling(int from, int to) { return (from == 4 || from == 60) && (to - from == 2 || from - to == 2); }
 
 // The rule of the castling whose king lands on `to` (g1, c1, g8 or c8).
 constexpr const CastlingRule& castlingRule(int to) {
@@ -54,10 +52,10 @@ struct RightsMask {
     int keep[64];
     constexpr RightsMask() : keep() {
         for (int s = 0; s < 64; ++s) keep[s] = 15;
-        keep[0] = 15 & ~WhiteQueenSide;  // a1
-        keep[7] = 15 & ~WhiteKingSide;   // h1
-        keep[56] = 15 & ~BlackQueenSide; // a8
-        keep[63] = 15 & ~BlackKingSide;  // h8
+        keep[0] = 15 & ~WhiteQueenSide;   // a1
+        keep[7] = 15 & ~WhiteKingSide;    // h1
+        keep[56] = 15 & ~BlackQueenSide;  // a8
+        keep[63] = 15 & ~BlackKingSide;   // h8
     }
 };
 inline constexpr RightsMask kRightsMask{};

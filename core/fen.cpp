@@ -255,8 +255,7 @@ FenError parseFenRecord(const char* text, Position& out) {
 
 const char* fenErrorMessage(FenError e) {
     switch (e) {
-        case FenError::Placement:
-            return "Error al importar posicion: caracter no valido en posicion de piezas.\n";
+        case FenError::Placement: return "Error al importar posicion: caracter no valido en posicion de piezas.\n";
         case FenError::Ranks: return "Error al importar posicion: no hay ocho filas.\n";
         case FenError::Colour: return "Error al importar posicion: mal definido el turno de juego.\n";
         case FenError::Castling: return "Error al importar posicion: error en los permisos de enroque.\n";

@@ -44,8 +44,14 @@ struct Geometry {
     int distance[64][64];
 
     constexpr Geometry()
-        : squareBit(), fileMask(), rankMask(), sideNeighbours(), neighbourFiles(), passedMask(),
-          supportMask(), distance() {
+        : squareBit(),
+          fileMask(),
+          rankMask(),
+          sideNeighbours(),
+          neighbourFiles(),
+          passedMask(),
+          supportMask(),
+          distance() {
         for (int s = 0; s < 64; ++s) squareBit[s] = Bitboard(1) << s;
         squareBit[64] = 0;  // "no square" turns into no bits wherever it is used as an index
         for (int i = 0; i < 8; ++i) {
@@ -64,8 +70,7 @@ struct Geometry {
             for (int rr = 0; rr < r; ++rr) behind |= rankMask[rr];
             passedMask[sq][White] = (fileMask[f] | neighbours) & ahead;
             passedMask[sq][Black] = (fileMask[f] | neighbours) & behind;
-            for (int t = 0; t < 64; ++t)
-                distance[sq][t] = (absolute(r - rankOf(t)) + absolute(f - fileOf(t))) / 2;
+            for (int t = 0; t < 64; ++t) distance[sq][t] = (absolute(r - rankOf(t)) + absolute(f - fileOf(t))) / 2;
         }
         for (int sq = 0; sq < 64; ++sq) {
             supportMask[sq][White] = passedMask[sq][Black] | sideNeighbours[sq];

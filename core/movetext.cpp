@@ -1,6 +1,5 @@
 #include "core/movetext.h"
 
-
 const char* moveText(Move m, char* buf) {
     static const char kPromotionLetter[8] = {0, 0, 'n', 'b', 'r', 'q', 0, 0};
     if (m == 0) {

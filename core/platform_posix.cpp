@@ -1,13 +1,13 @@
 // The platform calls on Linux and other POSIX systems.
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include "core/platform.h"
 #include "core/platform_system.h"

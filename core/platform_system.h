@@ -7,7 +7,7 @@
 #include <cstddef>
 
 // The answers of systemTryRead besides a byte count.
-constexpr int kSystemInputEnded = -1;     // the input has ended
+constexpr int kSystemInputEnded = -1;      // the input has ended
 constexpr int kSystemInputSignalled = -2;  // input is waiting but cannot be taken without blocking
 
 // Reads at least one byte of standard input into dest (room bytes free),

@@ -14,8 +14,7 @@ namespace {
 // sleeps (Atomics.wait) until a byte arrives. It returns 0 when nothing is
 // there and -1 when the input ended (web/src/engine-worker.js gives
 // takeInput, web/src/ring.js the ring).
-EM_JS(int, takeWebInput, (char* dest, int room, int wait),
-      { return Module["takeInput"](dest, room, wait); });
+EM_JS(int, takeWebInput, (char* dest, int room, int wait), { return Module["takeInput"](dest, room, wait); });
 }  // namespace
 
 void platformInit() { std::setvbuf(stdout, nullptr, _IONBF, 0); }

@@ -34,8 +34,8 @@ constexpr int pieceValue[8] = {0, 100, 400, 400, 600, 1200, 0, 100};
 constexpr int kBareMaterialLimit = 600;
 
 // Capacities.
-constexpr int kMaxPly = 64;                            // search plies
-constexpr int kMaxMovesPerPly = 256;                   // more than any position has
+constexpr int kMaxPly = 64;           // search plies
+constexpr int kMaxMovesPerPly = 256;  // more than any position has
 constexpr int kMoveStackSize = kMaxPly * kMaxMovesPerPly;
 // The longest game the front end accepts: longer than any game the fifty-move
 // rule lets the engine play.
@@ -47,8 +47,7 @@ constexpr int kHistoryCapacity = kMaxGamePlies + kSearchPlyMargin;
 
 // Move word: bits 0-2 piece, 3-8 from, 9-14 to, 15-17 captured, 18-20 promotion.
 constexpr Move packMove(int piece, int from, int to, int captured = 0, int promotion = 0) {
-    return Move(piece) | (Move(from) << 3) | (Move(to) << 9) | (Move(captured) << 15) |
-           (Move(promotion) << 18);
+    return Move(piece) | (Move(from) << 3) | (Move(to) << 9) | (Move(captured) << 15) | (Move(promotion) << 18);
 }
 constexpr int movePiece(Move m) { return int(m & 7); }
 constexpr int moveFrom(Move m) { return int((m >> 3) & 63); }

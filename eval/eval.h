@@ -29,5 +29,4 @@ struct EvalState {
 // safety in the middle game.
 int evaluate(const Position& pos, EvalState& state, bool lazy);
 
-
 #endif

@@ -78,18 +78,13 @@ void scorePieces(const Position& pos, EvalTerms& evalTerms, int c, bool middleGa
 int kingMiddleGameValue(const Position& pos, int c) {
     const int index = boardIndex(pos.kingSquare[c], c);
     int value = kingMiddleTable[index];
-    if (pos.material[c] < kingBlendThreshold)
-        value += (kingEndTable[index] - kingMiddleTable[index]) >> 1;
+    if (pos.material[c] < kingBlendThreshold) value += (kingEndTable[index] - kingMiddleTable[index]) >> 1;
     return value;
 }
 
-int kingEndgameValue(const Position& pos, int c) {
-    return kingEndTable[boardIndex(pos.kingSquare[c], c)];
-}
+int kingEndgameValue(const Position& pos, int c) { return kingEndTable[boardIndex(pos.kingSquare[c], c)]; }
 
-int fromSideToMove(const Position& pos, int whiteView) {
-    return pos.side == White ? whiteView : -whiteView;
-}
+int fromSideToMove(const Position& pos, int whiteView) { return pos.side == White ? whiteView : -whiteView; }
 
 void addPawnsAndFiles(const Position& pos, EvalState& state, int& total) {
     EvalTerms& evalTerms = state.terms;

@@ -8,9 +8,9 @@
 #include "core/position.h"
 
 struct PawnInfo {
-    Bitboard pawns[2];          // the formation: White's and Black's pawns
-    int structure[2];           // evalterms::pawnStructure of each colour
-    Bitboard pawnFiles[2];      // whole files with a pawn of that colour
+    Bitboard pawns[2];      // the formation: White's and Black's pawns
+    int structure[2];       // evalterms::pawnStructure of each colour
+    Bitboard pawnFiles[2];  // whole files with a pawn of that colour
 };
 
 constexpr int kPawnCacheBits = 15;

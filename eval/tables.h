@@ -15,9 +15,7 @@ namespace evaltables {
 // Index into a board-shaped table for a piece of colour c on square sq.
 // Rows run from rank 8 down: White's square reads row 7 - rank, which is the
 // square with its rank mirrored; Black's mirrored square mirrors back.
-constexpr int boardIndex(int sq, int c) {
-    return (c == White) ? (sq ^ 56) : sq;
-}
+constexpr int boardIndex(int sq, int c) { return (c == White) ? (sq ^ 56) : sq; }
 
 // clang-format off
 constexpr int knightTable[64] = {

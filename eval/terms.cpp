@@ -12,9 +12,7 @@
 namespace evalterms {
 namespace {
 
-constexpr Bitboard bitOf(int file, int rank) {
-    return Bitboard(1) << (8 * rank + file);
-}
+constexpr Bitboard bitOf(int file, int rank) { return Bitboard(1) << (8 * rank + file); }
 
 // The same set seen from the other side of the board (rank r becomes 7 - r).
 constexpr Bitboard flipRanks(Bitboard b) {
@@ -23,8 +21,7 @@ constexpr Bitboard flipRanks(Bitboard b) {
     return flipped;
 }
 
-constexpr int fileA = 0, fileB = 1, fileC = 2, fileD = 3, fileE = 4, fileF = 5, fileG = 6,
-              fileH = 7;
+constexpr int fileA = 0, fileB = 1, fileC = 2, fileD = 3, fileE = 4, fileF = 5, fileG = 6, fileH = 7;
 
 // A pawn on its start square that cannot step forward because the square in
 // front of it is taken, by a piece of either colour.
@@ -35,9 +32,7 @@ struct BlockedPawn {
 };
 
 constexpr BlockedPawn blockedPawn(int file, int penalty) {
-    return {{bitOf(file, 1), flipRanks(bitOf(file, 1))},
-            {bitOf(file, 2), flipRanks(bitOf(file, 2))},
-            penalty};
+    return {{bitOf(file, 1), flipRanks(bitOf(file, 1))}, {bitOf(file, 2), flipRanks(bitOf(file, 2))}, penalty};
 }
 
 constexpr BlockedPawn blockedPawns[3] = {

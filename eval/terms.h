@@ -37,9 +37,7 @@ int kingSafety(const Position& pos, int c);
 Bitboard mobilitySquares(const Position& pos, int c);
 
 // Bonus for a knight, bishop or rook on sq close to the enemy king.
-inline int tropism(int sq, int enemyKing) {
-    return evaltables::tropismBonus[distance[sq][enemyKing]];
-}
+inline int tropism(int sq, int enemyKing) { return evaltables::tropismBonus[distance[sq][enemyKing]]; }
 
 // Mobility from the number of safe target squares: of a knight, of a bishop's
 // (or a queen's) diagonal moves, of a rook's (or a queen's) straight moves. A

@@ -10,22 +10,22 @@
 #include "core/platform.h"
 #include "core/position.h"
 #include "frontend/engine/bookpath.h"
-#include "frontend/protocol/console.h"
-#include "frontend/game/searches.h"
 #include "frontend/engine/enginesearch.h"
-#include "frontend/game/game.h"
-#include "frontend/game/gameend.h"
-#include "frontend/protocol/input.h"
-#include "frontend/protocol/listen.h"
-#include "frontend/protocol/mode.h"
 #include "frontend/engine/options.h"
 #include "frontend/engine/runbounds.h"
 #include "frontend/engine/tablesize.h"
-#include "frontend/output/thinking.h"
+#include "frontend/game/game.h"
+#include "frontend/game/gameend.h"
+#include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
+#include "frontend/output/thinking.h"
+#include "frontend/protocol/console.h"
+#include "frontend/protocol/input.h"
+#include "frontend/protocol/listen.h"
+#include "frontend/protocol/mode.h"
 #include "frontend/protocol/uci.h"
-#include "frontend/version.h"
 #include "frontend/protocol/xboard.h"
+#include "frontend/version.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -99,29 +99,30 @@ void startUp(int argc, char** argv) {
     }
     if (consoleMode()) {
         std::printf("# Ajedrez %s, version %s.\n", kEngineName, kEngineVersion);
-        std::fputs("# Un motor de ajedrez de consola en C++: teclee xboard para usarlo desde una "
-                   "interfaz grafica.\n",
-                   stdout);
+        std::fputs(
+            "# Un motor de ajedrez de consola en C++: teclee xboard para usarlo desde una "
+            "interfaz grafica.\n",
+            stdout);
         std::fputs("# Teclee ayuda para ver la lista de comandos.\n", stdout);
     }
 }
 
 void printUsage(std::FILE* out) {
     std::fprintf(out,
-        "Usage: torvo [xboard | uci | --help | --version]\n"
-        "       torvo analyse [options] FILE...  (annotates games: torvo analyse --help)\n"
-        "\n"
-        "%s %s, a chess engine.\n"
-        "  (no argument)  the Spanish console: type \"ayuda\" for the commands; a GUI may\n"
-        "                 also start the engine this way and send \"uci\" first\n"
-        "  xboard         the xboard/WinBoard protocol, version 2\n"
-        "  uci            the UCI protocol\n"
-        "  --help         this text\n"
-        "  --version      the version\n"
-        "\n"
-        "The opening book %s is looked for in the working directory, beside the\n"
-        "program, then in the installed data folder.\n",
-        kEngineName, kEngineVersion, kBookFileName);
+                 "Usage: torvo [xboard | uci | --help | --version]\n"
+                 "       torvo analyse [options] FILE...  (annotates games: torvo analyse --help)\n"
+                 "\n"
+                 "%s %s, a chess engine.\n"
+                 "  (no argument)  the Spanish console: type \"ayuda\" for the commands; a GUI may\n"
+                 "                 also start the engine this way and send \"uci\" first\n"
+                 "  xboard         the xboard/WinBoard protocol, version 2\n"
+                 "  uci            the UCI protocol\n"
+                 "  --help         this text\n"
+                 "  --version      the version\n"
+                 "\n"
+                 "The opening book %s is looked for in the working directory, beside the\n"
+                 "program, then in the installed data folder.\n",
+                 kEngineName, kEngineVersion, kBookFileName);
 }
 
 // The arguments the program knows; any other is a mistake of its caller.

@@ -2,8 +2,8 @@
 
 #include "core/attacks.h"
 #include "core/bits.h"
-#include "core/position.h"
 #include "core/castling.h"
+#include "core/position.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 
@@ -56,8 +56,7 @@ Move findLegalMove(const Position& pos, int from, int to, int promotion) {
     const MoveList list(pos);
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.entries[i].move;
-        if (moveFrom(m) == from && moveTo(m) == to && movePromotion(m) == promotion)
-            return isLegal(pos, m) ? m : 0;
+        if (moveFrom(m) == from && moveTo(m) == to && movePromotion(m) == promotion) return isLegal(pos, m) ? m : 0;
     }
     return 0;
 }
@@ -75,12 +74,10 @@ void glanceAtPosition(const Position& pos, Glance& g) {
     const int s = pos.side, e = s ^ 1;
     const Bitboard occ = occupancy(pos);
     const int enemyKing = pos.kingSquare[e];
-    const Bitboard pinned =
-        loneBlockers(pos.kingSquare[s], pos.pieces[Rook][e] | pos.pieces[Queen][e],
-                     pos.pieces[Bishop][e] | pos.pieces[Queen][e], occ);
-    const Bitboard uncovering =
-        loneBlockers(enemyKing, pos.pieces[Rook][s] | pos.pieces[Queen][s],
-                     pos.pieces[Bishop][s] | pos.pieces[Queen][s], occ);
+    const Bitboard pinned = loneBlockers(pos.kingSquare[s], pos.pieces[Rook][e] | pos.pieces[Queen][e],
+                                         pos.pieces[Bishop][e] | pos.pieces[Queen][e], occ);
+    const Bitboard uncovering = loneBlockers(enemyKing, pos.pieces[Rook][s] | pos.pieces[Queen][s],
+                                             pos.pieces[Bishop][s] | pos.pieces[Queen][s], occ);
     g.needsMake = (pinned | uncovering) & pos.pieces[0][s];
     // The enemy king never stands attacked here: set-up refuses such positions
     // and a legal move never leaves its own king attacked.

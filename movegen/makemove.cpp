@@ -1,9 +1,9 @@
 #include "movegen/makemove.h"
 
 #include "core/attacks.h"
+#include "core/castling.h"
 #include "core/keys.h"
 #include "core/position.h"
-#include "core/castling.h"
 
 namespace {
 inline void toggle(Position& p, int piece, int colour, Bitboard bits) {
@@ -68,10 +68,8 @@ bool makeMove(Board& b, Move m) {
         const Bitboard straight = p.pieces[Rook][e] | p.pieces[Queen][e];
         const Bitboard diagonal = p.pieces[Bishop][e] | p.pieces[Queen][e];
         illegal = (rookRays[k] & squareBit[from])
-                      ? (rookTargets(k, occBefore) & squareBit[from]) &&
-                            (rookTargets(k, occAfter) & straight)
-                      : (bishopTargets(k, occBefore) & squareBit[from]) &&
-                            (bishopTargets(k, occAfter) & diagonal);
+                      ? (rookTargets(k, occBefore) & squareBit[from]) && (rookTargets(k, occAfter) & straight)
+                      : (bishopTargets(k, occBefore) & squareBit[from]) && (bishopTargets(k, occAfter) & diagonal);
     } else {
         illegal = false;
     }

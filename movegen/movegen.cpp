@@ -2,8 +2,8 @@
 
 #include "core/attacks.h"
 #include "core/bits.h"
-#include "core/position.h"
 #include "core/castling.h"
+#include "core/position.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "core/attacks.h"
 #include "core/bits.h"
+#include "core/castling.h"
 #include "core/platform.h"
 #include "core/position.h"
-#include "core/castling.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"

@@ -79,8 +79,8 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
     // The static score serves only the null move and futility pruning below:
     // it is left uncomputed where neither can apply.
     const bool nullMayApply = ply != 0 && extDepth >= 3 && allowNull && !pos.inCheck;
-    const bool futilityMayApply = ply != 0 && extDepth <= 2 && !pos.inCheck &&
-                                  alpha >= -(kMateBound - 1) && alpha <= kMateBound - 1;
+    const bool futilityMayApply =
+        ply != 0 && extDepth <= 2 && !pos.inCheck && alpha >= -(kMateBound - 1) && alpha <= kMateBound - 1;
     const int staticScore = nullMayApply || futilityMayApply ? evaluate(pos, wk.eval, true) : 0;
 
     if (nullMayApply && staticScore > beta) {
@@ -151,11 +151,11 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
         s.ply = ply + 1;
 
         int reduction = 0;
-        if (mayReduce && moveCaptured(m) == 0 && movePromotion(m) != Queen && legal > 3 &&
-            !pos.inCheck && m != s.order.killers[ply][0] && m != s.order.killers[ply][1]) {
+        if (mayReduce && moveCaptured(m) == 0 && movePromotion(m) != Queen && legal > 3 && !pos.inCheck &&
+            m != s.order.killers[ply][0] && m != s.order.killers[ply][1]) {
             // A passed pawn's advance is never reduced.
-            bool passedPush = movePiece(m) == Pawn &&
-                              !(passedMask[moveFrom(m)][pos.side ^ 1] & pos.pieces[Pawn][pos.side]);
+            bool passedPush =
+                movePiece(m) == Pawn && !(passedMask[moveFrom(m)][pos.side ^ 1] & pos.pieces[Pawn][pos.side]);
             if (!passedPush) reduction = 1;
         }
 

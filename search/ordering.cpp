@@ -14,8 +14,8 @@ constexpr int kQueenPromotionBonus = 600000;
 constexpr int kPrimaryKiller = 700001;
 constexpr int kSecondaryKiller = 700000;
 constexpr int kUnderPromotionScore[6] = {0, 0, -2, -3, -4, 0};  // by promotion piece
-constexpr int kDemotionMargin = 50;    // the victim is worth this much less than the mover
-constexpr int kDemotionLoss = -200;    // ... and the trade loses more than this
+constexpr int kDemotionMargin = 50;                             // the victim is worth this much less than the mover
+constexpr int kDemotionLoss = -200;                             // ... and the trade loses more than this
 }  // namespace
 
 void scoreMoves(const Position& pos, MoveStack& stack, int ply, const MoveOrder& order) {
@@ -32,8 +32,7 @@ void scoreMoves(const Position& pos, MoveStack& stack, int ply, const MoveOrder&
         if (promotion) {
             if (promotion == Queen)
                 score = kQueenPromotionBonus +
-                        (captured ? history + kCaptureBase - Pawn + captureOrderValue[captured]
-                                  : history);
+                        (captured ? history + kCaptureBase - Pawn + captureOrderValue[captured] : history);
             else
                 score = kUnderPromotionScore[promotion];
         } else if (captured) {

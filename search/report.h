@@ -13,16 +13,16 @@
 // One iteration (or one fail high within it).
 struct IterationReport {
     int depth;
-    int selDepth;         // the deepest ply any node reached
-    int score;            // for the side to move
+    int selDepth;  // the deepest ply any node reached
+    int score;     // for the side to move
     std::int64_t elapsedMs;
     std::uint64_t nodes;
-    const Move* pv;       // the principal variation (pvLength moves)
+    const Move* pv;  // the principal variation (pvLength moves)
     int pvLength;
     float branchingFactor;  // 0 when there is none yet
     SearchKind kind;
-    Move ponderMove;      // the move a ponder search thinks after
-    int hashFull;         // per mille of the table holding entries of this search
+    Move ponderMove;  // the move a ponder search thinks after
+    int hashFull;     // per mille of the table holding entries of this search
     // A fail high: the root move that reached beta, and whether it is not the first of this depth.
     Move cutoffMove;
     bool repeated;

@@ -19,19 +19,19 @@ constexpr int kMateScore = 10000;  // mated at ply p scores p - 10000
 constexpr int kMateBound = 9000;   // beyond +-9000 a score is a mate score
 
 struct SearchResult {
-    Move bestMove;        // 0 when there is none
-    int score;            // of the last completed root search, for the side to move
-    int depth;            // the last completed iteration
+    Move bestMove;  // 0 when there is none
+    int score;      // of the last completed root search, for the side to move
+    int depth;      // the last completed iteration
     int selDepth;
     std::uint64_t nodes;
     int timeCs;           // at least 1
     float meanBranching;  // the mean branching factor of the iterations
     std::uint64_t hashCutoffs;
-    int hashFull;         // per mille of the table holding entries of this search
-    bool aborted;         // ended by Search::cancel: not to be played
-    Move pv[kMaxPly];     // the principal variation of the last iteration
+    int hashFull;      // per mille of the table holding entries of this search
+    bool aborted;      // ended by Search::cancel: not to be played
+    Move pv[kMaxPly];  // the principal variation of the last iteration
     int pvLength;
-    Move reply;           // the opponent's reply the search expects after bestMove (legal), or 0
+    Move reply;  // the opponent's reply the search expects after bestMove (legal), or 0
     Move expectedReply() const { return reply; }
 };
 

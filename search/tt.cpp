@@ -9,9 +9,7 @@
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 
-TranspositionTable::~TranspositionTable() {
-    releaseTableMemory(table_, std::size_t(allocated_) * sizeof(HashBucket));
-}
+TranspositionTable::~TranspositionTable() { releaseTableMemory(table_, std::size_t(allocated_) * sizeof(HashBucket)); }
 
 void TranspositionTable::clear() {
     // Every byte is written, so a fresh block's pages are all mapped now.

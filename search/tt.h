@@ -56,8 +56,8 @@ constexpr std::uint32_t kDefaultHashBuckets = 1u << 21;  // 96 MiB
 constexpr std::uint32_t kMinHashBuckets = 1024;
 
 constexpr std::uint32_t packInfo(int score, int bound, int depth, int age) {
-    return (std::uint32_t(score + 10000) << 2) | std::uint32_t(bound) |
-           (std::uint32_t(depth) << 18) | (std::uint32_t(age) << 26);
+    return (std::uint32_t(score + 10000) << 2) | std::uint32_t(bound) | (std::uint32_t(depth) << 18) |
+           (std::uint32_t(age) << 26);
 }
 constexpr int infoBound(std::uint32_t info) { return int(info & 3); }
 constexpr int infoScore(std::uint32_t info) { return int((info >> 2) & 0xFFFF) - 10000; }
@@ -68,10 +68,10 @@ enum ProbeResult { NoCutoff, Cutoff };
 
 struct ProbeOutcome {
     ProbeResult result;
-    bool exact;       // the cutoff came from an exact entry
-    int value;        // the node's return value when result is Cutoff
-    Move hashMove;    // 0 when none
-    bool hasHint;     // a too-shallow entry that is not a lower bound
+    bool exact;     // the cutoff came from an exact entry
+    int value;      // the node's return value when result is Cutoff
+    Move hashMove;  // 0 when none
+    bool hasHint;   // a too-shallow entry that is not a lower bound
     int hintScore;
     int hintDepth;
 };

@@ -202,9 +202,8 @@ TEST(Marks, ScaleAndLimits) {
     const struct {
         double drop;
         Mark mark;
-    } kDrops[] = {{0.0, Mark::None},         {0.0499, Mark::None},    {0.05, Mark::Inaccuracy},
-                  {0.0999, Mark::Inaccuracy}, {0.10, Mark::Mistake},  {0.1499, Mark::Mistake},
-                  {0.15, Mark::Blunder},      {1.0, Mark::Blunder}};
+    } kDrops[] = {{0.0, Mark::None},     {0.0499, Mark::None},    {0.05, Mark::Inaccuracy}, {0.0999, Mark::Inaccuracy},
+                  {0.10, Mark::Mistake}, {0.1499, Mark::Mistake}, {0.15, Mark::Blunder},    {1.0, Mark::Blunder}};
     for (const auto& d : kDrops) EXPECT_EQ(markOf(d.drop), d.mark) << d.drop;
     EXPECT_EQ(markNag(Mark::Inaccuracy), 6);
     EXPECT_EQ(markNag(Mark::Mistake), 2);
@@ -214,8 +213,13 @@ TEST(Marks, ScaleAndLimits) {
 TEST(Marks, MateDistanceInMovesAsUciGivesIt) {
     const struct {
         int score, moves;
-    } kMates[] = {{kMateScore - 1, 1}, {kMateScore - 3, 2}, {kMateScore - 4, 2}, {-(kMateScore - 2), -1},
-                  {-(kMateScore - 4), -2}, {-kMateScore, 0}, {500, 0}};
+    } kMates[] = {{kMateScore - 1, 1},
+                  {kMateScore - 3, 2},
+                  {kMateScore - 4, 2},
+                  {-(kMateScore - 2), -1},
+                  {-(kMateScore - 4), -2},
+                  {-kMateScore, 0},
+                  {500, 0}};
     for (const auto& m : kMates) EXPECT_EQ(mateMoves(m.score), m.moves) << m.score;
 }
 
@@ -254,7 +258,7 @@ TEST(Annotate, MarksTheKnownMistakes) {
     ASSERT_TRUE(searcher.ready());
     struct KnownGame {
         std::vector<std::string> moves;
-        int blunders[2];   // plies of the blunders
+        int blunders[2];        // plies of the blunders
         const char* better[2];  // the better move at each
     };
     const KnownGame kGames[] = {

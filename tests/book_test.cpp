@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "book/book.h"
-#include "frontend/output/booklist.h"
-#include "frontend/engine/bookpath.h"
 #include "core/attacks.h"
 #include "core/fen.h"
 #include "core/position.h"
+#include "frontend/engine/bookpath.h"
+#include "frontend/output/booklist.h"
 #include "tests/fixtures.h"
 
 namespace {
@@ -36,9 +36,7 @@ struct Record {
     int weight;
 };
 
-int squareOf(const std::string& text, std::size_t at) {
-    return (text[at] - 'a') + 8 * (text[at + 1] - '1');
-}
+int squareOf(const std::string& text, std::size_t at) { return (text[at] - 'a') + 8 * (text[at + 1] - '1'); }
 
 // The Polyglot move field: to-file, to-rank, from-file, from-rank, promotion.
 std::uint16_t polyglotMove(const std::string& text) {
@@ -46,8 +44,7 @@ std::uint16_t polyglotMove(const std::string& text) {
     const int to = squareOf(text, 2);
     int promotion = 0;
     if (text.size() > 4) promotion = int(std::string(" nbrq").find(text[4]));
-    return std::uint16_t((to & 7) | ((to >> 3) << 3) | ((from & 7) << 6) | ((from >> 3) << 9) |
-                         (promotion << 12));
+    return std::uint16_t((to & 7) | ((to >> 3) << 3) | ((from & 7) << 6) | ((from >> 3) << 9) | (promotion << 12));
 }
 
 std::string encode(const std::vector<Record>& records) {
@@ -93,8 +90,7 @@ std::string listingOf(const std::vector<BookEntry>& entries) {
     long long total = 0;
     for (const BookEntry& e : entries) total += e.weight;
     std::string text = "Bookmoves: ";
-    for (const BookEntry& e : entries)
-        text += e.move + "(" + std::to_string(e.weight * 100LL / total) + "%) ";
+    for (const BookEntry& e : entries) text += e.move + "(" + std::to_string(e.weight * 100LL / total) + "%) ";
     return text + "\n";
 }
 
@@ -116,8 +112,7 @@ class BookTest : public ::testing::Test {
     void SetUp() override {
         std::error_code ec;
         dir_ = fs::temp_directory_path(ec) /
-               ("torvo_book_" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
+               ("torvo_book_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_, ec);
         fs::create_directories(dir_, ec);
@@ -138,9 +133,7 @@ class BookTest : public ::testing::Test {
         return path;
     }
 
-    void openBytes(const std::string& bytes) {
-        ASSERT_TRUE(openBookFile(writeFile(bytes).c_str()));
-    }
+    void openBytes(const std::string& bytes) { ASSERT_TRUE(openBookFile(writeFile(bytes).c_str())); }
 
     // The book moves listed in the form of listing_ (as the front end lists
     // them) and the one drawn, with the standard output.
@@ -233,10 +226,8 @@ TEST_F(BookTest, EveryDrawPicksInProportionToWeight) {
     };
     const std::vector<DrawCase> cases = {
         {"2-1-1", {{kStartKey, "e2e4", 2}, {kStartKey, "d2d4", 1}, {kStartKey, "g1f3", 1}}},
-        {"weight 0 first",
-         {{kStartKey, "e2e4", 0}, {kStartKey, "d2d4", 3}, {kStartKey, "g1f3", 0}}},
-        {"weight 0 between",
-         {{kStartKey, "c2c4", 5}, {kStartKey, "d2d4", 0}, {kStartKey, "g1f3", 2}}},
+        {"weight 0 first", {{kStartKey, "e2e4", 0}, {kStartKey, "d2d4", 3}, {kStartKey, "g1f3", 0}}},
+        {"weight 0 between", {{kStartKey, "c2c4", 5}, {kStartKey, "d2d4", 0}, {kStartKey, "g1f3", 2}}},
     };
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,9 +258,9 @@ TEST_F(BookTest, EveryDrawPicksInProportionToWeight) {
 }
 
 TEST_F(BookTest, KeepsMoreThanSixteenCandidates) {
-    const std::vector<std::string> startMoves = {
-        "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
-        "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
+    const std::vector<std::string> startMoves = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3",
+                                                 "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4",
+                                                 "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
     std::vector<Record> records;
     std::string expected = "Bookmoves: ";
     for (std::size_t i = 0; i < startMoves.size(); ++i) {
@@ -304,17 +295,13 @@ struct MissCase {
 };
 
 TEST_F(BookTest, PositionNotInBookReturnsNoMove) {
-    const std::string start3 =
-        encode({{kStartKey, "e2e4", 2}, {kStartKey, "d2d4", 1}, {kStartKey, "g1f3", 1}});
+    const std::string start3 = encode({{kStartKey, "e2e4", 2}, {kStartKey, "d2d4", 1}, {kStartKey, "g1f3", 1}});
     const std::vector<MissCase> cases = {
         {"empty file", "", true, 0},
-        {"only other keys", encode({{kStartKey - 5, "e2e4", 1}, {kStartKey + 5, "d2d4", 1}}), true,
-         0},
+        {"only other keys", encode({{kStartKey - 5, "e2e4", 1}, {kStartKey + 5, "d2d4", 1}}), true, 0},
         {"all weights zero", encode({{kStartKey, "e2e4", 0}, {kStartKey, "d2d4", 0}}), true, 2},
-        {"no record names a generated move",
-         encode({{kStartKey, "e2e5", 4}, {kStartKey, "a1a8", 4}}), true, 0},
-        {"scan stops at a greater key",
-         encode({{kStartKey + 1, "a2a3", 1}, {kStartKey, "e2e4", 1}}), true, 0},
+        {"no record names a generated move", encode({{kStartKey, "e2e5", 4}, {kStartKey, "a1a8", 4}}), true, 0},
+        {"scan stops at a greater key", encode({{kStartKey + 1, "a2a3", 1}, {kStartKey, "e2e4", 1}}), true, 0},
         {"shorter than one record", start3.substr(0, 15), true, 0},
         {"key but no move", start3.substr(0, 8), true, 0},
         {"file missing", "", false, 0},
@@ -337,8 +324,7 @@ TEST_F(BookTest, PositionNotInBookReturnsNoMove) {
 }
 
 TEST_F(BookTest, DamagedFileKeepsRecordsBeforeTheDamage) {
-    const std::string bytes =
-        encode({{kStartKey, "e2e4", 1}, {kStartKey, "d2d4", 1}, {kStartKey, "g1f3", 2}});
+    const std::string bytes = encode({{kStartKey, "e2e4", 1}, {kStartKey, "d2d4", 1}, {kStartKey, "g1f3", 2}});
     struct CutCase {
         std::size_t length;
         const char* listing;
@@ -373,8 +359,7 @@ TEST_F(BookTest, FindsTheFirstAndTheLastKeyOfTheFile) {
         0x0000000000000001ULL, 0x00000000000000ffULL, 0x3000000000000000ULL, kStartKey,
         0x7fffffffffffffffULL, 0x8000000000000000ULL, 0xc000000000000000ULL, 0xfffffffffffffffeULL,
         0xffffffffffffffffULL};
-    const std::vector<std::string> moves = {"a2a3", "b2b3", "c2c3", "d2d3", "e2e3",
-                                            "f2f3", "g2g3", "h2h3", "b1c3"};
+    const std::vector<std::string> moves = {"a2a3", "b2b3", "c2c3", "d2d3", "e2e3", "f2f3", "g2g3", "h2h3", "b1c3"};
     for (std::size_t i = 0; i < keys.size(); ++i) {
         records.push_back({keys[i], moves[i], 1});
         records.push_back({keys[i], "g1f3", 3});
@@ -450,11 +435,9 @@ TEST_F(BookTest, PromotionRecordYieldsAllFourPromotions) {
 
 TEST_F(BookTest, CastlingRecordedAsKingTakesRookMatchesCastling) {
     const char* italian = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
-    const char* italianNoRights =
-        "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w kq - 4 4";
+    const char* italianNoRights = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w kq - 4 4";
     const char* bothSides = "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1";
-    const char* bothSidesBlack =
-        "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R b KQkq - 0 1";
+    const char* bothSidesBlack = "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R b KQkq - 0 1";
     const char* inCheck = "r3k2r/8/8/8/8/8/4q3/R3K2R w KQkq - 0 1";
     const char* rookOnE1 = "3k4/8/8/8/8/8/8/K3R3 w - - 0 1";
     struct CastleCase {

@@ -28,14 +28,11 @@ class EvalTest : public ::testing::Test {
 
 // Evaluation terms are looked at on their own, in records that need not be
 // reachable in a game (a king left in check by the side to move, say).
-void setUpPosition(const char* fen) {
-    ASSERT_TRUE(setRecord(fen)) << fen;
-}
+void setUpPosition(const char* fen) { ASSERT_TRUE(setRecord(fen)) << fen; }
 
 std::string caseName(const char* name) {
     std::string id;
-    for (const char* p = name; *p; ++p)
-        id += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = name; *p; ++p) id += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return id;
 }
 
@@ -54,8 +51,7 @@ void expectTerms(const EvalTerms& want, const EvalTerms& got) {
 }
 
 constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-constexpr const char* kStartBlackToMove =
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
+constexpr const char* kStartBlackToMove = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
 constexpr const char* kAfterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 constexpr const char* kKnightVersusKing = "4k3/8/8/8/8/8/8/4KN2 w - - 0 1";
 constexpr const char* kKingAndPawn = "3k4/8/8/8/8/8/4P3/4K3 w - -";
@@ -213,9 +209,7 @@ TEST_P(EvalWholePosition, ColoursSwappedScoreTheSameForTheSideToMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, EvalWholePosition, ::testing::ValuesIn(wholeCases),
-                         [](const ::testing::TestParamInfo<WholeCase>& info) {
-                             return caseName(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<WholeCase>& info) { return caseName(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Single terms of the full evaluation.
@@ -356,9 +350,7 @@ TEST_P(EvalSingleTerm, FullEvaluation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, EvalSingleTerm, ::testing::ValuesIn(termCases),
-                         [](const ::testing::TestParamInfo<TermCase>& info) {
-                             return caseName(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<TermCase>& info) { return caseName(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // The console report.
@@ -462,9 +454,7 @@ TEST_P(EvalReport, PrintsEighteenLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, EvalReport, ::testing::ValuesIn(reportCases),
-                         [](const ::testing::TestParamInfo<ReportCase>& info) {
-                             return caseName(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<ReportCase>& info) { return caseName(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Properties over the built-in positions.

@@ -14,11 +14,11 @@
 #include "core/movetext.h"
 #include "core/position.h"
 #include "eval/eval.h"
+#include "frontend/engine/enginesearch.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "movegen/movelist.h"
-#include "frontend/engine/enginesearch.h"
 
 inline Position testRecords[kHistoryCapacity];
 inline Board testBoard{};
@@ -52,8 +52,10 @@ inline bool setPosition(const char* fen) {
     initEngineTables();
     Position parsed;
     const FenError error = parseFen(fen, parsed);
-    if (error != FenError::None) std::fputs(fenErrorMessage(error), stdout);
-    else startBoard(testBoard, parsed, testRecords, kHistoryCapacity);
+    if (error != FenError::None)
+        std::fputs(fenErrorMessage(error), stdout);
+    else
+        startBoard(testBoard, parsed, testRecords, kHistoryCapacity);
     return error == FenError::None;
 }
 
@@ -63,8 +65,10 @@ inline bool setRecord(const char* fen) {
     initEngineTables();
     Position parsed;
     const FenError error = parseFenRecord(fen, parsed);
-    if (error != FenError::None) std::fputs(fenErrorMessage(error), stdout);
-    else startBoard(testBoard, parsed, testRecords, kHistoryCapacity);
+    if (error != FenError::None)
+        std::fputs(fenErrorMessage(error), stdout);
+    else
+        startBoard(testBoard, parsed, testRecords, kHistoryCapacity);
     return error == FenError::None;
 }
 

@@ -11,17 +11,17 @@
 #include "core/movetext.h"
 #include "core/platform.h"
 #include "core/position.h"
-#include "frontend/game/searches.h"
-#include "frontend/game/game.h"
-#include "frontend/loop.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/engine/enginesearch.h"
 #include "frontend/engine/runbounds.h"
-#include "frontend/output/thinking.h"
+#include "frontend/game/game.h"
+#include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
 #include "frontend/game/usermove.h"
+#include "frontend/loop.h"
+#include "frontend/output/thinking.h"
+#include "frontend/protocol/mode.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "frontend/engine/enginesearch.h"
 #include "tests/fixtures.h"
 
 namespace {
@@ -47,29 +47,26 @@ TEST_P(LevelBudget, TimeGivesTheBudgetOfTheControl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, LevelBudget,
-    ::testing::Values(
-        LevelCase{"40", "5", "0", 1000, 731},      // a share of the period,
-        LevelCase{"40", "5", "0", 5, 0},           // but never more than 3/4 of the clock after 100 ms
-        LevelCase{"0", "2", "12", 900, 630},       // half the increment and a thirtieth
-        LevelCase{"0", "5", "0", 800, 20},         // a fortieth without increment
-        LevelCase{"0", "0:05", "0.05", 500, 18},   // what xboard sends for 5 s + 0.05 s
-        LevelCase{"0", "1:30", "0", 9000, 225},
-        LevelCase{"0", "2", "0.5", 3000, 125},     // 25 + 100
-        LevelCase{"30", "0:30", "0", 3000, 96},    // 3000 / 31
-        LevelCase{"0", "2", "12", 300, 217},       // 600 + 10, held at (3000 - 100) * 3 / 4 ms
-        // Huge values are held at their ranges instead of overflowing.
-        LevelCase{"40", "400000", "0", 100, 67},
-        LevelCase{"40", "400000", "0", 2000000000, 21073170},  // 100 days: 864,000,000 cs / 41
-        LevelCase{"0", "99999999999:99999999999", "86400", 500, 367},
-        LevelCase{"0", "1", "2147483647", 300, 217},  // an increment held at a day
-        LevelCase{"99999999999", "5", "0", 1000, 2},  // 10000 moves at most: 30000 / 10001
-        LevelCase{"0", "5", "0", -100, 0},         // a clock below zero holds nothing
-        LevelCase{"+40", "+5:+00", "+0", 1000, 731}));
+    ::testing::Values(LevelCase{"40", "5", "0", 1000, 731},     // a share of the period,
+                      LevelCase{"40", "5", "0", 5, 0},          // but never more than 3/4 of the clock after 100 ms
+                      LevelCase{"0", "2", "12", 900, 630},      // half the increment and a thirtieth
+                      LevelCase{"0", "5", "0", 800, 20},        // a fortieth without increment
+                      LevelCase{"0", "0:05", "0.05", 500, 18},  // what xboard sends for 5 s + 0.05 s
+                      LevelCase{"0", "1:30", "0", 9000, 225}, LevelCase{"0", "2", "0.5", 3000, 125},  // 25 + 100
+                      LevelCase{"30", "0:30", "0", 3000, 96},                                         // 3000 / 31
+                      LevelCase{"0", "2", "12", 300, 217},  // 600 + 10, held at (3000 - 100) * 3 / 4 ms
+                      // Huge values are held at their ranges instead of overflowing.
+                      LevelCase{"40", "400000", "0", 100, 67},
+                      LevelCase{"40", "400000", "0", 2000000000, 21073170},  // 100 days: 864,000,000 cs / 41
+                      LevelCase{"0", "99999999999:99999999999", "86400", 500, 367},
+                      LevelCase{"0", "1", "2147483647", 300, 217},  // an increment held at a day
+                      LevelCase{"99999999999", "5", "0", 1000, 2},  // 10000 moves at most: 30000 / 10001
+                      LevelCase{"0", "5", "0", -100, 0},            // a clock below zero holds nothing
+                      LevelCase{"+40", "+5:+00", "+0", 1000, 731}));
 
 TEST(Level, UnreadableValuesChangeNothing) {
-    const char* bad[][3] = {{"x", "5", "0"}, {"40", "five", "0"}, {"40", "5", "1s"},
-                            {"40", "5:", "0"}, {"-1", "5", "0"}, {"0", "5", "-2"},
-                            {"0", "5", "nan"}, {"0", "5", "inf"}};
+    const char* bad[][3] = {{"x", "5", "0"},  {"40", "five", "0"}, {"40", "5", "1s"}, {"40", "5:", "0"},
+                            {"-1", "5", "0"}, {"0", "5", "-2"},    {"0", "5", "nan"}, {"0", "5", "inf"}};
     for (const auto& words : bad) {
         timeControl = TimeControl{};
         timeControl.kind = TimeControlKind::FixedBudget;
@@ -91,7 +88,7 @@ TEST(PlanBudget, StaysWithinTheClockCapForAnyArguments) {
         {9000, 40, 0, 9000, 225},
         {9000, 30, 1200, 9000, 900},
         {9000, 30, 1200, 100000, 900},
-        {9000, 0, 0, 100000, 9000},   // no parts count as one
+        {9000, 0, 0, 100000, 9000},  // no parts count as one
         {9000, -5, 0, 100000, 9000},
         {-9000, 30, -1200, 9000, 0},
         {INT64_MAX, 1, INT64_MAX, INT64_MAX, int((kMaxClockCs * 10 - kDefaultReserveMs) * 3 / 4 / 10)},
@@ -99,8 +96,8 @@ TEST(PlanBudget, StaysWithinTheClockCapForAnyArguments) {
         {INT64_MAX, 1, 0, 700, 517},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.parts) + " " +
-                     std::to_string(c.increment) + " " + std::to_string(c.clock));
+        SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.parts) + " " + std::to_string(c.increment) + " " +
+                     std::to_string(c.clock));
         EXPECT_EQ(planBudget(c.time, c.parts, c.increment, c.clock), c.expected);
     }
 }
@@ -113,23 +110,22 @@ TEST(UciBudget, ShareOfTheClockLessTheOverheadWithinTheCap) {
         std::int64_t clock, increment, movesToGo, overhead, expected;
     };
     const Case cases[] = {
-        {1000, 0, 0, 30, 0},            // 25 - 30: nothing planned (the first iteration still runs)
-        {60000, 0, 0, 30, 1470},        // a fortieth
-        {60000, 1000, 0, 30, 2470},     // half the increment and a thirtieth
-        {500, 0, 1, 30, 220},           // the clock over the moves + 1
+        {1000, 0, 0, 30, 0},         // 25 - 30: nothing planned (the first iteration still runs)
+        {60000, 0, 0, 30, 1470},     // a fortieth
+        {60000, 1000, 0, 30, 2470},  // half the increment and a thirtieth
+        {500, 0, 1, 30, 220},        // the clock over the moves + 1
         {500, 0, 0, 0, 12},
-        {3000, 2147483647, 0, 30, 2227},          // a huge increment meets the cap
-        {3000, 0, INT64_MAX, 30, 0},    // moves to go held at 10000: 3000 / 10001 less the overhead
-        {INT64_MAX, INT64_MAX, 0, 30, 3600000},   // an hour at most
+        {3000, 2147483647, 0, 30, 2227},         // a huge increment meets the cap
+        {3000, 0, INT64_MAX, 30, 0},             // moves to go held at 10000: 3000 / 10001 less the overhead
+        {INT64_MAX, INT64_MAX, 0, 30, 3600000},  // an hour at most
         {-5, -5, -5, -5, 0},
-        {100, 0, 0, 5000, 0},           // an overhead above the clock
+        {100, 0, 0, 5000, 0},  // an overhead above the clock
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.clock) + " " + std::to_string(c.increment) + " " +
-                     std::to_string(c.movesToGo) + " " + std::to_string(c.overhead));
+        SCOPED_TRACE(std::to_string(c.clock) + " " + std::to_string(c.increment) + " " + std::to_string(c.movesToGo) +
+                     " " + std::to_string(c.overhead));
         EXPECT_EQ(budgetForClock(c.clock, c.increment, c.movesToGo, c.overhead), c.expected);
-        EXPECT_LE(budgetForClock(c.clock, c.increment, c.movesToGo, c.overhead),
-                  std::max<std::int64_t>(0, c.clock));
+        EXPECT_LE(budgetForClock(c.clock, c.increment, c.movesToGo, c.overhead), std::max<std::int64_t>(0, c.clock));
     }
 }
 
@@ -200,9 +196,9 @@ TEST(EngineRun, BoundsHoldEverySearch) {
 // input ends the run as "quit" does.
 TEST(EngineRun, XboardWordsDuringTheEnginesSearch) {
     struct Case {
-        const char* words;   // sent after "go" in a position with a mate in one
-        const char* present;  // in the output, in this order ("" for none)
-        const char* absent;   // not in the output ("" for none)
+        const char* words;        // sent after "go" in a position with a mate in one
+        const char* present;      // in the output, in this order ("" for none)
+        const char* absent;       // not in the output ("" for none)
         bool endOfInput = false;  // the input ends after the words (otherwise it pauses)
     };
     const Case cases[] = {
@@ -217,12 +213,15 @@ TEST(EngineRun, XboardWordsDuringTheEnginesSearch) {
         {"setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1\nping 7\n", "pong 7\n", "move a1a8"},
         {"", "", "move a1a8", true},  // the end of input
         {"ping 9\n", "", "move a1a8", true},
-        {"?\nbogus\nping 8\n", "move a1a8\n1-0 {White mates}\nError (unknown command or illegal move): bogus\npong 8\n", ""},
+        {"?\nbogus\nping 8\n", "move a1a8\n1-0 {White mates}\nError (unknown command or illegal move): bogus\npong 8\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
-        const std::string input = std::string("new\nforce\nsetboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\n"
-                                              "st 30\ngo\n") + c.words;
+        const std::string input = std::string(
+                                      "new\nforce\nsetboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\n"
+                                      "st 30\ngo\n") +
+                                  c.words;
         const std::string out = runWithInput(input, "xboard", !c.endOfInput);
         std::size_t at = 0;
         for (std::string expected = c.present; !expected.empty();) {
@@ -281,8 +280,7 @@ TEST_F(GameSetUp, ConsoleModeEchoesTheTextFirst) {
         {"4k3/8/8/8/8/8/8/4K3 x - - 0 1",
          "# FEN 4k3/8/8/8/8/8/8/4K3 x - - 0 1\n"
          "Error al importar posicion: mal definido el turno de juego.\n"},
-        {"hola",
-         "# FEN hola\nError al importar posicion: caracter no valido en posicion de piezas.\n"},
+        {"hola", "# FEN hola\nError al importar posicion: caracter no valido en posicion de piezas.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -333,16 +331,16 @@ namespace {
 // The engine's move in a game: the book first, while the game is young. A
 // one-record book for the start position (e2e4), written to a temporary file.
 class BookMissTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { initEngineTables(); }
     void SetUp() override {
         resizeEngineTable(kMinHashBuckets);
         // One file per test: CTest runs the tests of this fixture in parallel processes.
-        path = testing::TempDir() + "torvo_miss_book_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
-        unsigned char record[16] = {0x46, 0x3b, 0x96, 0x18, 0x16, 0x91, 0xfc, 0x9c,
-                                    0x03, 0x1c,  // e2e4: from e2 (file 4, rank 1), to e4
-                                    0x00, 0x01, 0, 0, 0, 0};
+        path = testing::TempDir() + "torvo_miss_book_" + testing::UnitTest::GetInstance()->current_test_info()->name() +
+               ".bin";
+        unsigned char record[16] = {0x46, 0x3b, 0x96, 0x18, 0x16, 0x91,
+                                    0xfc, 0x9c, 0x03, 0x1c,  // e2e4: from e2 (file 4, rank 1), to e4
+                                    0x00, 0x01, 0,    0,    0,    0};
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fwrite(record, 1, sizeof record, f);
@@ -425,8 +423,8 @@ TEST(ThinkingOutput, ConsoleColumnWidths) {
         std::uint64_t nodes;
         const char* text;
     } nodeCases[] = {
-        {21, "       21"},          {999999, "   999999"},   {1000000, "    1000K"},
-        {9999999, "    9999K"},     {10000000, "      10M"}, {1234567890, "    1234M"},
+        {21, "       21"},      {999999, "   999999"},   {1000000, "    1000K"},
+        {9999999, "    9999K"}, {10000000, "      10M"}, {1234567890, "    1234M"},
     };
     char buf[32];
     for (const auto& c : nodeCases) {
@@ -437,7 +435,7 @@ TEST(ThinkingOutput, ConsoleColumnWidths) {
         int cs;
         const char* text;
     } timeCases[] = {
-        {0, "     0cs"}, {734, "   734cs"}, {999, "   999cs"}, {1000, "     10s"},
+        {0, "     0cs"},    {734, "   734cs"},  {999, "   999cs"},  {1000, "     10s"},
         {2345, "     23s"}, {5999, "     59s"}, {6005, "   1m00s"}, {7000, "   1m10s"},
     };
     for (const auto& c : timeCases) {
@@ -471,8 +469,10 @@ TEST(ThinkingOutput, UciLinesOfSeveralAreNumbered) {
     for (const Case& c : cases) {
         r.lines = c.lines;
         testing::internal::CaptureStdout();
-        if (c.failHigh) thinkingReporter().failHigh(r);
-        else thinkingReporter().iteration(r);
+        if (c.failHigh)
+            thinkingReporter().failHigh(r);
+        else
+            thinkingReporter().iteration(r);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind(c.expected, 0), 0u) << out;
     }

@@ -32,18 +32,12 @@ class MoveText : public MoveListTest {};
 // ---------------------------------------------------------------------------
 // Helpers.
 
-void setUp(const char* fen) {
-    ASSERT_TRUE(setPosition(fen)) << fen;
-}
+void setUp(const char* fen) { ASSERT_TRUE(setPosition(fen)) << fen; }
 
 // A record no game can reach, such as a wall of pawns on the last rank.
-void setUpRecord(const char* fen) {
-    ASSERT_TRUE(setRecord(fen)) << fen;
-}
+void setUpRecord(const char* fen) { ASSERT_TRUE(setRecord(fen)) << fen; }
 
-int countSquares(Bitboard b) {
-    return popCount(b);
-}
+int countSquares(Bitboard b) { return popCount(b); }
 
 // Every derived field of the position agrees with its pieces.
 void expectConsistent() {
@@ -81,8 +75,8 @@ Bitboard rayWalk(int sq, Bitboard occ, bool diagonal) {
     const int(*dirs)[2] = diagonal ? kDiagonal : kStraight;
     Bitboard result = 0;
     for (int d = 0; d < 4; ++d) {
-        for (int r = sq / 8 + dirs[d][0], f = sq % 8 + dirs[d][1];
-             r >= 0 && r < 8 && f >= 0 && f < 8; r += dirs[d][0], f += dirs[d][1]) {
+        for (int r = sq / 8 + dirs[d][0], f = sq % 8 + dirs[d][1]; r >= 0 && r < 8 && f >= 0 && f < 8;
+             r += dirs[d][0], f += dirs[d][1]) {
             Bitboard b = Bitboard(1) << (8 * r + f);
             result |= b;
             if (occ & b) break;
@@ -111,10 +105,8 @@ TEST_F(AttackTables, SlidingLookupsMatchARayWalk) {
                 occ = next() & next();  // sparse
             else
                 occ = next();
-            ASSERT_EQ(rayWalk(sq, occ, true), bishopTargets(sq, occ))
-                << "bishop on " << sq << " occ " << occ;
-            ASSERT_EQ(rayWalk(sq, occ, false), rookTargets(sq, occ))
-                << "rook on " << sq << " occ " << occ;
+            ASSERT_EQ(rayWalk(sq, occ, true), bishopTargets(sq, occ)) << "bishop on " << sq << " occ " << occ;
+            ASSERT_EQ(rayWalk(sq, occ, false), rookTargets(sq, occ)) << "rook on " << sq << " occ " << occ;
             ASSERT_EQ(rayWalk(sq, occ, true) | rayWalk(sq, occ, false), queenTargets(sq, occ));
         }
     }
@@ -127,16 +119,12 @@ TEST_F(AttackTables, SetsOfSquares) {
         Bitboard expected;
     };
     const Case cases[] = {
-        {"rook a1, empty board", rookTargets(squareOf("a1"), 0),
-         squares("b1 c1 d1 e1 f1 g1 h1 a2 a3 a4 a5 a6 a7 a8")},
-        {"rook a1, piece on a4", rookTargets(squareOf("a1"), squares("a4")),
-         squares("b1 c1 d1 e1 f1 g1 h1 a2 a3 a4")},
+        {"rook a1, empty board", rookTargets(squareOf("a1"), 0), squares("b1 c1 d1 e1 f1 g1 h1 a2 a3 a4 a5 a6 a7 a8")},
+        {"rook a1, piece on a4", rookTargets(squareOf("a1"), squares("a4")), squares("b1 c1 d1 e1 f1 g1 h1 a2 a3 a4")},
         {"rook e4, blockers e2 g4 e7", rookTargets(squareOf("e4"), squares("e2 g4 e7 a1 h8")),
          squares("e3 e2 e5 e6 e7 a4 b4 c4 d4 f4 g4")},
-        {"bishop d4, empty board", bishopTargets(squareOf("d4"), 0),
-         squares("a1 b2 c3 e5 f6 g7 h8 g1 f2 e3 c5 b6 a7")},
-        {"bishop c1, blockers b2 d2", bishopTargets(squareOf("c1"), squares("b2 d2 c1")),
-         squares("b2 d2")},
+        {"bishop d4, empty board", bishopTargets(squareOf("d4"), 0), squares("a1 b2 c3 e5 f6 g7 h8 g1 f2 e3 c5 b6 a7")},
+        {"bishop c1, blockers b2 d2", bishopTargets(squareOf("c1"), squares("b2 d2 c1")), squares("b2 d2")},
         {"queen h8, empty board", queenTargets(squareOf("h8"), 0),
          squares("a8 b8 c8 d8 e8 f8 g8 h1 h2 h3 h4 h5 h6 h7 a1 b2 c3 d4 e5 f6 g7")},
         {"knight a1", knightAttacks[squareOf("a1")], squares("b3 c2")},
@@ -159,17 +147,13 @@ TEST_F(AttackTables, SetsOfSquares) {
         {"side neighbours a5", sideNeighbours[squareOf("a5")], squares("b5")},
         {"side neighbours h4", sideNeighbours[squareOf("h4")], squares("g4")},
         {"side neighbours e4", sideNeighbours[squareOf("e4")], squares("d4 f4")},
-        {"passed mask e4 white", passedMask[squareOf("e4")][White],
-         squares("d5 e5 f5 d6 e6 f6 d7 e7 f7 d8 e8 f8")},
-        {"passed mask e4 black", passedMask[squareOf("e4")][Black],
-         squares("d1 e1 f1 d2 e2 f2 d3 e3 f3")},
+        {"passed mask e4 white", passedMask[squareOf("e4")][White], squares("d5 e5 f5 d6 e6 f6 d7 e7 f7 d8 e8 f8")},
+        {"passed mask e4 black", passedMask[squareOf("e4")][Black], squares("d1 e1 f1 d2 e2 f2 d3 e3 f3")},
         {"passed mask a7 white", passedMask[squareOf("a7")][White], squares("a8 b8")},
         {"passed mask h2 black", passedMask[squareOf("h2")][Black], squares("g1 h1")},
         {"passed mask c8 white", passedMask[squareOf("c8")][White], 0},
-        {"support mask e4 white", supportMask[squareOf("e4")][White],
-         squares("d1 e1 f1 d2 e2 f2 d3 e3 f3 d4 f4")},
-        {"support mask a5 black", supportMask[squareOf("a5")][Black],
-         squares("a6 b6 a7 b7 a8 b8 b5")},
+        {"support mask e4 white", supportMask[squareOf("e4")][White], squares("d1 e1 f1 d2 e2 f2 d3 e3 f3 d4 f4")},
+        {"support mask a5 black", supportMask[squareOf("a5")][Black], squares("a6 b6 a7 b7 a8 b8 b5")},
         {"neighbour files a1", neighbourFiles[squareOf("a1")], fileMask[1]},
         {"neighbour files e4", neighbourFiles[squareOf("e4")], fileMask[3] | fileMask[5]},
         {"neighbour files h6", neighbourFiles[squareOf("h6")], fileMask[6]},
@@ -287,8 +271,7 @@ TEST_F(MoveGenerator, GenerationOrderByPieceKindAndSquare) {
           "g7g6", "h7h6", "a7a5", "b7b5", "c7c5", "d7d5", "e7e5", "f7f5", "g7g5", "h7h5"}},
         {"3k4/8/8/8/8/8/4P3/4K3 w - -", {"e1d1", "e1f1", "e1d2", "e1f2", "e2e3", "e2e4"}},
         // Pawn captures towards the h-file come before those towards the a-file.
-        {"4k3/8/8/8/8/2p1p3/3P4/4K3 w - - 0 1",
-         {"e1d1", "e1f1", "e1e2", "e1f2", "d2d3", "d2d4", "d2e3", "d2c3"}},
+        {"4k3/8/8/8/8/2p1p3/3P4/4K3 w - - 0 1", {"e1d1", "e1f1", "e1e2", "e1f2", "d2d3", "d2d4", "d2e3", "d2c3"}},
         // Knights, bishops, queens, king; each piece's targets from the lowest square up.
         {"1nbqk3/8/8/8/8/8/8/4K3 b - - 0 1",
          {"b8a6", "b8c6", "b8d7", "c8h3", "c8g4", "c8f5", "c8a6", "c8e6", "c8b7", "c8d7",
@@ -296,14 +279,12 @@ TEST_F(MoveGenerator, GenerationOrderByPieceKindAndSquare) {
           "d8f6", "d8c7", "d8d7", "d8e7", "e8d7", "e8e7", "e8f7", "e8f8"}},
         // Rook, king, castling, single steps (a promotion gives four), en passant last.
         {"8/1P6/k7/2pP4/8/8/8/4K2R w K c6 0 1",
-         {"h1f1", "h1g1", "h1h2",  "h1h3",  "h1h4",  "h1h5",  "h1h6",
-          "h1h7", "h1h8", "e1d1",  "e1f1",  "e1d2",  "e1e2",  "e1f2",
-          "e1g1", "d5d6", "b7b8q", "b7b8r", "b7b8b", "b7b8n", "d5c6"}},
+         {"h1f1", "h1g1", "h1h2", "h1h3", "h1h4", "h1h5",  "h1h6",  "h1h7",  "h1h8",  "e1d1", "e1f1",
+          "e1d2", "e1e2", "e1f2", "e1g1", "d5d6", "b7b8q", "b7b8r", "b7b8b", "b7b8n", "d5c6"}},
         // Black promotions: pushes, then captures towards the h-file, then towards the a-file.
         {"4k3/8/8/8/8/8/1p1p4/2N4K b - - 0 1",
-         {"e8d7",  "e8e7",  "e8f7",  "e8d8",  "e8f8",  "b2b1q", "b2b1r",
-          "b2b1b", "b2b1n", "d2d1q", "d2d1r", "d2d1b", "d2d1n", "b2c1q",
-          "b2c1r", "b2c1b", "b2c1n", "d2c1q", "d2c1r", "d2c1b", "d2c1n"}},
+         {"e8d7",  "e8e7",  "e8f7",  "e8d8",  "e8f8",  "b2b1q", "b2b1r", "b2b1b", "b2b1n", "d2d1q", "d2d1r",
+          "d2d1b", "d2d1n", "b2c1q", "b2c1r", "b2c1b", "b2c1n", "d2c1q", "d2c1r", "d2c1b", "d2c1n"}},
         // Blocked pawns: no single or double step through a piece.
         {"4k3/8/8/8/8/4n3/3pP3/3K4 w - - 0 1", {"d1c1", "d1e1", "d1c2", "d1d2"}},
     };
@@ -390,16 +371,11 @@ TEST_F(MoveGenerator, CastlingNeedsRightsEmptyAndUnattackedSquares) {
 
 TEST_F(MoveGenerator, BlackCastlingMirrorsWhite) {
     const CastlingCase cases[] = {
-        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", true, true},
-        {"r3k2r/8/8/8/8/8/8/R3K2R b KQ - 0 1", false, false},
-        {"r3k2r/8/8/8/8/8/8/4KR2 b kq - 0 1", false, true},
-        {"r3k2r/8/8/8/8/8/8/3RK3 b kq - 0 1", true, false},
-        {"r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1", true, true},
-        {"r3k2r/8/8/8/8/8/8/4R1K1 b kq - 0 1", false, false},
-        {"r3k2r/8/8/8/8/8/8/6KB b kq - 0 1", true, true},
-        {"r3k2r/8/8/8/1B6/8/8/6K1 b kq - 0 1", false, true},
-        {"r3k2r/8/8/8/8/7B/8/6K1 b kq - 0 1", true, false},
-        {"r3k2r/8/8/B7/8/8/8/6K1 b kq - 0 1", true, false},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", true, true}, {"r3k2r/8/8/8/8/8/8/R3K2R b KQ - 0 1", false, false},
+        {"r3k2r/8/8/8/8/8/8/4KR2 b kq - 0 1", false, true},   {"r3k2r/8/8/8/8/8/8/3RK3 b kq - 0 1", true, false},
+        {"r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1", true, true},   {"r3k2r/8/8/8/8/8/8/4R1K1 b kq - 0 1", false, false},
+        {"r3k2r/8/8/8/8/8/8/6KB b kq - 0 1", true, true},     {"r3k2r/8/8/8/1B6/8/8/6K1 b kq - 0 1", false, true},
+        {"r3k2r/8/8/8/8/7B/8/6K1 b kq - 0 1", true, false},   {"r3k2r/8/8/B7/8/8/8/6K1 b kq - 0 1", true, false},
         {"r3k2r/8/8/4B3/8/8/8/6K1 b kq - 0 1", true, true},
     };
     for (const CastlingCase& c : cases) expectCastling(c, "e8g8", "e8c8");
@@ -459,8 +435,7 @@ TEST_F(CaptureGenerator, ListsAndScores) {
     };
     const Case cases[] = {
         // A lone promotion push: four moves.
-        {"7k/4P3/8/8/8/8/8/K7 w - - 0 1",
-         {{"e7e8q", 600000}, {"e7e8r", -4}, {"e7e8b", -3}, {"e7e8n", -2}}},
+        {"7k/4P3/8/8/8/8/8/K7 w - - 0 1", {{"e7e8q", 600000}, {"e7e8r", -4}, {"e7e8b", -3}, {"e7e8n", -2}}},
         // En passant is a capture, the double step is not.
         {"4k3/8/8/3pP3/8/8/1P6/4K3 w - d6 0 1", {{"e5d6", 1000009}}},
         // The king's capture of a defended piece is listed.
@@ -611,13 +586,11 @@ TEST_F(MakeMove, LegalityTest) {
         {"knight takes the checker", "4k3/8/8/8/8/8/2N5/r3K3 w - - 0 1", "c2a1", true},
         {"knight ignores the checker", "4k3/8/8/8/8/8/2N5/r3K3 w - - 0 1", "c2e3", false},
         {"knight blocks the rank check", "4k3/8/8/8/8/8/1N6/r3K3 w - - 0 1", "b2d1", true},
-        {"en passant exposes the king on the rank", "8/8/8/K2pP2r/8/8/8/4k3 w - d6 0 1", "e5d6",
-         false},
+        {"en passant exposes the king on the rank", "8/8/8/K2pP2r/8/8/8/4k3 w - d6 0 1", "e5d6", false},
         {"the push beside it is legal", "8/8/8/K2pP2r/8/8/8/4k3 w - d6 0 1", "e5e6", true},
         {"en passant removes the checking pawn", "8/8/8/3pP3/4K3/8/8/4k3 w - d6 0 1", "e5d6", true},
         {"black en passant exposes the king", "4K3/8/8/8/R2Pp2k/8/8/8 b - d3 0 1", "e4d3", false},
-        {"en passant by a diagonally pinned pawn", "8/6b1/8/3pP3/8/2K5/8/7k w - d6 0 1", "e5d6",
-         false},
+        {"en passant by a diagonally pinned pawn", "8/6b1/8/3pP3/8/2K5/8/7k w - d6 0 1", "e5d6", false},
         {"push of a diagonally pinned pawn", "8/6b1/8/3pP3/8/2K5/8/7k w - d6 0 1", "e5e6", false},
         {"en passant along the pin line", "7k/5b2/8/3Pp3/8/8/K7/8 w - e6 0 1", "d5e6", true},
         {"push off the pin line", "7k/5b2/8/3Pp3/8/8/K7/8 w - e6 0 1", "d5d6", false},
@@ -842,8 +815,7 @@ TEST_F(MakeMove, TakeBackWalksBackToTheImportAndNoFurther) {
     ASSERT_EQ(5, pos.movesMade);
     while (!snapshots.empty()) {
         ASSERT_TRUE(undo());
-        EXPECT_TRUE(snapshots.back().unchanged())
-            << "after taking back to ply " << snapshots.size() - 1;
+        EXPECT_TRUE(snapshots.back().unchanged()) << "after taking back to ply " << snapshots.size() - 1;
         snapshots.pop_back();
     }
     Snapshot atImport;

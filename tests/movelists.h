@@ -27,9 +27,7 @@ class MoveListTest : public ::testing::Test {
     }
 };
 
-inline int squareOf(const char* name) {
-    return (name[0] - 'a') + 8 * (name[1] - '1');
-}
+inline int squareOf(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 // "a1 b2 h8" -> the set of those squares.
 inline Bitboard squares(const char* names) {

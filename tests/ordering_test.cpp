@@ -30,9 +30,8 @@ TEST_F(MoveOrdering, PromotionPushesThenPromotionCaptures) {
         int score;
     };
     const Expected expected[] = {
-        {"a1b1", 0},   {"a1a2", 0},   {"a1b2", 0},   {"a7a8q", 600007},
-        {"a7a8r", -4}, {"a7a8b", -3}, {"a7a8n", -2}, {"a7b8q", 1600024},
-        {"a7b8r", -4}, {"a7b8b", -3}, {"a7b8n", -2},
+        {"a1b1", 0},   {"a1a2", 0},        {"a1b2", 0},   {"a7a8q", 600007}, {"a7a8r", -4}, {"a7a8b", -3},
+        {"a7a8n", -2}, {"a7b8q", 1600024}, {"a7b8r", -4}, {"a7b8b", -3},     {"a7b8n", -2},
     };
     for (size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(expected[i].text, list[i].text) << i;
@@ -50,10 +49,8 @@ TEST_F(MoveOrdering, ScoresByKindOfMove) {
         int score;
     };
     const Case cases[] = {
-        {"quiet knight move", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3",
-         77, 77},
-        {"double step", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", -12,
-         -12},
+        {"quiet knight move", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3", 77, 77},
+        {"double step", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", -12, -12},
         {"castling", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 11, 11},
         {"en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 3, 1000012},
         {"black en passant", "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", 0, 1000009},
@@ -74,19 +71,16 @@ TEST_F(MoveOrdering, ScoresByKindOfMove) {
         {"queen takes guarded rook", "4k3/8/2p5/3r4/8/8/8/3QK3 w - - 0 1", "d1d5", 0, -50},
         {"queen takes guarded queen", "4k3/8/2p5/3q4/8/8/8/3QK3 w - - 0 1", "d1d5", 0, 1000045},
         {"guard by the mover's own pawn", "4k3/8/8/3p4/4P3/8/8/3QK3 w - - 0 1", "d1d5", 0, 1000005},
-        {"enemy pawn behind does not guard", "4k3/8/8/3p4/2p5/8/8/3QK3 w - - 0 1", "d1d5", 0,
-         1000005},
+        {"enemy pawn behind does not guard", "4k3/8/8/3p4/2p5/8/8/3QK3 w - - 0 1", "d1d5", 0, 1000005},
         {"king takes guarded pawn", "4k3/8/2p5/3p4/4K3/8/8/8 w - - 0 1", "e4d5", 0, 1000004},
         {"black queen takes guarded pawn", "3qk3/8/8/3P4/2P5/8/8/4K3 b - - 0 1", "d8d5", 0, -50},
-        {"black queen, pawn in front guards nothing", "3qk3/8/2P5/3P4/8/8/8/4K3 b - - 0 1", "d8d5",
-         0, 1000005},
+        {"black queen, pawn in front guards nothing", "3qk3/8/2P5/3P4/8/8/8/4K3 b - - 0 1", "d8d5", 0, 1000005},
         {"black knight takes guarded pawn", "4k3/8/8/5n2/3P4/2P5/8/4K3 b - - 0 1", "f5d4", 0, -20},
         {"queen promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8q", 21, 600021},
         {"rook promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8r", 21, -4},
         {"bishop promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8b", 21, -3},
         {"knight promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8n", 21, -2},
-        {"black queen promotion with capture", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1q", 1,
-         1600040},
+        {"black queen promotion with capture", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1q", 1, 1600040},
         {"black knight promotion with capture", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1n", 1, -2},
     };
     for (const Case& c : cases) {
@@ -122,10 +116,8 @@ TEST_F(MoveOrdering, KillersOverrideScores) {
         {"move equal to both killers", start, "g1f3", g1f3, g1f3, 700000},
         {"killer capture", capture, "d1d5", queenTakesPawn, 0, 700001},
         {"killer demoted capture", guarded, "d1d5", 0, queenTakesPawn, 700000},
-        {"killer word without the captured field", capture, "d1d5", packMove(Queen, 3, 35), 0,
-         1000005},
-        {"killer promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8n",
-         packMove(Pawn, 52, 60, 0, Knight), 0, 700001},
+        {"killer word without the captured field", capture, "d1d5", packMove(Queen, 3, 35), 0, 1000005},
+        {"killer promotion", "7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8n", packMove(Pawn, 52, 60, 0, Knight), 0, 700001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,8 +151,8 @@ TEST_F(MoveOrdering, KillersOfOtherPliesAreIgnored) {
 // and the ordering scores built on them cannot overflow.
 TEST_F(MoveOrdering, HistoryScoresAreHalvedBeforeTheyOverflow) {
     testOrder.history[12][28] = kHistoryLimit - 10;  // e2e4
-    testOrder.history[6][21] = kHistoryLimit / 2;     // g1f3
-    testOrder.history[1][18] = 7;                     // b1c3
+    testOrder.history[6][21] = kHistoryLimit / 2;    // g1f3
+    testOrder.history[1][18] = 7;                    // b1c3
     raiseHistory(testOrder, 12, 28, 10);
     EXPECT_EQ(testOrder.history[12][28], kHistoryLimit);
     EXPECT_EQ(testOrder.history[6][21], kHistoryLimit / 2);

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/attacks.h"
+#include "core/castling.h"
 #include "core/fen.h"
 #include "core/position.h"
-#include "core/castling.h"
 #include "frontend/output/perfttable.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
@@ -90,38 +90,26 @@ struct NodesTable {
 
 const NodesTable kNodes[] = {
     {"IllegalEnPassantBlack", "3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", {18, 92, 1670, 10138, 185429}},
-    {"EnPassantAfterDoubleStep",
-     "8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1",
-     {13, 102, 1266, 10276, 135655}},
+    {"EnPassantAfterDoubleStep", "8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1", {13, 102, 1266, 10276, 135655}},
     {"ShortCastlingGivesCheck", "5k2/8/8/8/8/8/8/4K2R w K - 0 1", {15, 66, 1198, 6399, 120330}},
     {"LongCastlingGivesCheck", "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", {16, 71, 1286, 7418, 141077}},
-    {"CastlingRightsLost",
-     "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1",
-     {26, 1141, 27826, 1274206, 31912360}},
-    {"CastlingPrevented",
-     "r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1",
-     {44, 1494, 50509, 1720476, 58773923}},
+    {"CastlingRightsLost", "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", {26, 1141, 27826, 1274206, 31912360}},
+    {"CastlingPrevented", "r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1", {44, 1494, 50509, 1720476, 58773923}},
     {"PromoteOutOfCheck", "2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", {11, 133, 1442, 19174, 266199}},
     {"DiscoveredCheck", "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1", {29, 165, 5160, 31961, 1004658}},
     {"PromoteToGiveCheck", "4k3/1P6/8/8/8/8/K7/8 w - - 0 1", {9, 40, 472, 2661, 38983}},
     {"UnderpromoteToGiveCheck", "8/P1k5/K7/8/8/8/8/8 w - - 0 1", {6, 27, 273, 1329, 18135}},
     {"SelfStalemate", "K1k5/8/P7/8/8/8/8/8 w - - 0 1", {2, 6, 13, 63, 382}},
     {"StalemateAndCheckmate", "8/k1P5/8/1K6/8/8/8/8 w - - 0 1", {10, 25, 268, 926, 10857}},
-    {"StalemateAndCheckmateBlack",
-     "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1",
-     {37, 183, 6559, 23527, 811573}},
+    {"StalemateAndCheckmateBlack", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", {37, 183, 6559, 23527, 811573}},
     {"KnightOnF2",
      "rnbqkb1r/pp1p1ppp/2p5/4P3/2B5/8/PPP1NnPP/RNBQK2R w KQkq - 0 6",
      {42, 1352, 53392, 1761505, 70202861}},
-    {"EarlyKnightOnA6",
-     "r1bqkbnr/pppppppp/n7/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - 2 2",
-     {20, 380, 8527, 181586, 4523356}},
+    {"EarlyKnightOnA6", "r1bqkbnr/pppppppp/n7/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - 2 2", {20, 380, 8527, 181586, 4523356}},
     {"PromotionsEverywhere",
      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
      {6, 264, 9467, 422333, 15833292}},
-    {"PawnOnD7",
-     "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-     {44, 1486, 62379, 2103487, 89941194}},
+    {"PawnOnD7", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379, 2103487, 89941194}},
 };
 
 // Cases above this many leaves go to PerftDeep.
@@ -140,8 +128,8 @@ std::vector<PerftCase> allCases() {
     std::vector<PerftCase> cases;
     for (const StatsTable& t : kStats)
         for (size_t i = 0; i < t.byDepth.size(); ++i)
-            cases.push_back({std::string(t.name) + "_depth" + std::to_string(i + 1), t.builtin,
-                             t.fen, int(i + 1), t.byDepth[i], true});
+            cases.push_back({std::string(t.name) + "_depth" + std::to_string(i + 1), t.builtin, t.fen, int(i + 1),
+                             t.byDepth[i], true});
     for (const NodesTable& t : kNodes)
         for (int i = 0; i < 5; ++i)
             cases.push_back({std::string(t.name) + "_depth" + std::to_string(i + 1),
@@ -160,13 +148,9 @@ std::vector<PerftCase> casesBySize(bool deep) {
     return selected;
 }
 
-std::string caseName(const testing::TestParamInfo<PerftCase>& info) {
-    return info.param.name;
-}
+std::string caseName(const testing::TestParamInfo<PerftCase>& info) { return info.param.name; }
 
-void PrintTo(const PerftCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name; }
 
 void runCase(const PerftCase& c) {
     if (c.builtin >= 0)
@@ -202,12 +186,8 @@ class PerftDeep : public testing::TestWithParam<PerftCase> {
     void SetUp() override { prepareEngine(); }
 };
 
-TEST_P(Perft, Counts) {
-    runCase(GetParam());
-}
-TEST_P(PerftDeep, Counts) {
-    runCase(GetParam());
-}
+TEST_P(Perft, Counts) { runCase(GetParam()); }
+TEST_P(PerftDeep, Counts) { runCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Published, Perft, testing::ValuesIn(casesBySize(false)), caseName);
 INSTANTIATE_TEST_SUITE_P(Published, PerftDeep, testing::ValuesIn(casesBySize(true)), caseName);
@@ -266,9 +246,7 @@ const ShortcutEdge kShortcutEdges[] = {
     {"PromotionsEverywhere", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"},
 };
 
-void PrintTo(const ShortcutEdge& e, std::ostream* os) {
-    *os << e.name << " " << e.fen;
-}
+void PrintTo(const ShortcutEdge& e, std::ostream* os) { *os << e.name << " " << e.fen; }
 
 class PerftShortcut : public testing::TestWithParam<ShortcutEdge> {
   protected:
@@ -293,9 +271,7 @@ TEST_P(PerftShortcut, EqualsMakingEveryLastMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, PerftShortcut, testing::ValuesIn(kShortcutEdges),
-                         [](const testing::TestParamInfo<ShortcutEdge>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<ShortcutEdge>& info) { return std::string(info.param.name); });
 
 // The positions above really do test the edges: at depth 1 each of them has
 // the kind of last move its name promises.
@@ -343,8 +319,7 @@ class PerftTable : public testing::Test {
     void SetUp() override { prepareEngine(); }
 };
 
-const char* const kHeader =
-    "Jug     Nodos  Capturas  Al-paso  Jaques  Mates  Promoc.  Enroques  Tiempo(cs)";
+const char* const kHeader = "Jug     Nodos  Capturas  Al-paso  Jaques  Mates  Promoc.  Enroques  Tiempo(cs)";
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

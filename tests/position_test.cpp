@@ -95,8 +95,7 @@ TEST_F(FenImport, StartPositionFillsEveryField) {
         EXPECT_EQ(r.white, p.pieces[r.piece][White]);
         // Black's pieces are White's with the ranks reversed (queens and kings keep their files).
         Bitboard black = 0;
-        for (int rank = 0; rank < 8; ++rank)
-            black |= ((r.white >> (8 * rank)) & 0xFF) << (8 * (7 - rank));
+        for (int rank = 0; rank < 8; ++rank) black |= ((r.white >> (8 * rank)) & 0xFF) << (8 * (7 - rank));
         EXPECT_EQ(black, p.pieces[r.piece][Black]);
     }
     expectConsistent("start position");
@@ -147,14 +146,10 @@ TEST_F(FenImport, SideToMoveAndCheckFlag) {
         bool inCheck;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", White, false},
-        {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", Black, false},
-        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", White, true},
-        {"4k3/3P4/8/8/8/8/8/4K3 b - - 0 1", Black, true},
-        {"4k3/8/8/8/8/8/5n2/4K3 w - - 0 1", White, false},
-        {"4k3/8/8/8/8/5n2/8/4K3 w - - 0 1", White, true},
-        {"4k3/8/8/8/1b6/8/3P4/4K3 w - - 0 1", White, false},
-        {"4k3/8/8/8/1b6/8/8/4K3 w - - 0 1", White, true},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", White, false},     {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", Black, false},
+        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", White, true},     {"4k3/3P4/8/8/8/8/8/4K3 b - - 0 1", Black, true},
+        {"4k3/8/8/8/8/8/5n2/4K3 w - - 0 1", White, false},   {"4k3/8/8/8/8/5n2/8/4K3 w - - 0 1", White, true},
+        {"4k3/8/8/8/1b6/8/3P4/4K3 w - - 0 1", White, false}, {"4k3/8/8/8/1b6/8/8/4K3 w - - 0 1", White, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -311,12 +306,10 @@ TEST_F(FenImport, PlacementTextThatIsAccepted) {
     }
 }
 
-constexpr const char* kBadPlacement =
-    "Error al importar posicion: caracter no valido en posicion de piezas.\n";
+constexpr const char* kBadPlacement = "Error al importar posicion: caracter no valido en posicion de piezas.\n";
 constexpr const char* kNotEightRanks = "Error al importar posicion: no hay ocho filas.\n";
 constexpr const char* kBadColour = "Error al importar posicion: mal definido el turno de juego.\n";
-constexpr const char* kBadCastling =
-    "Error al importar posicion: error en los permisos de enroque.\n";
+constexpr const char* kBadCastling = "Error al importar posicion: error en los permisos de enroque.\n";
 constexpr const char* kBadEnPassant = "Error al importar posicion: error en casilla en-passant.\n";
 
 struct ErrorCase {
@@ -356,8 +349,7 @@ TEST_F(FenImport, PlacementErrors) {
         {"rnbqkbnr/pppppppp/0/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", kBadPlacement},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN- w KQkq - 0 1", kBadPlacement},
         // 72 characters: longer than 64 squares and 7 separators can be written.
-        {"k1111111/11111111/11111111/11111111/11111111/11111111/11111111/1111111K/ w - - 0 1",
-         kBadPlacement},
+        {"k1111111/11111111/11111111/11111111/11111111/11111111/11111111/1111111K/ w - - 0 1", kBadPlacement},
     };
     expectErrors(cases, sizeof cases / sizeof cases[0]);
 }
@@ -409,8 +401,8 @@ TEST_F(FenImport, ErrorsLeaveThePositionAsItWas) {
     ASSERT_TRUE(setBuiltinPosition(5));
     Position before;
     std::memcpy(&before, &pos, sizeof pos);
-    for (const char* fen : {"", "8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 x - - 0 1",
-                            "4k3/8/8/8/8/8/8/4K3 w X - 0 1", "4k3/8/8/8/8/8/8/4K3 w - z9 0 1"}) {
+    for (const char* fen : {"", "8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 x - - 0 1", "4k3/8/8/8/8/8/8/4K3 w X - 0 1",
+                            "4k3/8/8/8/8/8/8/4K3 w - z9 0 1"}) {
         SCOPED_TRACE(fen);
         Position parsed = before;
         EXPECT_NE(FenError::None, parseFen(fen, parsed));
@@ -536,8 +528,7 @@ const char* const kBuiltinTexts[44] = {
 
 TEST_F(BuiltinPositions, TheListHoldsTheFortyFourTexts) {
     ASSERT_EQ(44, kBuiltinPositionCount);
-    for (int i = 0; i < 44; ++i)
-        EXPECT_STREQ(kBuiltinTexts[i], builtinPositions[i]) << "entry " << i;
+    for (int i = 0; i < 44; ++i) EXPECT_STREQ(kBuiltinTexts[i], builtinPositions[i]) << "entry " << i;
 }
 
 TEST_F(BuiltinPositions, EveryEntryImportsSilentlyAndConsistently) {
@@ -594,22 +585,18 @@ struct KeyCase {
 
 const KeyCase kPolyglotCases[] = {
     {"", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0x463b96181691fc9cULL, 64},
-    {"e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0x823c9b50fd114196ULL,
+    {"e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0x823c9b50fd114196ULL, 64},
+    {"e2e4 d7d5", "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", 0x0756b94461c50fb0ULL, 64},
+    {"e2e4 d7d5 e4e5", "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2", 0x662fafb965db29d4ULL, 64},
+    {"e2e4 d7d5 e4e5 f7f5", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 0x22a48b5a8e47ff78ULL, 45},
+    {"e2e4 d7d5 e4e5 f7f5 e1e2", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR b kq - 0 3", 0x652a607ca3f242c1ULL,
      64},
-    {"e2e4 d7d5", "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2",
-     0x0756b94461c50fb0ULL, 64},
-    {"e2e4 d7d5 e4e5", "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2",
-     0x662fafb965db29d4ULL, 64},
-    {"e2e4 d7d5 e4e5 f7f5", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-     0x22a48b5a8e47ff78ULL, 45},
-    {"e2e4 d7d5 e4e5 f7f5 e1e2", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR b kq - 0 3",
-     0x652a607ca3f242c1ULL, 64},
     {"e2e4 d7d5 e4e5 f7f5 e1e2 e8f7", "rnbq1bnr/ppp1pkpp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR w - - 0 4",
      0x00fdd303c946bdd9ULL, 64},
-    {"a2a4 b7b5 h2h4 b5b4 c2c4", "rnbqkbnr/p1pppppp/8/8/PpP4P/8/1P1PPPP1/RNBQKBNR b KQkq c3 0 3",
-     0x3c8123ea7b067637ULL, 18},
-    {"a2a4 b7b5 h2h4 b5b4 c2c4 b4c3 a1a3",
-     "rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 0 4", 0x5c3f9b829b279560ULL, 64},
+    {"a2a4 b7b5 h2h4 b5b4 c2c4", "rnbqkbnr/p1pppppp/8/8/PpP4P/8/1P1PPPP1/RNBQKBNR b KQkq c3 0 3", 0x3c8123ea7b067637ULL,
+     18},
+    {"a2a4 b7b5 h2h4 b5b4 c2c4 b4c3 a1a3", "rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 0 4",
+     0x5c3f9b829b279560ULL, 64},
 };
 
 std::vector<std::string> splitWords(const char* text) {
@@ -663,8 +650,8 @@ TEST_F(PolyglotKeys, WorkingTablesFollowThePolyglotNumbering) {
     EXPECT_EQ(0xd20d8c88c8ffe65fULL, pieceKey[King][White][63]);
     EXPECT_EQ(0xf8d626aaaf278509ULL, sideKey);
 
-    const HashKey castling[4] = {0x31d71dce64b2c310ULL, 0xf165b587df898190ULL,
-                                 0xa57e6339dd2cf3a0ULL, 0x1ef6e6dbb1961ec9ULL};
+    const HashKey castling[4] = {0x31d71dce64b2c310ULL, 0xf165b587df898190ULL, 0xa57e6339dd2cf3a0ULL,
+                                 0x1ef6e6dbb1961ec9ULL};
     for (int f = 0; f < 16; ++f) {
         HashKey expected = 0;
         for (int b = 0; b < 4; ++b)

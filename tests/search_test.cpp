@@ -10,16 +10,16 @@
 
 #include "core/fen.h"
 #include "core/position.h"
+#include "frontend/engine/enginesearch.h"
 #include "movegen/legal.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "frontend/engine/enginesearch.h"
 #include "tests/fixtures.h"
 
 namespace {
 
 class SearchTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { initEngineTables(); }
 
     void SetUp() override {
@@ -184,7 +184,7 @@ TEST_F(SearchTest, AspirationWindowArithmetic) {
 }
 
 class TableTest : public SearchTest {
-protected:
+  protected:
     void SetUp() override {
         SearchTest::SetUp();
         load(builtinPositions[0]);  // a fresh, empty table

@@ -36,8 +36,7 @@ int mateMoves(int score) {
     return 0;
 }
 
-GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher,
-                         const std::function<void()>& afterEach) {
+GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher, const std::function<void()>& afterEach) {
     GameAnalysis analysis;
     searcher.newGame();
     std::vector<Position> records(game.moves.size() + 2);

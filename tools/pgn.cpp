@@ -53,8 +53,10 @@ bool looksLikeFen(const std::string& t) {
     if (w.size() < 4) return false;
     int slashes = 0;
     for (const char c : w[0]) {
-        if (c == '/') ++slashes;
-        else if (!std::strchr("pnbrqkPNBRQK12345678", c)) return false;
+        if (c == '/')
+            ++slashes;
+        else if (!std::strchr("pnbrqkPNBRQK12345678", c))
+            return false;
     }
     return slashes == 7 && (w[1] == "w" || w[1] == "b");
 }
@@ -115,8 +117,8 @@ std::string withoutNumber(const std::string& w) {
 // The movetext of a PGN game, line by line.
 struct Movetext {
     bool inComment = false;
-    int depth = 0;        // variations open
-    bool ended = false;   // the termination marker came
+    int depth = 0;       // variations open
+    bool ended = false;  // the termination marker came
 
     void line(const std::string& t, int lineNumber, GameRecord& out) {
         std::size_t i = 0;
@@ -183,8 +185,10 @@ bool GameReader::readLine() {
         return false;
     }
     while (c != EOF && c != '\n') {
-        if (text_.size() < kMaxLineBytes) text_ += char(c);
-        else overlong_ = true;
+        if (text_.size() < kMaxLineBytes)
+            text_ += char(c);
+        else
+            overlong_ = true;
         c = std::getc(in_);
     }
     if (c == EOF) ended_ = true;

@@ -19,16 +19,16 @@
 constexpr std::size_t kMaxLineBytes = 1 << 20;
 
 struct GameRecord {
-    int number = 0;     // 1 for the first record of the input
-    int firstLine = 0;  // the line it starts on (1-based)
-    bool epd = false;   // one position of an EPD or FEN line
+    int number = 0;                                         // 1 for the first record of the input
+    int firstLine = 0;                                      // the line it starts on (1-based)
+    bool epd = false;                                       // one position of an EPD or FEN line
     std::vector<std::pair<std::string, std::string>> tags;  // as written, in order
-    std::string fen;                  // the start position (FEN tag, EPD line); empty: the usual one
-    std::vector<std::string> moves;   // the main line's move words as written
-    std::vector<int> moveLines;       // the line of each
-    std::string result = "*";         // the termination marker
-    std::string error;                // not empty: the record cannot be read ...
-    int errorLine = 0;                // ... because of this line
+    std::string fen;                 // the start position (FEN tag, EPD line); empty: the usual one
+    std::vector<std::string> moves;  // the main line's move words as written
+    std::vector<int> moveLines;      // the line of each
+    std::string result = "*";        // the termination marker
+    std::string error;               // not empty: the record cannot be read ...
+    int errorLine = 0;               // ... because of this line
 };
 
 class GameReader {
@@ -44,8 +44,8 @@ class GameReader {
 
     std::FILE* in_;
     std::string text_;
-    bool overlong_ = false;   // the line was longer than kMaxLineBytes (cut there)
-    bool pending_ = false;    // text_ is a line read but not yet used
+    bool overlong_ = false;  // the line was longer than kMaxLineBytes (cut there)
+    bool pending_ = false;   // text_ is a line read but not yet used
     bool ended_ = false;
     int line_ = 0;
     int records_ = 0;

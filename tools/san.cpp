@@ -137,9 +137,12 @@ Move parseSan(const Position& pos, const char* word) {
         bool ok = toFile >= 'a' && toFile <= 'h' && toRank >= '1' && toRank <= '8';
         for (std::size_t i = 0; ok && i + 2 < rest.size(); ++i) {
             const char c = rest[i];
-            if (c >= 'a' && c <= 'h' && fromFile < 0 && fromRank < 0) fromFile = c - 'a';
-            else if (c >= '1' && c <= '8' && fromRank < 0) fromRank = c - '1';
-            else ok = false;
+            if (c >= 'a' && c <= 'h' && fromFile < 0 && fromRank < 0)
+                fromFile = c - 'a';
+            else if (c >= '1' && c <= '8' && fromRank < 0)
+                fromRank = c - '1';
+            else
+                ok = false;
         }
         const int to = makeSquare(toFile - 'a', toRank - '1');
         for (int i = 0; ok && i < count; ++i) {

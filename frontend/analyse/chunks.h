@@ -13,8 +13,8 @@
 #include "frontend/analyse/options.h"
 
 struct GameChunk {
-    int number = 0;       // the game's number in the input (0: none found)
-    std::string text;     // as written
+    int number = 0;    // the game's number in the input (0: none found)
+    std::string text;  // as written
     bool complete = false;
 };
 

@@ -1,7 +1,7 @@
 #include "frontend/analyse/gametext.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "movegen/legal.h"
@@ -74,8 +74,8 @@ std::string sideSummary(const SideSummary& s) {
     std::snprintf(average, sizeof average, "%.1f", s.averageLoss());
     return countText(s.marks[int(Mark::Inaccuracy)], "inaccuracy", "inaccuracies") + ", " +
            countText(s.marks[int(Mark::Mistake)], "mistake", "mistakes") + ", " +
-           countText(s.marks[int(Mark::Blunder)], "blunder", "blunders") + ", average loss " + average +
-           " points in " + std::to_string(s.moves) + " moves";
+           countText(s.marks[int(Mark::Blunder)], "blunder", "blunders") + ", average loss " + average + " points in " +
+           std::to_string(s.moves) + " moves";
 }
 
 // The legal moves of line from pos, as SAN tokens with their numbers, up to `plies`.
@@ -164,8 +164,8 @@ std::string pgnText(const GameRecord& record, const ReplayedGame& game, const Ga
     } else {
         // One comment: chess.js, for one, reads no two in a row.
         const std::string startText = game.moves.empty() && !startEval.empty() ? " " + startEval : "";
-        addWords(out, "{ White: " + sideSummary(analysis.sides[White]) + ". Black: " +
-                          sideSummary(analysis.sides[Black]) + "." + startText + " }");
+        addWords(out, "{ White: " + sideSummary(analysis.sides[White]) +
+                          ". Black: " + sideSummary(analysis.sides[Black]) + "." + startText + " }");
     }
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
         const Position& pos = game.positions[i];
@@ -187,7 +187,8 @@ std::string pgnText(const GameRecord& record, const ReplayedGame& game, const Ga
             makeMove(b, before.best);
             out.add(evalComment(before, pos.side));
             std::vector<Move> rest;
-            if (before.pv.size() > 1 && before.pv[0] == before.best) rest.assign(before.pv.begin() + 1, before.pv.end());
+            if (before.pv.size() > 1 && before.pv[0] == before.best)
+                rest.assign(before.pv.begin() + 1, before.pv.end());
             addLine(out, b.pos, rest, kVariationPlies - 1);
             out.add(")");
         }
@@ -221,8 +222,8 @@ std::string jsonlText(const GameRecord& record, const ReplayedGame& game, const 
             char drop[32];
             std::snprintf(drop, sizeof drop, "%.4f", analysis.drops[i]);
             line += std::string(",\"drop\":") + drop;
-            line += ",\"mark\":" + (analysis.marks[i] == Mark::None ? std::string("null")
-                                                                    : jsonString(markSign(analysis.marks[i])));
+            line += ",\"mark\":" +
+                    (analysis.marks[i] == Mark::None ? std::string("null") : jsonString(markSign(analysis.marks[i])));
         }
         line += ",\"result\":" + jsonString(record.result) + "}\n";
         text += line;

@@ -106,8 +106,10 @@ bool parseAnalyseOptions(int argc, char** argv, AnalyseOptions& out, std::string
             out.shardCount = int(count);
             ++i;
         } else if (word == "--format") {
-            if (value && std::strcmp(value, "pgn") == 0) out.format = OutputFormat::Pgn;
-            else if (value && std::strcmp(value, "jsonl") == 0) out.format = OutputFormat::Jsonl;
+            if (value && std::strcmp(value, "pgn") == 0)
+                out.format = OutputFormat::Pgn;
+            else if (value && std::strcmp(value, "jsonl") == 0)
+                out.format = OutputFormat::Jsonl;
             else {
                 error = "--format is pgn or jsonl";
                 return false;

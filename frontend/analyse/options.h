@@ -13,14 +13,14 @@ enum class OutputFormat { Pgn, Jsonl };
 struct AnalyseOptions {
     std::vector<std::string> inputs;  // "-" is standard input
     AnalysisLimits limits;
-    int jobs = 0;                     // 0: one per processor
+    int jobs = 0;  // 0: one per processor
     int shardIndex = 0, shardCount = 1;
     bool resume = false;
-    std::string output;               // empty: standard output
+    std::string output;  // empty: standard output
     OutputFormat format = OutputFormat::Pgn;
-    bool merge = false;               // the inputs are outputs of shards, to be joined
-    bool progress = true;             // when standard error is a terminal
-    int logEvery = 100;               // games between log lines otherwise
+    bool merge = false;    // the inputs are outputs of shards, to be joined
+    bool progress = true;  // when standard error is a terminal
+    int logEvery = 100;    // games between log lines otherwise
     std::string search = "alphabeta";
 };
 

@@ -36,8 +36,10 @@ void Progress::positionDone() {
 
 void Progress::gameDone() {
     ++games_;
-    if (bar_) draw(games_ == total_);
-    else if (games_ % logEvery_ == 0) draw(true);
+    if (bar_)
+        draw(games_ == total_);
+    else if (games_ % logEvery_ == 0)
+        draw(true);
 }
 
 void Progress::draw(bool force) {
@@ -52,8 +54,10 @@ void Progress::draw(bool force) {
         for (int i = 0; i < kBarWidth; ++i) std::fputc(i < filled ? '#' : '.', stderr);
         std::fputs("] ", stderr);
     }
-    if (total_ > 0) std::fprintf(stderr, "games %d/%d", games_, total_);
-    else std::fprintf(stderr, "games %d", games_);
+    if (total_ > 0)
+        std::fprintf(stderr, "games %d/%d", games_, total_);
+    else
+        std::fprintf(stderr, "games %d", games_);
     std::fprintf(stderr, ", positions %llu, %.1f positions/s", (unsigned long long)positions_, rate);
     if (total_ > 0 && games_ > 0) {
         std::fputs(", left ", stderr);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "frontend/engine/enginesearch.h"
-#include "frontend/protocol/mode.h"
 #include "frontend/engine/runbounds.h"
+#include "frontend/protocol/mode.h"
 #include "search/tt.h"
 
 void sizeTable(std::uint32_t buckets) {
@@ -23,8 +23,7 @@ void sizeTable(std::uint32_t buckets) {
         std::printf("info string not enough memory: hash table of %u MiB\n",
                     unsigned((std::uint64_t(got) * sizeof(HashBucket)) >> 20));
     else
-        std::printf("# Memoria insuficiente: tabla de transposicion reducida a %u entradas.\n",
-                    unsigned(got) * 3);
+        std::printf("# Memoria insuficiente: tabla de transposicion reducida a %u entradas.\n", unsigned(got) * 3);
     std::fflush(stdout);
 }
 

@@ -4,9 +4,9 @@
 
 #include "core/fen.h"
 #include "core/position.h"
-#include "frontend/protocol/mode.h"
 #include "frontend/engine/tablesize.h"
 #include "frontend/game/usermove.h"
+#include "frontend/protocol/mode.h"
 #include "movegen/makemove.h"
 
 namespace {

@@ -3,18 +3,18 @@
 #include <cstdio>
 
 #include "book/book.h"
-#include "frontend/output/booklist.h"
 #include "core/movetext.h"
 #include "core/position.h"
+#include "frontend/engine/options.h"
+#include "frontend/engine/runbounds.h"
 #include "frontend/game/game.h"
 #include "frontend/game/gameend.h"
+#include "frontend/game/timecontrol.h"
+#include "frontend/output/booklist.h"
+#include "frontend/output/movetext.h"
 #include "frontend/protocol/input.h"
 #include "frontend/protocol/listen.h"
 #include "frontend/protocol/mode.h"
-#include "frontend/engine/options.h"
-#include "frontend/output/movetext.h"
-#include "frontend/engine/runbounds.h"
-#include "frontend/game/timecontrol.h"
 #include "movegen/legal.h"
 #include "search/search.h"
 

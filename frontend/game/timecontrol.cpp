@@ -139,7 +139,7 @@ std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std:
     incrementMs = clampTo(incrementMs, 0, kMaxClockMs);
     overheadMs = clampTo(overheadMs, 0, kMaxClockMs);
     movesToGo = clampTo(movesToGo, 0, kMaxLevelMoves);
-    std::int64_t budget = movesToGo > 0 ? clockMs / (movesToGo + 1)
+    std::int64_t budget = movesToGo > 0     ? clockMs / (movesToGo + 1)
                           : incrementMs > 0 ? incrementMs / 2 + clockMs / 30
                                             : clockMs / 40;
     budget -= overheadMs;

@@ -8,8 +8,7 @@
 
 void showBoard() {
     const Position& pos = gamePosition();
-    static const char kLetters[2][7] = {{'*', 'P', 'N', 'B', 'R', 'Q', 'K'},
-                                        {'*', 'p', 'n', 'b', 'r', 'q', 'k'}};
+    static const char kLetters[2][7] = {{'*', 'P', 'N', 'B', 'R', 'Q', 'K'}, {'*', 'p', 'n', 'b', 'r', 'q', 'k'}};
     const char* border = "  +---+---+---+---+---+---+---+---+\n";
     std::printf("\n%s", border);
     for (int rank = 7; rank >= 0; --rank) {
@@ -29,12 +28,10 @@ void showBoard() {
     }
     std::fputs("    a   b   c   d   e   f   g   h\n\n", stdout);
     std::fputs(pos.side == White ? "Mueven las blancas.\n" : "Mueven las negras.\n", stdout);
-    std::printf("Permisos de enroque: %s%s%s%s\n", (pos.castling & 1) ? "K" : "",
-                (pos.castling & 2) ? "Q" : "", (pos.castling & 4) ? "k" : "",
-                (pos.castling & 8) ? "q" : "");
+    std::printf("Permisos de enroque: %s%s%s%s\n", (pos.castling & 1) ? "K" : "", (pos.castling & 2) ? "Q" : "",
+                (pos.castling & 4) ? "k" : "", (pos.castling & 8) ? "q" : "");
     std::fputs("Captura al paso: ", stdout);
-    if (pos.epSquare != NoSquare)
-        std::printf("%c%c", 'a' + fileOf(pos.epSquare), '1' + rankOf(pos.epSquare));
+    if (pos.epSquare != NoSquare) std::printf("%c%c", 'a' + fileOf(pos.epSquare), '1' + rankOf(pos.epSquare));
     std::printf("\nRegla cincuenta movimientos (semijugadas): %d\n", pos.fifty);
     std::printf("Jugada: %d\n", pos.moveNumber);
     std::printf("Movimientos realizados: %d\n", pos.movesMade);

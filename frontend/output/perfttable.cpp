@@ -15,10 +15,8 @@ void printPerftTable(const Position& pos) {
         PerftCounters c{};
         perftCount(pos, depth, c);
         const int elapsed = clockCs() - start;
-        std::printf("%3d%10" PRIu64 "%10" PRIu64 "%9" PRIu64 "%8" PRIu64 "%7" PRIu64 "%9" PRIu64
-                    "%10" PRIu64 "%12d\n",
-                    depth, c.nodes, c.captures, c.enPassant, c.checks, c.mates, c.promotions,
-                    c.castlings, elapsed);
+        std::printf("%3d%10" PRIu64 "%10" PRIu64 "%9" PRIu64 "%8" PRIu64 "%7" PRIu64 "%9" PRIu64 "%10" PRIu64 "%12d\n",
+                    depth, c.nodes, c.captures, c.enPassant, c.checks, c.mates, c.promotions, c.castlings, elapsed);
         total += c.nodes;
     }
     const int elapsed = clockCs() - start;

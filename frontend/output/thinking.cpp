@@ -5,8 +5,8 @@
 
 #include "core/movetext.h"
 #include "frontend/game/game.h"
-#include "frontend/protocol/mode.h"
 #include "frontend/output/movetext.h"
+#include "frontend/protocol/mode.h"
 #include "search/search.h"
 
 namespace {
@@ -68,9 +68,8 @@ void consoleFailHigh(const IterationReport& r) {
 void consoleStatistics(const SearchResult& r) {
     // Node counts are 64-bit, so the per-second figure cannot overflow; the
     // coarser formula above 20 million nodes is kept where it is defined.
-    const std::uint64_t nps = (r.nodes < 20000000 || r.timeCs < 100)
-                                  ? r.nodes * 100 / std::uint64_t(r.timeCs)
-                                  : r.nodes / std::uint64_t(r.timeCs / 100);
+    const std::uint64_t nps = (r.nodes < 20000000 || r.timeCs < 100) ? r.nodes * 100 / std::uint64_t(r.timeCs)
+                                                                     : r.nodes / std::uint64_t(r.timeCs / 100);
     std::printf("NPS: %" PRIu64 "\n", nps);
     std::printf("Time: %dcs \n", r.timeCs);
     std::fputs("Branching factor: ", stdout);
@@ -125,8 +124,8 @@ void printUciInfo(const IterationReport& r, bool lowerBound) {
         std::printf("mate %d", -((kMateScore + r.score) / 2));
     else
         std::printf("cp %d", r.score);
-    std::printf("%s nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d",
-                lowerBound ? " lowerbound" : "", r.nodes, nps, ms, r.hashFull);
+    std::printf("%s nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d", lowerBound ? " lowerbound" : "",
+                r.nodes, nps, ms, r.hashFull);
 }
 
 void uciIteration(const IterationReport& r) {
@@ -157,8 +156,8 @@ void uciCurrentMove(const CurrentMoveReport& r) {
 // when the tree was larger), with the time it took.
 void uciTotals(const SearchResult& r) {
     const std::uint64_t ms = std::uint64_t(r.timeCs) * 10;
-    std::printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d\n", r.nodes,
-                uciNps(r.nodes, ms), ms, r.hashFull);
+    std::printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d\n", r.nodes, uciNps(r.nodes, ms),
+                ms, r.hashFull);
     std::fflush(stdout);
 }
 

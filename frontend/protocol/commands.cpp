@@ -18,17 +18,10 @@ bool readArgs(Args kind, CommandArgs& out) {
     out.hasNumber = false;
     switch (kind) {
         case Args::None: return true;
-        case Args::Word:
-            readWord(out.words[0]);
-            return true;
-        case Args::Integer:
-            out.hasNumber = readInteger(out.number);
-            return true;
-        case Args::ThreeWords:
-            return readWord(out.words[0]) && readWord(out.words[1]) && readWord(out.words[2]);
-        case Args::RestOfLine:
-            readRestOfLine(out.text);
-            return true;
+        case Args::Word: readWord(out.words[0]); return true;
+        case Args::Integer: out.hasNumber = readInteger(out.number); return true;
+        case Args::ThreeWords: return readWord(out.words[0]) && readWord(out.words[1]) && readWord(out.words[2]);
+        case Args::RestOfLine: readRestOfLine(out.text); return true;
     }
     return true;
 }

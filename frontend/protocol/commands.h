@@ -41,10 +41,10 @@ struct CommandArgs {
 struct Command {
     const char* name;
     Args args;
-    bool (*guard)();                   // nullptr: always allowed; false: refused
+    bool (*guard)();                  // nullptr: always allowed; false: refused
     bool (*run)(const CommandArgs&);  // true when it made a move on the game position
     During thinking, pondering, analysing;
-    const char* help;                  // its line of the console's help, or nullptr
+    const char* help;  // its line of the console's help, or nullptr
 };
 
 // What the kind of search at hand does with a command (or, for nullptr, a move

@@ -10,8 +10,8 @@
 namespace {
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string deferred;            // lines kept during a search, each ended by a line end
-std::size_t deferredTaken = 0;   // how much of them has been read
+std::string deferred;             // lines kept during a search, each ended by a line end
+std::size_t deferredTaken = 0;    // how much of them has been read
 const char* lineInput = nullptr;  // the line read on its own, or nullptr
 
 int nextByte() {

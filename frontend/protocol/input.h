@@ -9,9 +9,9 @@
 
 #include <cstddef>
 
-constexpr int kWordSize = 256;       // longer words are cut (the rest is dropped)
+constexpr int kWordSize = 256;        // longer words are cut (the rest is dropped)
 constexpr int kRestOfLineSize = 100;  // at most 99 characters are kept
-constexpr int kLineSize = 1 << 17;   // a UCI line: a "position" with the moves of the longest game
+constexpr int kLineSize = 1 << 17;    // a UCI line: a "position" with the moves of the longest game
 
 // Next word into word[kWordSize]; false at the end of input.
 bool readWord(char* word);

@@ -45,8 +45,7 @@ void handleLine(const CommandTable& table, const char* line) {
             case During::Now: {
                 CommandArgs args;
                 beginLineInput(end);
-                if (readArgs(command->args, args) && (!command->guard || command->guard()))
-                    command->run(args);
+                if (readArgs(command->args, args) && (!command->guard || command->guard())) command->run(args);
                 p = lineInputLeft();
                 endLineInput();
                 continue;

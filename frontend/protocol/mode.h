@@ -14,7 +14,6 @@ extern InputMode inputMode;
 
 inline bool consoleMode() { return inputMode == InputMode::Console; }
 
-
 // The run ends as soon as the command or the search at hand has.
 void requestQuit();
 bool quitRequested();

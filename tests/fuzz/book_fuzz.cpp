@@ -16,9 +16,7 @@
 #include "tests/fuzz/fuzz_checks.h"
 
 namespace {
-std::string bookPath() {
-    return "/tmp/torvo-book-fuzz-" + std::to_string(getpid()) + ".bin";
-}
+std::string bookPath() { return "/tmp/torvo-book-fuzz-" + std::to_string(getpid()) + ".bin"; }
 
 void removeBook() { std::remove(bookPath().c_str()); }
 }  // namespace

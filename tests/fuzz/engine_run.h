@@ -10,8 +10,8 @@
 #include <initializer_list>
 
 #include "core/platform.h"
-#include "frontend/loop.h"
 #include "frontend/engine/runbounds.h"
+#include "frontend/loop.h"
 
 // "bench" searches forty positions and "perft" counts five plies from any
 // position it is given; both are left out, so that a run stays short.
