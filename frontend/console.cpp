@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 #include "book/book.h"
 #include "core/movetext.h"
@@ -157,6 +158,19 @@ bool level(const CommandArgs& a) {
     return false;
 }
 
+// "busqueda clasica|fuerte" (or the option's own words, classic and strong):
+// the search that looks for the engine's moves.
+bool searchWord(const CommandArgs& a) {
+    std::string name = a.text;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    SearchMethod method;
+    if (name == "clasica") setSearchMethod(SearchMethod::Classic);
+    else if (name == "fuerte") setSearchMethod(SearchMethod::Strong);
+    else if (searchMethodNamed(name, method)) setSearchMethod(method);
+    return false;
+}
+
 bool uci(const CommandArgs&) {
     enterUciMode(true);
     return false;
@@ -195,6 +209,7 @@ const Command kRows[] = {
     {"tiempo", Args::Integer, nullptr, seconds, W, W, W, "tiempo x\tFija el tiempo de busqueda (en segundos).\n"},
     // Not listed in the help.
     {"nivel", Args::Integer, nullptr, level, W, W, W, nullptr},
+    {"busqueda", Args::RestOfLine, nullptr, searchWord, W, W, W, nullptr},
     {"posicion", Args::Integer, nullptr, position, W, W, W, nullptr},
     {"test", Args::None, nullptr, test, W, W, W, nullptr},
     {"uci", Args::RestOfLine, nullptr, uci, W, W, W, nullptr},

@@ -115,6 +115,11 @@ void sendIdAndOptions() {
                 std::printf("option name %s type string default %s\n", row.name, shown.c_str());
                 break;
             case OptionKind::Button: std::printf("option name %s type button\n", row.name); break;
+            case OptionKind::Combo:
+                std::printf("option name %s type combo default %s", row.name, shown.c_str());
+                for (const char* const* c = row.choices; *c; ++c) std::printf(" var %s", *c);
+                std::fputs("\n", stdout);
+                break;
         }
     }
     sendLine("uciok");
@@ -402,6 +407,8 @@ void handleCommand(const char* line) {
 
 void enterUciMode(bool answerUci) {
     inputMode = InputMode::Uci;
+    // UCI plays with the strong search unless the GUI chooses the classic one.
+    setSearchMethod(SearchMethod::Strong);
     waitingLines.clear();
     waitingBytes = 0;
     inputEndQueued = false;

@@ -119,6 +119,13 @@ bool protover(const CommandArgs& a) {
                 case OptionKind::String: std::printf(" option=\"%s -string %s\"", row.name, shown.c_str()); break;
                 case OptionKind::File: std::printf(" option=\"%s -file %s\"", row.name, shown.c_str()); break;
                 case OptionKind::Button: std::printf(" option=\"%s -button\"", row.name); break;
+                case OptionKind::Combo:
+                    // The choices apart by " /// ", the current one marked with a star.
+                    std::printf(" option=\"%s -combo", row.name);
+                    for (const char* const* c = row.choices; *c; ++c)
+                        std::printf("%s%s%s", c == row.choices ? " " : " /// ", shown == *c ? "*" : "", *c);
+                    std::fputs("\"", stdout);
+                    break;
             }
         }
         std::fputs("\n", stdout);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/position.h"
 #include "eval/eval.h"
@@ -49,6 +50,13 @@ struct Line {
 class Search;
 class TranspositionTable;
 
+// The strong search's own per-worker state (search/strong/state.h), made the
+// first time a worker searches with it.
+struct StrongState;
+struct StrongStateDeleter {
+    void operator()(StrongState* state) const;
+};
+
 struct SearchWorker {
     Search* search;           // the search this worker belongs to
     TranspositionTable* tt;   // its table
@@ -74,6 +82,7 @@ struct SearchWorker {
     const std::atomic<bool>* stop;
     std::atomic<std::uint64_t> publishedNodes;
     Position records[kHistoryCapacity];
+    std::unique_ptr<StrongState, StrongStateDeleter> strong;
 };
 
 // Row ply of the principal-variation table becomes m followed by row ply + 1.

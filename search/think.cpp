@@ -16,6 +16,7 @@
 #include "search/search.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/strong/strong.h"
 #include "search/tt.h"
 
 namespace {
@@ -61,6 +62,13 @@ IterationReport reportOf(const std::vector<std::unique_ptr<SearchWorker>>& worke
     return r;
 }
 
+bool strongSearch(const SearchWorker& wk) { return wk.limits.method == SearchMethod::Strong; }
+
+// The aspiration window of the next depth around score, by the worker's search.
+AspirationWindow nextWindow(const SearchWorker& wk, int score, int depth) {
+    return strongSearch(wk) ? strongWindowAround(score, depth + 1) : windowAround(score);
+}
+
 // The worker ready for a search of root within limits.
 void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits, int index, std::int64_t startMs,
                  const std::atomic<bool>* stop) {
@@ -80,6 +88,7 @@ void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits
     wk.index = index;
     wk.stop = stop;
     wk.publishedNodes.store(0, std::memory_order_relaxed);
+    if (strongSearch(wk)) beginStrongSearch(wk);
 }
 
 // The root search of one depth inside the window w, widened and searched
@@ -94,11 +103,14 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& w, int& result, S
     bool again;
     do {
         s.followPv = 1;
-        score = alphaBeta(wk, w.alpha, w.beta, depth, true);
+        score = strongSearch(wk) ? strongRoot(wk, w.alpha, w.beta, depth) : alphaBeta(wk, w.alpha, w.beta, depth, true);
         again = false;
         if (!s.stopSearch) result = score;
         if (score <= w.alpha) {
-            widenAfterFailLow(w);
+            if (strongSearch(wk))
+                strongWidenAfterFailLow(w);
+            else
+                widenAfterFailLow(w);
             again = true;
         }
         if (score >= w.beta) {
@@ -109,7 +121,10 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& w, int& result, S
                 r.repeated = w.failedHigh;
                 reporter->failHigh(r);
             }
-            widenAfterFailHigh(w);
+            if (strongSearch(wk))
+                strongWidenAfterFailHigh(w);
+            else
+                widenAfterFailHigh(w);
             again = true;
         }
     } while (again && !s.stopSearch);
@@ -135,7 +150,7 @@ int searchMoreLines(SearchWorker& wk, int depth, int wanted, int previous) {
         for (int i = 0; known && i < wk.excludedCount; ++i) known = wk.excluded[i] != line.pv[0];
         if (known) {
             followLine(s, line);
-            w = windowAround(line.score);
+            w = nextWindow(wk, line.score, depth - 1);
         } else {
             s.pv[0][0] = 0;  // no line to follow
             s.pvLength[0] = 0;
@@ -160,7 +175,7 @@ void helperSearch(SearchWorker& wk) {
     int result = 0;
     for (int depth = 1 + wk.index % 2; depth <= wk.limits.maxDepth && !s.stopSearch; ++depth) {
         const int score = searchDepth(wk, depth, w, result, nullptr, nullptr);
-        w = windowAround(score);
+        w = nextWindow(wk, score, depth);
         if (s.stopSearch || score > kMateBound || score < -kMateBound) break;
     }
     wk.publishedNodes.store(s.nodes, std::memory_order_relaxed);
@@ -367,7 +382,7 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
     int result = 0;
     for (int depth = 1; depth <= wk.limits.maxDepth; ++depth) {
         const int score = searchDepth(wk, depth, w, result, reporter, &workers_);
-        w = windowAround(score);
+        w = nextWindow(wk, score, depth);
 
         if (s.stopSearch && (s.pvLength[0] == 0 || wk.limits.kind == SearchKind::Ponder)) {
             if (s.rootCutoffMove) s.bestMove = s.rootCutoffMove;
@@ -413,6 +428,7 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
         // A stop that came during the first iteration takes effect now.
         s.firstIterationDone = 1;
         if (s.stopRequested) break;
+        if (strongSearch(wk) && strongSoftLimitReached(wk, clockMs())) break;
     }
     if (plan.limited && wk.limits.kind == SearchKind::Move && wk.limits.timeBudgetMs != kNoTimeLimit)
         spendLimitedTime(wk, limits.elo);
