@@ -3,9 +3,24 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/attacks.h"
 #include "search/strong/see.h"
 
 namespace {
+constexpr int kEscapeBonus = 1 << 20;  // above every history score, below the killers
+
+// Whether a piece of the side to move on sq is attacked by a cheaper enemy piece.
+bool threatenedByCheaper(const Position& pos, int sq, int piece) {
+    if (piece == Pawn || piece == King) return false;
+    const int enemy = pos.side ^ 1;
+    if (pawnGuard[sq][enemy] & pos.pieces[Pawn][enemy]) return true;
+    if (piece <= Bishop) return false;
+    const Bitboard occ = occupancy(pos);
+    Bitboard cheaper = (knightAttacks[sq] & pos.pieces[Knight][enemy]) | (bishopTargets(sq, occ) & pos.pieces[Bishop][enemy]);
+    if (piece == Queen) cheaper |= rookTargets(sq, occ) & pos.pieces[Rook][enemy];
+    return cheaper != 0;
+}
+
 int captureIndex(const Position& pos, Move m) { return pieceSquareOf(pos.side, movePiece(m), moveTo(m)); }
 
 void addQuietHistory(StrongState& st, const Position& pos, int ply, Move m, int bonus) {
@@ -50,6 +65,9 @@ void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const Stro
             score = kKillerScore;
         } else {
             score = quietHistory(st, pos, m, ply);
+            // A piece that a cheaper one attacks moves first to a square where it is safe.
+            if (threatenedByCheaper(pos, moveFrom(m), movePiece(m)) && staticExchange(pos, m) >= 0)
+                score += kEscapeBonus;
         }
         stack.moves[i].score = score;
     }

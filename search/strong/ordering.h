@@ -1,7 +1,8 @@
 // The strong search's move ordering: the table's move first, then captures
 // and queen promotions that do not lose material (by the piece taken and the
 // capture history), the killers, the quiet moves by their histories, the
-// captures that lose material and last the under-promotions; and the history
+// captures that lose material and last the under-promotions (a quiet
+// move that takes an attacked piece to safety comes before the other quiet moves); and the history
 // updates after a node.
 #ifndef TORVO_SEARCH_STRONG_ORDERING_H
 #define TORVO_SEARCH_STRONG_ORDERING_H

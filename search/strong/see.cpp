@@ -54,6 +54,7 @@ int staticExchange(const Position& pos, Move m) {
         onSquare = piece;
         side ^= 1;
     }
-    while (--d > 0) gain[d - 1] = -std::max(-gain[d - 1], gain[d]);
+    // Every gain[d] is a capture that can be made: either side may stop before it.
+    for (; d > 0; --d) gain[d - 1] = -std::max(-gain[d - 1], gain[d]);
     return gain[0];
 }

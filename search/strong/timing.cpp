@@ -11,6 +11,8 @@ namespace {
 constexpr int kStrongWindow = 20;       // half-width of the first window
 constexpr int kStrongWindowDepth = 4;   // from this depth on
 constexpr int kStrongWindowOpen = 800;  // a window wider than this opens fully on its failing side
+// Beyond every score: a root mated at once (-kMateScore) still lies inside the open window.
+constexpr int kOpen = kMateScore + 1;
 // The share of the budget the soft limit starts from, in per mille, and how it
 // scales with the iterations the best move has stayed the same.
 constexpr int kSoftShare = 500;
@@ -26,21 +28,21 @@ void beginStrongSearch(SearchWorker& wk) {
 
 AspirationWindow strongWindowAround(int score, int depth) {
     if (depth < kStrongWindowDepth || score > kMateBound || score < -kMateBound)
-        return {-kMateScore, kMateScore, false, false};
-    return {std::max(score - kStrongWindow, -kMateScore), std::min(score + kStrongWindow, kMateScore), false, false};
+        return {-kOpen, kOpen, false, false};
+    return {std::max(score - kStrongWindow, -kOpen), std::min(score + kStrongWindow, kOpen), false, false};
 }
 
 void strongWidenAfterFailLow(AspirationWindow& w) {
     const int width = w.beta - w.alpha;
     w.beta = (w.alpha + w.beta) / 2;
-    w.alpha = width > kStrongWindowOpen ? -kMateScore : std::max(w.alpha - width, -kMateScore);
+    w.alpha = width > kStrongWindowOpen ? -kOpen : std::max(w.alpha - width, -kOpen);
     w.failedLow = true;
 }
 
 void strongWidenAfterFailHigh(AspirationWindow& w) {
     const int width = w.beta - w.alpha;
     w.alpha = (w.alpha + w.beta) / 2;
-    w.beta = width > kStrongWindowOpen ? kMateScore : std::min(w.beta + width, kMateScore);
+    w.beta = width > kStrongWindowOpen ? kOpen : std::min(w.beta + width, kOpen);
     w.failedHigh = true;
 }
 
