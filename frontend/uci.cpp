@@ -320,6 +320,7 @@ void go(const char* line) {
     } else if (clock[gamePosition().side] >= 0) {
         const int side = gamePosition().side;
         budget = budgetForClock(clock[side], increment[side], movesToGo, engineOptions.moveOverheadMs);
+        limits.budgetFromClock = true;
     }
     if (!infinite && !ponder) limits.timeBudgetMs = budget;
     applyEngineOptions(limits);

@@ -27,12 +27,13 @@ ALLOWED = {
     "eval": {"core", "movegen", "eval"},
     "book": {"core", "movegen", "book"},
     "search": {"core", "movegen", "eval", "search"},
+    "search/strong": {"core", "movegen", "eval", "search"},
     "tools": {"core", "movegen", "eval", "search", "tools"},
     "frontend": {"core", "movegen", "eval", "book", "search", "tools", "frontend"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-PRIVATE = {"search/state.h": "search"}
-SILENT = ("search", "book")
+PRIVATE = {"search/state.h": ("search", "search/strong")}
+SILENT = ("search", "search/strong", "book")
 OUTPUT = re.compile(r'\b(printf|fprintf|puts|fputs|putchar|fwrite|cout|cerr|exit|abort)\s*\(|std::cout|std::cerr')
 SOURCE_DIRS = list(ALLOWED) + ["tests", "tests/fuzz", "bench", "web"]
 
@@ -63,8 +64,8 @@ def main():
                     if allowed is not None and target not in allowed:
                         problems.append(f"{where}:{number}: {folder}/ includes {header}")
                     # The private header, seen from any other folder.
-                    if header in PRIVATE and folder != PRIVATE[header]:
-                        problems.append(f"{where}:{number}: includes {header}, private to {PRIVATE[header]}/")
+                    if header in PRIVATE and folder not in PRIVATE[header]:
+                        problems.append(f"{where}:{number}: includes {header}, private to {PRIVATE[header][0]}/")
                 # Printing or exiting in the silent layers (comments aside).
                 if folder in SILENT and OUTPUT.search(line.split("//")[0]):
                     problems.append(f"{where}:{number}: {folder}/ prints or exits: {line.strip()}")

@@ -90,7 +90,7 @@ step "search tests under ThreadSanitizer (build-tsan)" bash -c '
         -DTORVO_I386_EXE= -DTORVO_WIN64_EXE= >/dev/null &&
     cmake --build build-tsan -j '"$jobs"' --target torvo_tests &&
     TSAN_OPTIONS="halt_on_error=1 exitcode=66" build-tsan/torvo_tests \
-        --gtest_filter="SearchTest.*:SearchFeatures.*:TableSlot.*:TableTest.*"'
+        --gtest_filter="SearchTest.*:SearchFeatures.*:TableSlot.*:TableTest.*:StrongSearch*.*"'
 
 # Every fuzz target for a short while from its seeds (scripts/fuzz.sh runs them for longer).
 step "fuzz targets, ${TORVO_FUZZ_SECONDS:-30} s each (build-fuzz)" scripts/fuzz.sh all "${TORVO_FUZZ_SECONDS:-30}"

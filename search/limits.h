@@ -39,6 +39,9 @@ struct SearchLimits {
     // Play like a player of this rating (kMinElo..kMaxElo); 0: full strength.
     int elo = 0;
     SearchMethod method = SearchMethod::Classic;
+    // The budget is a share of a clock (not a fixed time per move): the strong
+    // search may end before it when its move is settled.
+    bool budgetFromClock = false;
 };
 
 // The strength scale a limited search can play at.

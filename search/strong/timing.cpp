@@ -52,7 +52,7 @@ bool strongSoftLimitReached(SearchWorker& wk, std::int64_t nowMs) {
     st.stableIterations = best == st.lastBest ? st.stableIterations + 1 : 0;
     st.lastBest = best;
     const SearchLimits& limits = wk.limits;
-    if (limits.kind != SearchKind::Move || limits.timeBudgetMs == kNoTimeLimit) return false;
+    if (limits.kind != SearchKind::Move || limits.timeBudgetMs == kNoTimeLimit || !limits.budgetFromClock) return false;
     const std::int64_t elapsed = nowMs - wk.budgetStartMs;
     // The best move's share of the iteration's nodes, in per mille.
     const std::int64_t share =
