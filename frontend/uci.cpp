@@ -324,6 +324,9 @@ void go(const char* line) {
     }
     if (!infinite && !ponder) limits.timeBudgetMs = budget;
     applyEngineOptions(limits);
+    // A mate search runs the classic search: its depth of 2N - 1 plies is that search's
+    // measure of a mate in N (the strong search may leave such a mate to later depths).
+    if (mate) limits.method = SearchMethod::Classic;
     applyRunBounds(limits);
 
     running = RunningGo{};

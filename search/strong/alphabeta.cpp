@@ -2,12 +2,13 @@
 // mate-distance pruning, table cutoffs outside the principal variation,
 // reverse futility, null move with a reduction that grows with depth and
 // with the margin over beta, singular extension of the table's move, check
-// extension, late-move pruning, futility and exchange pruning of quiet moves
+// extension, late-move pruning (never of a move that checks directly), futility and exchange pruning of quiet moves
 // and losing captures, and late-move reductions from a table in depth and
 // move number, adjusted by the move's history.
 #include <algorithm>
 #include <cmath>
 
+#include "core/attacks.h"
 #include "core/position.h"
 #include "eval/eval.h"
 #include "movegen/makemove.h"
@@ -44,6 +45,24 @@ constexpr int lateMoveLimit(int depth, bool improving) { return improving ? 3 + 
 
 bool hasPieces(const Position& pos, int side) {
     return (pos.pieces[Knight][side] | pos.pieces[Bishop][side] | pos.pieces[Rook][side] | pos.pieces[Queen][side]) != 0;
+}
+
+// Whether m attacks the enemy king from its target square (a direct check;
+// discovered checks are not looked for).
+bool givesDirectCheck(const Position& pos, Move m) {
+    const int king = pos.kingSquare[pos.side ^ 1];
+    const int to = moveTo(m);
+    const int piece = movePromotion(m) ? movePromotion(m) : movePiece(m);
+    const Bitboard occ = occupancy(pos) & ~squareBit[moveFrom(m)];
+    const Bitboard kingBit = squareBit[king];
+    switch (piece) {
+        case Pawn: return (pawnAttacks[to][pos.side] & kingBit) != 0;
+        case Knight: return (knightAttacks[to] & kingBit) != 0;
+        case Bishop: return (bishopTargets(to, occ) & kingBit) != 0;
+        case Rook: return (rookTargets(to, occ) & kingBit) != 0;
+        case Queen: return (queenTargets(to, occ) & kingBit) != 0;
+        default: return false;
+    }
 }
 
 bool rootMoveAllowed(const SearchWorker& wk, Move m) {
@@ -177,7 +196,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
         bool prunable = false;
         if (!root && legal > 0 && bestScore > -kMateBound && hasPieces(pos, pos.side)) {
-            if (quiet) {
+            if (quiet && !givesDirectCheck(pos, m)) {
                 if (skipQuiets) continue;
                 if (depth <= 8 && quietCount >= lateMoveLimit(depth, improving)) {
                     skipQuiets = true;
