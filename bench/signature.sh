@@ -6,12 +6,13 @@
 # text, so a change that must not alter the search can be checked with diff; the elapsed
 # wall-clock time goes to standard error so that it does not disturb that comparison.
 #
-# Usage: bench/signature.sh [ENGINE [DEPTH]]
+# Usage: bench/signature.sh [ENGINE [DEPTH [SEARCH]]]
 #   ENGINE  the command that starts Torvo (default: build/torvo of this repository), e.g.
 #             bench/signature.sh "qemu-i386 build-i386/torvo"
 #             bench/signature.sh "wine build-win64/torvo.exe"
 #           Relative paths in it are taken from the current directory.
 #   DEPTH   the fixed depth of every search (default 8)
+#   SEARCH  the search that runs them: classic (the default) or strong (the Search option)
 #
 # The engine runs in xboard mode in an empty temporary directory and gets, per position,
 # "force", "setboard FEN", "sd DEPTH" and "go"; "setboard" renews the transposition table and
@@ -24,6 +25,8 @@ case "${1:-}" in -h|--help) sed -n '2,/^set -uo/p' "$0" | sed '$d' | sed 's/^# \
 engine_text="${1:-$root/build/torvo}"
 depth="${2:-8}"
 case "$depth" in ''|*[!0-9]*|0) echo "signature.sh: DEPTH must be a whole number >= 1" >&2; exit 2 ;; esac
+method="${3:-classic}"
+case "$method" in classic|strong) ;; *) echo "signature.sh: SEARCH must be classic or strong" >&2; exit 2 ;; esac
 
 . "$root/bench/engine-command.sh"
 resolve_engine signature.sh "$engine_text"
@@ -40,6 +43,7 @@ positions="$root/bench/positions.txt"
 started=$(date +%s%N)
 coproc ENGINE { cd "$work/run" && exec "${engine[@]}" xboard 2>/dev/null; }
 exec {to_engine}>&"${ENGINE[1]}" {from_engine}<&"${ENGINE[0]}"
+[ "$method" = classic ] || printf 'option Search=%s\n' "$method" >&"$to_engine"
 while IFS= read -r fen; do
     printf 'force\nsetboard %s\nsd %s\ngo\n' "$fen" "$depth" >&"$to_engine"
     while IFS= read -r line <&"$from_engine"; do

@@ -21,7 +21,7 @@ cd "$root"
 
 jobs=2
 packages=(
-    cmake make g++ python3 googletest libgtest-dev libbenchmark-dev
+    cmake make g++ clang-format python3 googletest libgtest-dev libbenchmark-dev
     g++-multilib g++-mingw-w64-x86-64 wine wine64 qemu-user
     xboard xvfb fairymax polyglot gnuchess-book clang libclang-rt-dev
     emscripten node-acorn chromium
@@ -91,7 +91,7 @@ step "search tests and input order under ThreadSanitizer (build-tsan)" bash -c '
         -DTORVO_I386_EXE= -DTORVO_WIN64_EXE= >/dev/null &&
     cmake --build build-tsan -j '"$jobs"' --target torvo_tests torvo &&
     TSAN_OPTIONS="halt_on_error=1 exitcode=66" build-tsan/torvo_tests \
-        --gtest_filter="SearchTest.*:SearchFeatures.*:TableSlot.*:TableTest.*" &&
+        --gtest_filter="SearchTest.*:SearchFeatures.*:TableSlot.*:TableTest.*:StrongSearch*.*" &&
     TSAN_OPTIONS="halt_on_error=1 exitcode=66" TORVO_SLOW_FACTOR=3 python3 tests/input_order.py build-tsan/torvo'
 
 # Every fuzz target for a short while from its seeds (scripts/fuzz.sh runs them for longer).

@@ -10,6 +10,10 @@
 
 #include "core/types.h"
 
+// Which search looks for the move: the classic one, or the strong one of
+// search/strong/ (its own pruning, reductions, ordering and time use).
+enum class SearchMethod : std::uint8_t { Classic, Strong };
+
 enum class SearchKind : std::uint8_t {
     Move,      // find the engine's move
     Ponder,    // think on the opponent's time; the result is not played
@@ -34,6 +38,10 @@ struct SearchLimits {
     int multiPv = 1;  // the best this many root moves, each with its own line and score
     // Play like a player of this rating (kMinElo..kMaxElo); 0: full strength.
     int elo = 0;
+    SearchMethod method = SearchMethod::Classic;
+    // The budget is a share of a clock (not a fixed time per move): the strong
+    // search may end before it when its move is settled.
+    bool budgetFromClock = false;
 };
 
 // The strength scale a limited search can play at.

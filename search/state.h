@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/position.h"
 #include "eval/eval.h"
@@ -49,17 +50,25 @@ struct Line {
 class Search;
 class TranspositionTable;
 
+// The strong search's own per-worker state (search/strong/state.h), made the
+// first time a worker searches with it.
+struct StrongState;
+struct StrongStateDeleter {
+    void operator()(StrongState* state) const;
+};
+
 struct SearchWorker {
-    Search* search;           // the search this worker belongs to
-    TranspositionTable* tt;   // its table
+    Search* search;          // the search this worker belongs to
+    TranspositionTable* tt;  // its table
     Board board;
     MoveStack stack;
     EvalState eval;
     SearchState s;
     SearchLimits limits;
-    std::int64_t startMs;        // clockMs at the start of the search
+    std::int64_t startMs;  // clockMs at the start of the search
     std::int64_t budgetStartMs;
-    std::int64_t currentMoveToldMs;  // when the root move searched was last told (0: never)  // clockMs from which the time budget counts (the start, or a ponder hit)
+    std::int64_t currentMoveToldMs;  // when the root move searched was last told (0: never)  // clockMs from which the
+                                     // time budget counts (the start, or a ponder hit)
     // Root moves the current line of several leaves out (the lines before it).
     Move excluded[kMaxMultiPv];
     int excludedCount;
@@ -74,6 +83,7 @@ struct SearchWorker {
     const std::atomic<bool>* stop;
     std::atomic<std::uint64_t> publishedNodes;
     Position records[kHistoryCapacity];
+    std::unique_ptr<StrongState, StrongStateDeleter> strong;
 };
 
 // Row ply of the principal-variation table becomes m followed by row ply + 1.

@@ -16,6 +16,7 @@
 #include "search/search.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/strong/strong.h"
 #include "search/tt.h"
 
 namespace {
@@ -61,6 +62,13 @@ IterationReport reportOf(const std::vector<std::unique_ptr<SearchWorker>>& worke
     return r;
 }
 
+bool strongSearch(const SearchWorker& wk) { return wk.limits.method == SearchMethod::Strong; }
+
+// The aspiration window of the next depth around score, by the worker's search.
+AspirationWindow nextWindow(const SearchWorker& wk, int score, int depth) {
+    return strongSearch(wk) ? strongWindowAround(score, depth + 1) : windowAround(score);
+}
+
 // The worker ready for a search of root within limits.
 void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits, int index, std::int64_t startMs,
                  const std::atomic<bool>* stop) {
@@ -80,6 +88,7 @@ void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits
     wk.index = index;
     wk.stop = stop;
     wk.publishedNodes.store(0, std::memory_order_relaxed);
+    if (strongSearch(wk)) beginStrongSearch(wk);
 }
 
 // The root search of one depth inside the window, widened and searched
@@ -94,11 +103,15 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& window, int& resu
     bool again;
     do {
         s.followPv = 1;
-        score = alphaBeta(wk, window.alpha, window.beta, depth, true);
+        score = strongSearch(wk) ? strongRoot(wk, window.alpha, window.beta, depth)
+                                 : alphaBeta(wk, window.alpha, window.beta, depth, true);
         again = false;
         if (!s.stopSearch) result = score;
         if (score <= window.alpha) {
-            widenAfterFailLow(window);
+            if (strongSearch(wk))
+                strongWidenAfterFailLow(window);
+            else
+                widenAfterFailLow(window);
             again = true;
         }
         if (score >= window.beta) {
@@ -109,7 +122,10 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& window, int& resu
                 r.repeated = window.failedHigh;
                 reporter->failHigh(r);
             }
-            widenAfterFailHigh(window);
+            if (strongSearch(wk))
+                strongWidenAfterFailHigh(window);
+            else
+                widenAfterFailHigh(window);
             again = true;
         }
     } while (again && !s.stopSearch);
@@ -135,7 +151,7 @@ int searchMoreLines(SearchWorker& wk, int depth, int wanted, int previous) {
         for (int i = 0; known && i < wk.excludedCount; ++i) known = wk.excluded[i] != line.pv[0];
         if (known) {
             followLine(s, line);
-            window = windowAround(line.score);
+            window = nextWindow(wk, line.score, depth - 1);
         } else {
             s.pv[0][0] = 0;  // no line to follow
             s.pvLength[0] = 0;
@@ -160,7 +176,7 @@ void helperSearch(SearchWorker& wk) {
     int result = 0;
     for (int depth = 1 + wk.index % 2; depth <= wk.limits.maxDepth && !s.stopSearch; ++depth) {
         const int score = searchDepth(wk, depth, window, result, nullptr, nullptr);
-        window = windowAround(score);
+        window = nextWindow(wk, score, depth);
         if (s.stopSearch || score > kMateBound || score < -kMateBound) break;
     }
     wk.publishedNodes.store(s.nodes, std::memory_order_relaxed);
@@ -196,7 +212,7 @@ struct HelperStart {
 // is done.
 struct Search::Helpers {
     PlatformMonitor monitor;
-    bool ready = false;  // the monitor exists: threads can be started
+    bool ready = false;                   // the monitor exists: threads can be started
     std::vector<PlatformThread> threads;  // threads[i] serves worker i + 1
     std::uint64_t generation = 0;
     int active = 0;  // the helpers of the current search (workers 1..active)
@@ -319,7 +335,8 @@ void Search::spendLimitedTime(SearchWorker& wk, int elo) {
     constexpr int kWaitSliceMs = 5;
     SearchState& s = wk.s;
     s.firstIterationDone = 1;
-    const std::int64_t share = 50 + 25 * std::int64_t(std::min(std::max(elo, kMinElo), kMaxElo) - kMinElo) / (kMaxElo - kMinElo);
+    const std::int64_t share =
+        50 + 25 * std::int64_t(std::min(std::max(elo, kMinElo), kMaxElo) - kMinElo) / (kMaxElo - kMinElo);
     const std::int64_t target = wk.limits.timeBudgetMs / 100 * share + wk.limits.timeBudgetMs % 100 * share / 100;
     while (!s.stopSearch && !s.stopRequested && clockMs() - wk.budgetStartMs < target) {
         sleepMs(kWaitSliceMs);
@@ -367,7 +384,7 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
     int result = 0;
     for (int depth = 1; depth <= wk.limits.maxDepth; ++depth) {
         const int score = searchDepth(wk, depth, window, result, reporter, &workers_);
-        window = windowAround(score);
+        window = nextWindow(wk, score, depth);
 
         if (s.stopSearch && (s.pvLength[0] == 0 || wk.limits.kind == SearchKind::Ponder)) {
             if (s.rootCutoffMove) s.bestMove = s.rootCutoffMove;
@@ -413,6 +430,7 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
         // A stop that came during the first iteration takes effect now.
         s.firstIterationDone = 1;
         if (s.stopRequested) break;
+        if (strongSearch(wk) && strongSoftLimitReached(wk, clockMs())) break;
     }
     if (plan.limited && wk.limits.kind == SearchKind::Move && wk.limits.timeBudgetMs != kNoTimeLimit)
         spendLimitedTime(wk, limits.elo);

@@ -95,6 +95,8 @@ def uci_engine():
     engine = Engine("uci")
     engine.send("uci")
     engine.wait_for(lambda l: l == "uciok", START_WAIT, "uciok")
+    if options.search:
+        engine.send(f"setoption name Search value {options.search}")
     engine.send("isready")
     engine.wait_for(lambda l: l == "readyok", START_WAIT, "readyok")
     return engine
@@ -104,6 +106,8 @@ def xboard_engine():
     engine = Engine("xboard")
     engine.send("protover 2")
     engine.wait_for(lambda l: l.startswith("feature "), START_WAIT, "the feature line")
+    if options.search:
+        engine.send(f"option Search={options.search}")
     return engine
 
 
@@ -287,6 +291,8 @@ def main():
     parser.add_argument("--only", help="run only the cases whose name contains this")
     parser.add_argument("--load-nice", type=int, default=5,
                         help="niceness of the spinning processes (default 5; 0 loads as hard as the engine)")
+    parser.add_argument("--search", choices=("classic", "strong"),
+                        help="the search of the UCI and xboard cases (default: each protocol's own)")
     parser.add_argument("engine")
     parser.add_argument("wrapper", nargs="*")
     options = parser.parse_args()

@@ -34,9 +34,12 @@ bool parseNumber(const std::string& text, int low, int high, int& value) {
 
 // "true"/"false" (UCI) or "1"/"0" (xboard).
 bool parseCheck(const std::string& text, bool& value) {
-    if (text == "true" || text == "1") value = true;
-    else if (text == "false" || text == "0") value = false;
-    else return false;
+    if (text == "true" || text == "1")
+        value = true;
+    else if (text == "false" || text == "0")
+        value = false;
+    else
+        return false;
     return true;
 }
 
@@ -103,9 +106,17 @@ std::string setEloText(const std::string& v) {
     return {};
 }
 
+std::string setSearchText(const std::string& v) {
+    SearchMethod method;
+    if (searchMethodNamed(v, method)) setSearchMethod(method);
+    return {};
+}
+
+const char* const kSearchChoices[] = {"classic", "strong", nullptr};
+
 constexpr XboardShows F = XboardShows::Feature, O = XboardShows::OwnWord;
 
-//  name                 kind                 xboard  min      max           default                                    set
+//  name                 kind                 xboard  min      max           default set
 const OptionRow kRows[] = {
     {"Hash", OptionKind::Spin, O, kMinTableMiB, kMaxTableMiB, [] { return number(kDefaultHashMiB); }, setHash},
     {"Ponder", OptionKind::Check, O, 0, 1, [] { return number(0); }, setPonder},
@@ -118,6 +129,8 @@ const OptionRow kRows[] = {
     {"MultiPV", OptionKind::Spin, F, 1, kMaxMultiPv, [] { return number(1); }, setMultiPvText},
     {"UCI_LimitStrength", OptionKind::Check, F, 0, 1, [] { return number(0); }, setLimitStrengthText},
     {"UCI_Elo", OptionKind::Spin, F, kMinElo, kMaxElo, [] { return number(kMaxElo); }, setEloText},
+    {"Search", OptionKind::Combo, F, 0, 0, [] { return std::string(searchMethodName(options.search)); }, setSearchText,
+     kSearchChoices},
 };
 
 bool sameName(const std::string& a, const char* b) {
@@ -159,7 +172,22 @@ void setLimitStrength(bool on) { options.limitStrength = on; }
 
 void setElo(int elo) { options.elo = std::min(std::max(elo, kMinElo), kMaxElo); }
 
+void setSearchMethod(SearchMethod method) { options.search = method; }
+
+const char* searchMethodName(SearchMethod method) { return kSearchChoices[method == SearchMethod::Strong ? 1 : 0]; }
+
+bool searchMethodNamed(const std::string& name, SearchMethod& method) {
+    if (sameName(name, kSearchChoices[0]))
+        method = SearchMethod::Classic;
+    else if (sameName(name, kSearchChoices[1]))
+        method = SearchMethod::Strong;
+    else
+        return false;
+    return true;
+}
+
 void applyEngineOptions(SearchLimits& limits) {
+    limits.method = options.search;
     limits.threads = options.threads;
     limits.multiPv = options.multiPv;
     limits.elo = options.limitStrength ? options.elo : 0;

@@ -23,11 +23,12 @@ struct EngineOptions {
     bool ownBook;
     std::string bookFile;
     int moveOverheadMs;  // kept in reserve on every clock
+    SearchMethod search = SearchMethod::Classic;
 };
 
 extern const EngineOptions& engineOptions;
 
-enum class OptionKind : std::uint8_t { Spin, Check, String, File, Button };
+enum class OptionKind : std::uint8_t { Spin, Check, String, File, Button, Combo };
 
 // How an option is shown to xboard: announced with "feature option=", or
 // through a word of the protocol's own ("memory", "cores", "hard"/"easy").
@@ -45,6 +46,8 @@ struct OptionRow {
     // range is held at its end; text that is no value is ignored); returns the
     // trouble to report in English, or nothing.
     std::string (*set)(const std::string& value);
+    // A Combo's values, ended by nullptr.
+    const char* const* choices = nullptr;
 };
 
 // Every row, in the order the protocols list them.
@@ -66,6 +69,13 @@ void setThreads(int threads);
 void setMultiPv(int lines);
 void setLimitStrength(bool on);
 void setElo(int elo);
+// The search that looks for the moves (the console and xboard start with the
+// classic one, UCI with the strong one).
+void setSearchMethod(SearchMethod method);
+// The name of a search as the options show it ("classic", "strong").
+const char* searchMethodName(SearchMethod method);
+// The method of a name (any case); false when the name is none.
+bool searchMethodNamed(const std::string& name, SearchMethod& method);
 // The threads this machine offers a search.
 int maxThreads();
 

@@ -8,23 +8,23 @@
 #include "book/book.h"
 #include "core/movetext.h"
 #include "eval/eval.h"
-#include "frontend/output/diagram.h"
-#include "frontend/output/booklist.h"
-#include "frontend/game/searches.h"
-#include "frontend/game/game.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/engine/enginesearch.h"
 #include "frontend/engine/options.h"
-#include "frontend/output/thinking.h"
+#include "frontend/game/game.h"
+#include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
+#include "frontend/output/booklist.h"
+#include "frontend/output/diagram.h"
+#include "frontend/output/evalreport.h"
+#include "frontend/output/movetext.h"
+#include "frontend/output/perfttable.h"
+#include "frontend/output/thinking.h"
+#include "frontend/protocol/mode.h"
 #include "frontend/protocol/sharedwords.h"
 #include "frontend/protocol/uci.h"
 #include "frontend/protocol/xboard.h"
 #include "movegen/perft.h"
 #include "tools/bench.h"
-#include "frontend/engine/enginesearch.h"
-#include "frontend/output/evalreport.h"
-#include "frontend/output/movetext.h"
-#include "frontend/output/perfttable.h"
 
 namespace {
 
@@ -143,6 +143,22 @@ bool level(const CommandArgs& a) {
     return false;
 }
 
+// "busqueda clasica|fuerte" (or the option's own words, classic and strong):
+// the search that looks for the engine's moves.
+bool searchWord(const CommandArgs& a) {
+    std::string name = a.text;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    SearchMethod method;
+    if (name == "clasica")
+        setSearchMethod(SearchMethod::Classic);
+    else if (name == "fuerte")
+        setSearchMethod(SearchMethod::Strong);
+    else if (searchMethodNamed(name, method))
+        setSearchMethod(method);
+    return false;
+}
+
 bool uci(const CommandArgs&) {
     enterUciMode(true);
     return false;
@@ -169,13 +185,16 @@ const Command kRows[] = {
     {"fen", Args::RestOfLine, nullptr, fen, W, W, W,
      "fen x\t\tImportar posicion x, descrita en notacion Forsyth-Edwards.\n"},
     {"off", Args::None, nullptr, bothSidesToInput, W, W, W, "off\t\tEl ordenador deja de jugar.\n"},
-    {"on", Args::None, gameRunning, engineTakesTheMove, W, W, W, "on\t\tEl ordenador juega con el bando al que le toca mover.\n"},
+    {"on", Args::None, gameRunning, engineTakesTheMove, W, W, W,
+     "on\t\tEl ordenador juega con el bando al que le toca mover.\n"},
     {"perft", Args::None, nullptr, perft, W, W, W, "perft\t\tEjecuta un test del generador de movimientos.\n"},
     {"prof", Args::Integer, nullptr, fixedDepth, W, W, W, "prof x\t\tFija la profundidad de busqueda.\n"},
     {"t", Args::None, nullptr, board, W, W, W, "t\t\tMostrar el tablero.\n"},
-    {"tiempo", Args::Integer, nullptr, secondsPerMove, W, W, W, "tiempo x\tFija el tiempo de busqueda (en segundos).\n"},
+    {"tiempo", Args::Integer, nullptr, secondsPerMove, W, W, W,
+     "tiempo x\tFija el tiempo de busqueda (en segundos).\n"},
     // Not listed in the help.
     {"nivel", Args::Integer, nullptr, level, W, W, W, nullptr},
+    {"busqueda", Args::RestOfLine, nullptr, searchWord, W, W, W, nullptr},
     {"posicion", Args::Integer, nullptr, position, W, W, W, nullptr},
     {"test", Args::None, nullptr, test, W, W, W, nullptr},
     {"uci", Args::RestOfLine, nullptr, uci, W, W, W, nullptr},

@@ -14,20 +14,20 @@
 #include "core/movetext.h"
 #include "core/platform.h"
 #include "core/position.h"
-#include "frontend/output/booklist.h"
-#include "frontend/protocol/commands.h"
 #include "frontend/engine/bookpath.h"
-#include "frontend/game/searches.h"
 #include "frontend/engine/enginesearch.h"
-#include "frontend/game/game.h"
-#include "frontend/protocol/input.h"
-#include "frontend/protocol/listen.h"
-#include "frontend/protocol/mode.h"
 #include "frontend/engine/options.h"
 #include "frontend/engine/runbounds.h"
 #include "frontend/engine/tablesize.h"
+#include "frontend/game/game.h"
+#include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
 #include "frontend/game/usermove.h"
+#include "frontend/output/booklist.h"
+#include "frontend/protocol/commands.h"
+#include "frontend/protocol/input.h"
+#include "frontend/protocol/listen.h"
+#include "frontend/protocol/mode.h"
 #include "frontend/version.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
@@ -48,7 +48,6 @@ struct UciCommand {
     void (*run)(const char* line);
     During duringGo;
 };
-
 
 // The input as it is taken in order: lines that arrived during a search and
 // have not been handled yet, then standard input. A search's words are the
@@ -115,6 +114,11 @@ void sendIdAndOptions() {
                 std::printf("option name %s type string default %s\n", row.name, shown.c_str());
                 break;
             case OptionKind::Button: std::printf("option name %s type button\n", row.name); break;
+            case OptionKind::Combo:
+                std::printf("option name %s type combo default %s", row.name, shown.c_str());
+                for (const char* const* c = row.choices; *c; ++c) std::printf(" var %s", *c);
+                std::fputs("\n", stdout);
+                break;
         }
     }
     sendLine("uciok");
@@ -169,8 +173,7 @@ void setPosition(const char* line) {
     if (i >= words.size() || words[i] != "moves") return;
     for (++i; i < words.size(); ++i) {
         if (!playUserMove(moveWord(words[i]).c_str())) {
-            std::printf("info string illegal move %s: the position is the one before it\n",
-                        words[i].c_str());
+            std::printf("info string illegal move %s: the position is the one before it\n", words[i].c_str());
             return;
         }
     }
@@ -277,22 +280,34 @@ void go(const char* line) {
                 ++i;
             }
         };
-        if (w == "wtime") number(0, kLongest, clock[White]);
-        else if (w == "btime") number(0, kLongest, clock[Black]);
-        else if (w == "winc") number(0, kLongest, increment[White]);
-        else if (w == "binc") number(0, kLongest, increment[Black]);
-        else if (w == "movestogo") number(0, 100000, movesToGo);
-        else if (w == "movetime") number(0, kLongest, moveTime);
-        else if (w == "depth") number(1, kMaxPly, depth);
-        else if (w == "nodes") number(1, kLongest, nodes);
-        else if (w == "mate") number(1, kMaxPly, mate);
-        else if (w == "infinite") infinite = true;
-        else if (w == "ponder") ponder = true;
+        if (w == "wtime")
+            number(0, kLongest, clock[White]);
+        else if (w == "btime")
+            number(0, kLongest, clock[Black]);
+        else if (w == "winc")
+            number(0, kLongest, increment[White]);
+        else if (w == "binc")
+            number(0, kLongest, increment[Black]);
+        else if (w == "movestogo")
+            number(0, 100000, movesToGo);
+        else if (w == "movetime")
+            number(0, kLongest, moveTime);
+        else if (w == "depth")
+            number(1, kMaxPly, depth);
+        else if (w == "nodes")
+            number(1, kLongest, nodes);
+        else if (w == "mate")
+            number(1, kMaxPly, mate);
+        else if (w == "infinite")
+            infinite = true;
+        else if (w == "ponder")
+            ponder = true;
         else if (w == "searchmoves") {
             // Moves up to the next word that is no move; one that is not legal here is left out.
             MoveText text;
             for (; i + 1 < words.size() && parseMoveText(words[i + 1].c_str(), text); ++i)
-                if (const Move m = parseUserMove(gamePosition(), moveWord(words[i + 1]).c_str())) searchMoves.push_back(m);
+                if (const Move m = parseUserMove(gamePosition(), moveWord(words[i + 1]).c_str()))
+                    searchMoves.push_back(m);
         }
     }
 
@@ -321,9 +336,13 @@ void go(const char* line) {
     } else if (clock[gamePosition().side] >= 0) {
         const int side = gamePosition().side;
         budget = budgetForClock(clock[side], increment[side], movesToGo, engineOptions.moveOverheadMs);
+        limits.budgetFromClock = true;
     }
     if (!infinite && !ponder) limits.timeBudgetMs = budget;
     applyEngineOptions(limits);
+    // A mate search runs the classic search: its depth of 2N - 1 plies is that search's
+    // measure of a mate in N (the strong search may leave such a mate to later depths).
+    if (mate) limits.method = SearchMethod::Classic;
     applyRunBounds(limits);
 
     running = RunningGo{};
@@ -339,8 +358,8 @@ void go(const char* line) {
     Move best = result.bestMove;
     // A search that met a dead draw at the root still plays a legal move.
     if (best == 0)
-        best = firstLegalMove(gamePosition(), searchMoves.empty() ? nullptr : searchMoves.data(),
-                              int(searchMoves.size()));
+        best =
+            firstLegalMove(gamePosition(), searchMoves.empty() ? nullptr : searchMoves.data(), int(searchMoves.size()));
     sendBestMove(best, best ? expectedReply(result, best) : 0);
 }
 
@@ -377,16 +396,11 @@ constexpr During W = During::Wait, N = During::Now, M = During::MoveNow, Q = Dur
 // during a search.
 //   name          run                during go
 const UciCommand kCommands[] = {
-    {"uci", uciCommand, W},
-    {"isready", isreadyCommand, N},
-    {"setoption", setOption, W},
-    {"ucinewgame", ucinewgameCommand, W},
-    {"position", setPosition, W},
-    {"go", go, W},
-    {"stop", stopCommand, M},
-    {"ponderhit", ponderhitCommand, N},
-    {"quit", quitCommand, Q},
-    {"book", bookCommand, W},
+    {"uci", uciCommand, W},       {"isready", isreadyCommand, N},
+    {"setoption", setOption, W},  {"ucinewgame", ucinewgameCommand, W},
+    {"position", setPosition, W}, {"go", go, W},
+    {"stop", stopCommand, M},     {"ponderhit", ponderhitCommand, N},
+    {"quit", quitCommand, Q},     {"book", bookCommand, W},
 };
 
 const UciCommand* commandOf(const std::string& line) {
@@ -409,6 +423,8 @@ void handleCommand(const char* line) {
 void enterUciMode(bool answerUci) {
     inputMode = InputMode::Uci;
     setSearchListener(listenUci);
+    // UCI plays with the strong search unless the GUI chooses the classic one.
+    setSearchMethod(SearchMethod::Strong);
     waitingLines.clear();
     waitingBytes = 0;
     inputEndQueued = false;

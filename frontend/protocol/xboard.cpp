@@ -7,17 +7,17 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/output/booklist.h"
 #include "core/movetext.h"
 #include "core/position.h"
+#include "frontend/engine/options.h"
+#include "frontend/engine/tablesize.h"
 #include "frontend/game/game.h"
+#include "frontend/game/timecontrol.h"
+#include "frontend/output/booklist.h"
+#include "frontend/output/movetext.h"
 #include "frontend/protocol/listen.h"
 #include "frontend/protocol/mode.h"
 #include "frontend/protocol/sharedwords.h"
-#include "frontend/engine/options.h"
-#include "frontend/output/movetext.h"
-#include "frontend/engine/tablesize.h"
-#include "frontend/game/timecontrol.h"
 #include "frontend/version.h"
 
 namespace {
@@ -114,14 +114,21 @@ bool protover(const CommandArgs& a) {
                 case OptionKind::String: std::printf(" option=\"%s -string %s\"", row.name, shown.c_str()); break;
                 case OptionKind::File: std::printf(" option=\"%s -file %s\"", row.name, shown.c_str()); break;
                 case OptionKind::Button: std::printf(" option=\"%s -button\"", row.name); break;
+                case OptionKind::Combo:
+                    // The choices apart by " /// ", the current one marked with a star.
+                    std::printf(" option=\"%s -combo", row.name);
+                    for (const char* const* c = row.choices; *c; ++c)
+                        std::printf("%s%s%s", c == row.choices ? " " : " /// ", shown == *c ? "*" : "", *c);
+                    std::fputs("\"", stdout);
+                    break;
             }
         }
         std::fputs("\n", stdout);
-        std::printf("feature time=1 colors=0 analyze=1 variants=\"normal\" san=0 setboard=1 "
-                    "myname=\"%s v%s\" reuse=0 done=1 \n",
-                    kEngineName, kEngineVersion);
-    }
-    else
+        std::printf(
+            "feature time=1 colors=0 analyze=1 variants=\"normal\" san=0 setboard=1 "
+            "myname=\"%s v%s\" reuse=0 done=1 \n",
+            kEngineName, kEngineVersion);
+    } else
         std::printf("Error (unsupported protocol version %d): protover\n", n);
     return false;
 }
@@ -204,8 +211,8 @@ bool undo(const CommandArgs&) {
     return false;
 }
 
-constexpr During W = During::Wait, N = During::Now, I = During::Ignore, M = During::MoveNow,
-                 A = During::Abort, Q = During::Quit;
+constexpr During W = During::Wait, N = During::Now, I = During::Ignore, M = During::MoveNow, A = During::Abort,
+                 Q = During::Quit;
 
 // While the engine thinks on its own move, "?" makes it move, "quit" ends the
 // program, the words that leave the game (force, new, result, setboard) end

@@ -1,0 +1,103 @@
+#include "search/strong/ordering.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/attacks.h"
+#include "search/strong/see.h"
+
+namespace {
+constexpr int kEscapeBonus = 1 << 20;  // above every history score, below the killers
+
+// Whether a piece of the side to move on sq is attacked by a cheaper enemy piece.
+bool threatenedByCheaper(const Position& pos, int sq, int piece) {
+    if (piece == Pawn || piece == King) return false;
+    const int enemy = pos.side ^ 1;
+    if (pawnGuard[sq][enemy] & pos.pieces[Pawn][enemy]) return true;
+    if (piece <= Bishop) return false;
+    const Bitboard occ = occupancy(pos);
+    Bitboard cheaper =
+        (knightAttacks[sq] & pos.pieces[Knight][enemy]) | (bishopTargets(sq, occ) & pos.pieces[Bishop][enemy]);
+    if (piece == Queen) cheaper |= rookTargets(sq, occ) & pos.pieces[Rook][enemy];
+    return cheaper != 0;
+}
+
+int captureIndex(const Position& pos, Move m) { return pieceSquareOf(pos.side, movePiece(m), moveTo(m)); }
+
+void addQuietHistory(StrongState& st, const Position& pos, int ply, Move m, int bonus) {
+    addHistory(st.butterfly[pos.side][moveFrom(m)][moveTo(m)], bonus);
+    const int here = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
+    for (int back = 1; back <= 2; ++back) {
+        if (ply - back < 0) break;
+        const int earlier = st.pieceSquare[ply - back];
+        if (earlier == kNoPieceSquare) continue;
+        addHistory(st.continuation[back - 1][earlier][here], bonus);
+    }
+}
+}  // namespace
+
+int quietHistory(const StrongState& st, const Position& pos, Move m, int ply) {
+    int score = st.butterfly[pos.side][moveFrom(m)][moveTo(m)];
+    const int here = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
+    for (int back = 1; back <= 2; ++back) {
+        if (ply - back < 0) break;
+        const int earlier = st.pieceSquare[ply - back];
+        if (earlier != kNoPieceSquare) score += st.continuation[back - 1][earlier][here];
+    }
+    return score;
+}
+
+void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, Move tableMove) {
+    const Move killer0 = st.killers[ply][0], killer1 = st.killers[ply][1];
+    for (int i = stack.plyStart[ply]; i < stack.plyStart[ply + 1]; ++i) {
+        const Move m = stack.moves[i].move;
+        const int captured = moveCaptured(m), promotion = movePromotion(m);
+        int score;
+        if (m == tableMove) {
+            score = kTableMoveScore;
+        } else if (promotion && promotion != Queen) {
+            score = kUnderPromotionScore + promotion;
+        } else if (captured || promotion) {
+            const int order = 8 * pieceValue[captured] + st.captures[captureIndex(pos, m)][captured] / 16;
+            score = (staticExchange(pos, m) >= 0 ? kGoodCaptureScore : kBadCaptureScore) + order;
+        } else if (m == killer0) {
+            score = kKillerScore + 1;
+        } else if (m == killer1) {
+            score = kKillerScore;
+        } else {
+            score = quietHistory(st, pos, m, ply);
+            // A piece that a cheaper one attacks moves first to a square where it is safe.
+            if (threatenedByCheaper(pos, moveFrom(m), movePiece(m)) && staticExchange(pos, m) >= 0)
+                score += kEscapeBonus;
+        }
+        stack.moves[i].score = score;
+    }
+}
+
+void pickBest(MoveStack& stack, int k, int end) {
+    MoveEntry* moves = stack.moves;
+    int best = k;
+    for (int j = k + 1; j < end; ++j)
+        if (moves[j].score > moves[best].score) best = j;
+    std::swap(moves[k], moves[best]);
+}
+
+int historyBonus(int depth) { return std::min(2000, 160 * depth); }
+
+void rewardQuiet(StrongState& st, const Position& pos, int ply, Move best, const Move* tried, int triedCount,
+                 int bonus) {
+    Move* killers = st.killers[ply];
+    if (killers[0] != best) {
+        killers[1] = killers[0];
+        killers[0] = best;
+    }
+    addQuietHistory(st, pos, ply, best, bonus);
+    for (int i = 0; i < triedCount; ++i)
+        if (tried[i] != best) addQuietHistory(st, pos, ply, tried[i], -bonus);
+}
+
+void rewardCapture(StrongState& st, const Position& pos, Move best, const Move* tried, int triedCount, int bonus) {
+    addHistory(st.captures[captureIndex(pos, best)][moveCaptured(best)], bonus);
+    for (int i = 0; i < triedCount; ++i)
+        if (tried[i] != best) addHistory(st.captures[captureIndex(pos, tried[i])][moveCaptured(tried[i])], -bonus);
+}

@@ -1,0 +1,40 @@
+// The strong search's move ordering: the table's move first, then captures
+// and queen promotions that do not lose material (by the piece taken and the
+// capture history), the killers, the quiet moves by their histories, the
+// captures that lose material and last the under-promotions (a quiet
+// move that takes an attacked piece to safety comes before the other quiet moves); and the history
+// updates after a node.
+#ifndef TORVO_SEARCH_STRONG_ORDERING_H
+#define TORVO_SEARCH_STRONG_ORDERING_H
+
+#include "core/position.h"
+#include "movegen/movelist.h"
+#include "search/strong/state.h"
+
+constexpr int kTableMoveScore = 1 << 30;
+constexpr int kGoodCaptureScore = 1 << 26;
+constexpr int kKillerScore = 1 << 24;
+constexpr int kBadCaptureScore = -(1 << 26);
+constexpr int kUnderPromotionScore = -(1 << 28);
+
+// The history of a quiet move at ply: from-to plus the continuations.
+int quietHistory(const StrongState& st, const Position& pos, Move m, int ply);
+
+// Scores level ply of the stack (moves generated in pos); the table's move
+// (when one of them) comes first.
+void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, Move tableMove);
+
+// Swaps the highest-scored entry of [k, end) into k.
+void pickBest(MoveStack& stack, int k, int end);
+
+// The bonus of a move that reached beta at depth (the malus is its negative).
+int historyBonus(int depth);
+
+// After a quiet move reached beta at ply: it becomes the first killer and
+// gains the bonus, the quiet moves tried before it lose it.
+void rewardQuiet(StrongState& st, const Position& pos, int ply, Move best, const Move* tried, int triedCount,
+                 int bonus);
+// The capture history: the capture that reached beta gains, the others tried lose.
+void rewardCapture(StrongState& st, const Position& pos, Move best, const Move* tried, int triedCount, int bonus);
+
+#endif

@@ -1,0 +1,96 @@
+#include "search/strong/quiesce.h"
+
+#include "core/position.h"
+#include "eval/eval.h"
+#include "movegen/makemove.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+#include "search/state.h"
+#include "search/strong/ordering.h"
+#include "search/strong/see.h"
+#include "search/strong/state.h"
+#include "search/strong/tablescore.h"
+#include "search/tt.h"
+
+namespace {
+constexpr int kDeltaMargin = 200;  // a capture that leaves the score this far below alpha is skipped
+}
+
+int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
+    SearchState& s = wk.s;
+    StrongState& st = *wk.strong;
+    Board& board = wk.board;
+    const Position& pos = board.pos;
+    MoveStack& stack = wk.stack;
+    const int ply = s.ply;
+    s.pvLength[ply] = ply;
+    if ((s.nodes & 1023) == 0 && timeUp(wk)) return 0;
+    if (wk.limits.nodeLimit && s.nodes >= wk.limits.nodeLimit) {
+        s.stopSearch = 1;
+        return 0;
+    }
+    ++s.nodes;
+    if (ply > s.selDepth) s.selDepth = ply;
+    const bool inCheck = pos.inCheck != 0;
+    if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluate(pos, wk.eval, 0);
+    if (bareMaterial(pos)) return 0;
+    const bool pvNode = beta - alpha > 1;
+
+    HashEntry entry{};
+    const bool hit = wk.tt->find(pos.key, entry);
+    const Move tableMove = hit ? entry.move : 0;
+    if (hit && !pvNode) {
+        const int score = scoreFromTable(infoScore(entry.info), ply);
+        const int bound = infoBound(entry.info);
+        if (bound == ExactScore || (bound == LowerBound && score >= beta) || (bound == UpperBound && score <= alpha))
+            return score;
+    }
+
+    int best, standPat = 0;
+    if (inCheck) {
+        best = ply - kMateScore;
+        generateMovesAt(pos, stack, ply);
+    } else {
+        standPat = evaluate(pos, wk.eval, 0);
+        if (standPat >= beta) return standPat;
+        if (standPat > alpha) alpha = standPat;
+        best = standPat;
+        generateCapturesAt(pos, stack, ply);
+    }
+    st.killers[ply + 1][0] = st.killers[ply + 1][1] = 0;
+    scoreStrongMoves(pos, stack, ply, st, tableMove);
+    const int alphaAtEntry = alpha;
+    Move bestMove = 0;
+    int legal = 0;
+    const int end = stack.plyStart[ply + 1];
+    for (int k = stack.plyStart[ply]; k < end; ++k) {
+        pickBest(stack, k, end);
+        const Move m = stack.moves[k].move;
+        if (!inCheck) {
+            if (movePromotion(m) && movePromotion(m) != Queen) continue;
+            if (!movePromotion(m) && standPat + pieceValue[moveCaptured(m)] + kDeltaMargin <= alpha) continue;
+            if (staticExchange(pos, m) < 0) continue;
+        }
+        st.pieceSquare[ply] = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
+        if (!makeMove(board, m)) continue;
+        ++legal;
+        s.ply = ply + 1;
+        const int v = -strongQuiesce(wk, -beta, -alpha);
+        takeBack(board);
+        s.ply = ply;
+        if (s.stopSearch) return 0;
+        if (v > best) {
+            best = v;
+            if (v > alpha) {
+                bestMove = m;
+                if (pvNode) updatePv(s, ply, m);
+                if (v >= beta) break;
+                alpha = v;
+            }
+        }
+    }
+    if (inCheck && legal == 0) return ply - kMateScore;
+    const int bound = best >= beta ? LowerBound : best > alphaAtEntry ? ExactScore : UpperBound;
+    wk.tt->store(pos.key, s.hashAge, 0, scoreToTable(best, ply), bound, bestMove);
+    return best;
+}

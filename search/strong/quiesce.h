@@ -1,0 +1,11 @@
+// The strong search's quiescence: the table first, then standing pat on the
+// evaluation and searching the captures and promotions that do not lose
+// material by exchange; in check, every evasion (and a mate is found).
+#ifndef TORVO_SEARCH_STRONG_QUIESCE_H
+#define TORVO_SEARCH_STRONG_QUIESCE_H
+
+struct SearchWorker;
+
+int strongQuiesce(SearchWorker& wk, int alpha, int beta);
+
+#endif

@@ -1,0 +1,60 @@
+#include "search/strong/see.h"
+
+#include <algorithm>
+
+#include "core/attacks.h"
+#include "core/bits.h"
+
+namespace {
+constexpr int kKingExchangeValue = 20000;  // a king that takes into an attack is taken back
+
+int exchangeValue(int piece) { return piece == King ? kKingExchangeValue : pieceValue[piece]; }
+
+Bitboard attackersOf(const Position& pos, int sq, Bitboard occ) {
+    const Bitboard diagonal =
+        pos.pieces[Bishop][White] | pos.pieces[Bishop][Black] | pos.pieces[Queen][White] | pos.pieces[Queen][Black];
+    const Bitboard straight =
+        pos.pieces[Rook][White] | pos.pieces[Rook][Black] | pos.pieces[Queen][White] | pos.pieces[Queen][Black];
+    return (pawnGuard[sq][White] & pos.pieces[Pawn][White]) | (pawnGuard[sq][Black] & pos.pieces[Pawn][Black]) |
+           (knightAttacks[sq] & (pos.pieces[Knight][White] | pos.pieces[Knight][Black])) |
+           (kingAttacks[sq] & (pos.pieces[King][White] | pos.pieces[King][Black])) |
+           (bishopTargets(sq, occ) & diagonal) | (rookTargets(sq, occ) & straight);
+}
+}  // namespace
+
+int staticExchange(const Position& pos, Move m) {
+    const int from = moveFrom(m), to = moveTo(m);
+    const int captured = moveCaptured(m), promotion = movePromotion(m);
+    Bitboard occ = occupancy(pos) & ~squareBit[from];
+    if (captured == EnPassantPawn) occ &= ~squareBit[pos.side == White ? to - 8 : to + 8];
+    int gain[40];
+    gain[0] = pieceValue[captured];
+    int onSquare = promotion ? promotion : movePiece(m);
+    if (promotion) gain[0] += pieceValue[promotion] - pieceValue[Pawn];
+    Bitboard attackers = attackersOf(pos, to, occ);
+    int side = pos.side ^ 1;
+    int d = 0;
+    for (;;) {
+        attackers &= occ;
+        const Bitboard own = attackers & pos.pieces[0][side];
+        if (!own) break;
+        int piece = Pawn;
+        while (!(own & pos.pieces[piece][side])) ++piece;
+        ++d;
+        gain[d] = exchangeValue(onSquare) - gain[d - 1];
+        if (std::max(-gain[d - 1], gain[d]) < 0 || d == 38) break;
+        occ &= ~squareBit[lowestSquare(own & pos.pieces[piece][side])];
+        // Sliders behind the piece that went join in.
+        if (piece == Pawn || piece == Bishop || piece == Queen)
+            attackers |= bishopTargets(to, occ) & (pos.pieces[Bishop][White] | pos.pieces[Bishop][Black] |
+                                                   pos.pieces[Queen][White] | pos.pieces[Queen][Black]);
+        if (piece == Rook || piece == Queen)
+            attackers |= rookTargets(to, occ) & (pos.pieces[Rook][White] | pos.pieces[Rook][Black] |
+                                                 pos.pieces[Queen][White] | pos.pieces[Queen][Black]);
+        onSquare = piece;
+        side ^= 1;
+    }
+    // Every gain[d] is a capture that can be made: either side may stop before it.
+    for (; d > 0; --d) gain[d - 1] = -std::max(-gain[d - 1], gain[d]);
+    return gain[0];
+}

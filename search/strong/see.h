@@ -1,0 +1,12 @@
+// Static exchange evaluation: what a capture (or a quiet move) wins or loses
+// when both sides go on taking on its target square, each with its cheapest
+// attacker, and either may stop when going on loses.
+#ifndef TORVO_SEARCH_STRONG_SEE_H
+#define TORVO_SEARCH_STRONG_SEE_H
+
+#include "core/position.h"
+
+// The material balance of m for the side to move in pos, in centipawns.
+int staticExchange(const Position& pos, Move m);
+
+#endif

@@ -1,0 +1,287 @@
+// The strong search: the mates and draws the classic search finds, its limits
+// and stops, several lines and threads, a limited strength, its aspiration
+// windows and its static exchange evaluation.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "core/fen.h"
+#include "core/platform.h"
+#include "core/position.h"
+#include "frontend/engine/enginesearch.h"
+#include "movegen/legal.h"
+#include "search/search.h"
+#include "search/strong/see.h"
+#include "search/strong/strong.h"
+#include "search/tt.h"
+#include "tests/fixtures.h"
+
+namespace {
+
+class StrongSearch : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { initEngineTables(); }
+
+    void SetUp() override {
+        limits = SearchLimits{};
+        limits.method = SearchMethod::Strong;
+        limits.timeBudgetMs = 3600000;
+        resizeEngineTable(1u << 16);
+        engineSearch().setReporter(nullptr);
+        engineSearch().setInputHook(nullptr);
+    }
+
+    static void load(const char* fen) {
+        ASSERT_TRUE(setPosition(fen));
+        resizeEngineTable(1u << 16);
+    }
+
+    SearchResult think() { return engineSearch().think(testBoard, limits); }
+
+    SearchLimits limits;
+};
+
+// Every mate the classic search finds at a depth, the strong one finds within
+// two plies more (its pruning may leave a mate to the next depths), no longer;
+// the move played mates at once when the mate is in one.
+TEST_F(StrongSearch, FindsTheMatesTheClassicSearchFinds) {
+    struct Case {
+        const char* fen;
+        int depth;
+    } cases[] = {
+        {"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", 4},
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 4},
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 4},
+        {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 5},
+        {"6k1/5ppp/8/8/8/8/r4PPP/1R4K1 w - - 0 1", 5},
+        {"8/8/8/8/8/5k2/6q1/7K w - - 0 1", 3},
+        {"7k/8/5K2/8/8/8/8/6R1 w - - 0 1", 3},  // a quiet king move, then the rook mates
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", 3},   // one move, then mated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        int scores[2];
+        for (SearchMethod method : {SearchMethod::Classic, SearchMethod::Strong}) {
+            load(c.fen);
+            limits.method = method;
+            limits.maxDepth = method == SearchMethod::Strong ? c.depth + 2 : c.depth;
+            const SearchResult r = think();
+            scores[method == SearchMethod::Strong] = r.score;
+            if (r.score == kMateScore - 1) {
+                ASSERT_TRUE(play(r.bestMove));
+                EXPECT_TRUE(pos.inCheck);
+                EXPECT_EQ(countLegalMoves(pos), 0);
+            }
+        }
+        // The case is one where the classic search finds a mate (for either side).
+        ASSERT_TRUE(scores[0] > kMateBound || scores[0] < -kMateBound) << scores[0];
+        if (scores[0] > 0)
+            EXPECT_GE(scores[1], scores[0]);
+        else
+            EXPECT_EQ(scores[1], scores[0]);
+    }
+}
+
+TEST_F(StrongSearch, RootsWithoutMovesAndDraws) {
+    struct Case {
+        const char* fen;
+        int score;
+        bool hasMove;
+    } cases[] = {
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, false},            // stalemate
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", -kMateScore, false},  // checkmated
+        {"8/8/8/4k3/8/8/3BK3/8 w - - 0 1", 0, true},             // a bare bishop
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        load(c.fen);
+        limits.maxDepth = 5;
+        const SearchResult r = think();
+        EXPECT_EQ(r.score, c.score);
+        EXPECT_EQ(r.bestMove != 0, c.hasMove);
+    }
+}
+
+// Black, a queen down, can repeat a position below the root: a draw, better than anything else.
+TEST_F(StrongSearch, RepetitionBelowTheRootIsADraw) {
+    load("4k3/8/2n5/8/8/8/8/4K2Q b - - 0 1");
+    for (const char* m : {"c6b8", "e1e2", "b8c6", "e2e1"}) ASSERT_TRUE(play(legalMove(m)));
+    limits.maxDepth = 3;
+    const SearchResult r = think();
+    EXPECT_EQ(r.score, 0);
+    EXPECT_EQ(r.bestMove, legalMove("c6b8"));
+}
+
+TEST_F(StrongSearch, FixedDepthIsRepeatableAndLeavesThePosition) {
+    std::uint64_t nodes[2];
+    Move moves[2];
+    for (int run = 0; run < 2; ++run) {
+        load(builtinPositions[3]);
+        const Position before = pos;
+        limits.maxDepth = 9;
+        const SearchResult r = think();
+        nodes[run] = r.nodes;
+        moves[run] = r.bestMove;
+        EXPECT_EQ(std::memcmp(&before, &pos, sizeof pos), 0);
+        EXPECT_TRUE(isLegalHere(pos, r.bestMove));
+        EXPECT_EQ(r.depth, 9);
+    }
+    EXPECT_EQ(nodes[0], nodes[1]);
+    EXPECT_EQ(moves[0], moves[1]);
+}
+
+TEST_F(StrongSearch, NodeLimitAndTimeBudgetEndTheSearch) {
+    load(builtinPositions[1]);
+    limits.nodeLimit = 5000;
+    SearchResult r = think();
+    EXPECT_GE(r.nodes, 5000u);
+    EXPECT_LT(r.nodes, 5000u + 1024u);
+    EXPECT_NE(r.bestMove, 0u);
+    // A budget is a hard limit: the search ends within it (with a wide margin for a
+    // loaded machine), and a tiny one still completes the first iteration.
+    for (std::int64_t budget : {std::int64_t(1), std::int64_t(300)}) {
+        load(builtinPositions[1]);
+        limits = SearchLimits{};
+        limits.method = SearchMethod::Strong;
+        limits.timeBudgetMs = budget;
+        const std::int64_t start = clockMs();
+        r = think();
+        EXPECT_LT(clockMs() - start, budget + 1000) << budget;
+        EXPECT_GE(r.depth, 1);
+        EXPECT_TRUE(isLegalHere(pos, r.bestMove));
+    }
+}
+
+// The strong search's windows start narrow around the score (after the first
+// depths), and each failure moves the failing side out by the window's width
+// and brings the other to the middle, until a side opens fully.
+TEST_F(StrongSearch, AspirationWindowsWiden) {
+    AspirationWindow w = strongWindowAround(35, 2);
+    EXPECT_LT(w.alpha, -kMateScore);
+    EXPECT_GT(w.beta, kMateScore);
+    w = strongWindowAround(35, 8);
+    EXPECT_LT(w.alpha, 35);
+    EXPECT_GT(w.beta, 35);
+    int width = w.beta - w.alpha;
+    for (int i = 0; i < 3; ++i) {
+        const int oldAlpha = w.alpha, oldBeta = w.beta;
+        strongWidenAfterFailLow(w);
+        EXPECT_EQ(w.beta, (oldAlpha + oldBeta) / 2);
+        EXPECT_EQ(w.alpha, oldAlpha - width);
+        EXPECT_GT(w.beta - w.alpha, width);
+        width = w.beta - w.alpha;
+    }
+    for (int i = 0; i < 20 && w.beta <= kMateScore; ++i) strongWidenAfterFailHigh(w);
+    EXPECT_GT(w.beta, kMateScore);
+    // A mate score opens the window fully.
+    w = strongWindowAround(kMateScore - 5, 10);
+    EXPECT_LT(w.alpha, -kMateScore);
+}
+
+// Exchanges worked out by hand: the side to move's balance after both sides take on.
+TEST_F(StrongSearch, StaticExchange) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int balance;
+    } cases[] = {
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 100},           // a free pawn
+        {"4k3/2p5/3p4/8/8/8/3R4/4K3 w - - 0 1", "d2d6", 100 - 600},   // a rook for a defended pawn
+        {"4k3/8/1n6/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0},           // pawn for pawn: the knight takes back
+        {"3rk3/8/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2d5", 100},         // two rooks against one: the pawn is won
+        {"4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1", "d1d5", 1200},           // a free queen
+        {"4k3/8/8/3b4/4P3/8/8/4K3 w - - 0 1", "e4d5", 400},           // a free bishop
+        {"4k3/8/2b5/3n4/8/8/3Q4/4K3 w - - 0 1", "d2d5", 400 - 1200},  // the queen for a defended knight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        ASSERT_TRUE(setPosition(c.fen));
+        const Move m = legalMove(c.move);
+        ASSERT_NE(m, 0u);
+        EXPECT_EQ(staticExchange(pos, m), c.balance);
+    }
+}
+
+// Several lines, several threads and a limited strength, with the strong search.
+class StrongSearchFeatures : public StrongSearch {
+  protected:
+    struct Recorder : SearchReporter {
+        std::vector<IterationReport> reports;
+        std::vector<Move> firsts;
+        void iteration(const IterationReport& r) override {
+            reports.push_back(r);
+            firsts.push_back(r.pvLength ? r.pv[0] : 0);
+        }
+    };
+};
+
+TEST_F(StrongSearchFeatures, SeveralLinesBestFirst) {
+    Recorder recorder;
+    engineSearch().setReporter(&recorder);
+    load("4k3/8/8/8/8/8/7q/4K2R w K - 0 1");
+    limits.multiPv = 4;
+    limits.maxDepth = 6;
+    const SearchResult r = think();
+    engineSearch().setReporter(nullptr);
+    ASSERT_FALSE(recorder.reports.empty());
+    const int lastDepth = recorder.reports.back().depth;
+    std::vector<std::size_t> last;
+    for (std::size_t i = 0; i < recorder.reports.size(); ++i)
+        if (recorder.reports[i].depth == lastDepth) last.push_back(i);
+    ASSERT_EQ(last.size(), 4u);
+    for (std::size_t i = 0; i < last.size(); ++i) {
+        EXPECT_EQ(recorder.reports[last[i]].line, int(i) + 1);
+        if (i > 0) {
+            EXPECT_LE(recorder.reports[last[i]].score, recorder.reports[last[i - 1]].score);
+        }
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(recorder.firsts[last[i]], recorder.firsts[last[j]]);
+    }
+    EXPECT_EQ(recorder.firsts[last[0]], legalMove("h1h2"));  // the rook takes the queen
+    EXPECT_EQ(r.bestMove, legalMove("h1h2"));
+}
+
+TEST_F(StrongSearchFeatures, TwoThreadsPlayLegalMoves) {
+    limits.threads = 2;
+    int searches = 0;
+    for (int round = 0; round < 4; ++round)
+        for (int n = 0; n < kBuiltinPositionCount; ++n) {
+            ASSERT_TRUE(setBuiltinPosition(n));
+            for (int k = 0; k < round; ++k) {
+                const Move m = firstLegalMove(pos);
+                if (!m || !play(m)) break;
+            }
+            const Position before = pos;
+            limits.nodeLimit = 3000 + 1500 * ((n + round) % 8);
+            const SearchResult r = think();
+            ++searches;
+            EXPECT_EQ(std::memcmp(&before, &pos, sizeof pos), 0);
+            if (countLegalMoves(pos) == 0) {
+                EXPECT_EQ(r.bestMove, 0u);
+                continue;
+            }
+            ASSERT_NE(r.bestMove, 0u) << n << " " << round;
+            EXPECT_TRUE(isLegalHere(pos, r.bestMove)) << n << " " << round;
+        }
+    EXPECT_GE(searches, 100);
+}
+
+TEST_F(StrongSearchFeatures, LimitedStrengthVariesButNeverGivesAPieceAway) {
+    limits.timeBudgetMs = kNoTimeLimit;  // a limited strength spends a share of a budget
+    limits.elo = kMinElo;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(setPosition("rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1"));
+        EXPECT_EQ(think().bestMove, legalMove("f3h4"));
+    }
+    std::set<Move> moves;
+    limits.maxDepth = 4;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(setBuiltinPosition(0));
+        moves.insert(think().bestMove);
+    }
+    EXPECT_GE(moves.size(), 3u);
+}
+
+}  // namespace
