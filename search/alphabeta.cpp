@@ -22,18 +22,6 @@ constexpr int kIidDepth = 6;
 
 inline int totalMaterial(const Position& pos) { return pos.material[White] + pos.material[Black]; }
 
-// Whether the root searches this move: one the limits allow (all moves when
-// they name none) and not one the lines before this one have taken.
-bool rootMoveAllowed(const SearchWorker& wk, Move m) {
-    for (int i = 0; i < wk.excludedCount; ++i)
-        if (wk.excluded[i] == m) return false;
-    const SearchLimits& limits = wk.limits;
-    if (!limits.rootMoves) return true;
-    for (int i = 0; i < limits.rootMoveCount; ++i)
-        if (limits.rootMoves[i] == m) return true;
-    return false;
-}
-
 // A table cutoff ends the node; an exact entry lengthens the principal
 // variation of the node from the stored moves first.
 int tableCutoff(SearchWorker& wk, const ProbeOutcome& probe) {

@@ -101,7 +101,20 @@ int alphaBeta(SearchWorker& w, int alpha, int beta, int depth, bool allowNull);
 int quiesce(SearchWorker& w, int alpha, int beta);
 bool timeUp(SearchWorker& w);
 
-// Shared by alpha-beta and quiescence: the periodic check, once every 1024
+// Whether the root searches this move: one the limits allow (all moves when
+// they name none) and not one the lines before this one have taken (both
+// searches ask it).
+inline bool rootMoveAllowed(const SearchWorker& wk, Move m) {
+    for (int i = 0; i < wk.excludedCount; ++i)
+        if (wk.excluded[i] == m) return false;
+    const SearchLimits& limits = wk.limits;
+    if (!limits.rootMoves) return true;
+    for (int i = 0; i < limits.rootMoveCount; ++i)
+        if (limits.rootMoves[i] == m) return true;
+    return false;
+}
+
+// Shared by alpha-beta and quiescence, in both searches: the periodic check, once every 1024
 // nodes (true when the search must end) ...
 inline bool periodicCheckStops(SearchWorker& wk) { return (wk.s.nodes & 1023) == 0 && timeUp(wk); }
 // ... and the node limit of a "go nodes" search (true, and the search stops,

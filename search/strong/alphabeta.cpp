@@ -66,16 +66,6 @@ bool givesDirectCheck(const Position& pos, Move m) {
     }
 }
 
-bool rootMoveAllowed(const SearchWorker& wk, Move m) {
-    for (int i = 0; i < wk.excludedCount; ++i)
-        if (wk.excluded[i] == m) return false;
-    const SearchLimits& limits = wk.limits;
-    if (!limits.rootMoves) return true;
-    for (int i = 0; i < limits.rootMoveCount; ++i)
-        if (limits.rootMoves[i] == m) return true;
-    return false;
-}
-
 int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode);
 
 // The node's search of its moves; the frame (draws, table, pruning before the
@@ -92,18 +82,14 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
     if (depth <= 0) return strongQuiesce(wk, alpha, beta);
     s.pvLength[ply] = ply;
-    if ((s.nodes & 1023) == 0 && timeUp(wk)) return 0;
-    if (wk.limits.nodeLimit && s.nodes >= wk.limits.nodeLimit) {
-        s.stopSearch = 1;
-        return 0;
-    }
+    if (periodicCheckStops(wk) || nodeLimitReached(wk)) return 0;
     ++s.nodes;
     if (ply > s.selDepth) s.selDepth = ply;
     const bool inCheck = pos.inCheck != 0;
 
     if (!root) {
         if (repetitions(board, 1) || bareMaterial(pos) || (pos.fifty >= 100 && !inCheck)) return 0;
-        if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluate(pos, wk.eval, 0);
+        if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluate(pos, wk.eval, false);
         // Mate-distance pruning: no line from here beats a mate found nearer the root.
         alpha = std::max(alpha, ply - kMateScore);
         beta = std::min(beta, kMateScore - ply - 1);
@@ -126,7 +112,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
     int staticEval = kNoEval, eval = kNoEval;
     if (!inCheck) {
-        staticEval = excluded ? st.staticEval[ply] : evaluate(pos, wk.eval, 0);
+        staticEval = excluded ? st.staticEval[ply] : evaluate(pos, wk.eval, false);
         eval = staticEval;
         // The table's bound, when it says more, stands for the evaluation.
         if (hit && ((tableBound == LowerBound && tableScore > eval) ||

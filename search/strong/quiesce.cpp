@@ -24,15 +24,11 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
     MoveStack& stack = wk.stack;
     const int ply = s.ply;
     s.pvLength[ply] = ply;
-    if ((s.nodes & 1023) == 0 && timeUp(wk)) return 0;
-    if (wk.limits.nodeLimit && s.nodes >= wk.limits.nodeLimit) {
-        s.stopSearch = 1;
-        return 0;
-    }
+    if (periodicCheckStops(wk) || nodeLimitReached(wk)) return 0;
     ++s.nodes;
     if (ply > s.selDepth) s.selDepth = ply;
     const bool inCheck = pos.inCheck != 0;
-    if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluate(pos, wk.eval, 0);
+    if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluate(pos, wk.eval, false);
     if (bareMaterial(pos)) return 0;
     const bool pvNode = beta - alpha > 1;
 
@@ -51,7 +47,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
         best = ply - kMateScore;
         generateMovesAt(pos, stack, ply);
     } else {
-        standPat = evaluate(pos, wk.eval, 0);
+        standPat = evaluate(pos, wk.eval, false);
         if (standPat >= beta) return standPat;
         if (standPat > alpha) alpha = standPat;
         best = standPat;
