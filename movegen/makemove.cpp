@@ -1,5 +1,7 @@
 #include "movegen/makemove.h"
 
+#include <cassert>
+
 #include "core/attacks.h"
 #include "core/castling.h"
 #include "core/keys.h"
@@ -18,6 +20,11 @@ bool makeMove(Board& b, Move m) {
     const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
     const int captured = moveCaptured(m), promotion = movePromotion(m);
     const Bitboard occBefore = p.pieces[0][White] | p.pieces[0][Black];
+    // Builds with assertions (the checking builds) stop at a move made on a
+    // board it was not generated for.
+    assert(
+        (p.pieces[piece][s] & squareBit[from]) &&
+        (captured == EnPassantPawn ? to == p.epSquare : captured == 0 || (p.pieces[captured][e] & squareBit[to]) != 0));
 
     *b.undo = p;
 

@@ -423,11 +423,8 @@ void handleCommand(const char* line) {
 void enterUciMode(bool answerUci) {
     inputMode = InputMode::Uci;
     setSearchListener(listenUci);
-    // UCI starts with the classic search: the strong one has shown an en
-    // passant capture made where no en passant square was (an out-of-bounds
-    // read under the sanitizers) in some long searches, so it is chosen only
-    // by the GUI (setoption name Search value strong) until that is mended.
-    setSearchMethod(SearchMethod::Classic);
+    // UCI plays with the strong search unless the GUI chooses the classic one.
+    setSearchMethod(SearchMethod::Strong);
     waitingLines.clear();
     waitingBytes = 0;
     inputEndQueued = false;

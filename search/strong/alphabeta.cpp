@@ -81,6 +81,9 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
     const bool pvNode = beta - alpha > 1;
 
     if (depth <= 0) return strongQuiesce(wk, alpha, beta);
+    // No moves at this ply yet: the null move searches the next ply before
+    // this one generates, and its list must start where this one would.
+    stack.plyStart[ply + 1] = stack.plyStart[ply];
     s.pvLength[ply] = ply;
     if (periodicCheckStops(wk) || nodeLimitReached(wk)) return 0;
     ++s.nodes;
