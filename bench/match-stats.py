@@ -96,7 +96,7 @@ def read_pairing(directory):
 
 
 def player_key(setting):
-    """The key of a Torvo setting as a player: 'torvo-1600', 'torvo-full'."""
+    """The key of a Torvo setting as a player: 'torvo-1600', 'torvo-full', 'torvo-strong-full'."""
     return "torvo-" + setting
 
 
@@ -161,8 +161,16 @@ def invert(matrix):
                                        for j in range(n)])]
 
 
+def is_setting(name):
+    """Whether name is a Torvo setting: full, a rating, either with the prefix strong-."""
+    level = name[len("strong-"):] if name.startswith("strong-") else name
+    return level == "full" or level.isdigit()
+
+
 def setting_order(setting):
-    return (1, 0) if setting == "full" else (0, int(setting))
+    strong = setting.startswith("strong-")
+    level = setting[len("strong-"):] if strong else setting
+    return (strong, 1, 0) if level == "full" else (strong, 0, int(level))
 
 
 def table(args):
@@ -181,7 +189,7 @@ def table(args):
         raise SystemExit("match-stats.py: no finished games found")
     # Merge pairings of the same two players; opponents that are Torvo settings are players too.
     def key_of_opponent(opponent):
-        return player_key(opponent) if opponent == "full" or opponent.isdigit() else opponent
+        return player_key(opponent) if is_setting(opponent) else opponent
     merged = {}
     for setting, opponent, results in rows:
         pair = (player_key(setting), key_of_opponent(opponent))

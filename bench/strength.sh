@@ -9,9 +9,10 @@
 #   --inc SECONDS     increment per move (default 0.05)
 #   --games N         games per pairing, colours alternating, each opening line twice (default 10)
 #   --pairings LIST   the pairings, "SETTING:OPPONENT ..." (default: the list below). SETTING is
-#                     a rating from 800 to 2400 or "full" (no strength limit); OPPONENT is
-#                     fairymax, hoichess, sjeng, phalanx, glaurung, full (Torvo at full
-#                     strength) or a rating (Torvo at that setting)
+#                     a rating from 800 to 2400 or "full" (no strength limit), with the prefix
+#                     "strong-" for the strong search (e.g. strong-full, strong-1600); OPPONENT
+#                     is fairymax, hoichess, sjeng, phalanx, glaurung, full (Torvo at full
+#                     strength) or a setting (Torvo at that setting, e.g. 2000, strong-full)
 #   --settings LIST   only the default pairings of these settings ("800 1000 ...")
 #   --jobs J          matches played at once (default 2; each match has one engine thinking
 #                     at a time, pondering off, so two matches keep two cores busy)
@@ -86,13 +87,26 @@ if [ -z "$outdir" ]; then
 fi
 mkdir -p "$outdir" && outdir="$(cd "$outdir" && pwd)" || exit 2
 
-valid_setting() { [ "$1" = full ] || { [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -ge 800 ] && [ "$1" -le 2400 ]; }; }
+valid_setting() {
+    local level="${1#strong-}"
+    [ "$level" = full ] || { [[ "$level" =~ ^[0-9]+$ ]] && [ "$level" -ge 800 ] && [ "$level" -le 2400 ]; }
+}
+
+# torvo_options SETTING: the xboard options of a Torvo setting ("strong-" chooses the strong search).
+torvo_options() {
+    local level="${1#strong-}" options=()
+    [ "$level" != "$1" ] && options+=("Search=strong")
+    [ "$level" != full ] && options+=("UCI_LimitStrength=1" "UCI_Elo=$level")
+    (IFS=,; echo "${options[*]}")
+}
 
 # play SETTING OPPONENT: one pairing into $outdir/SETTING-vs-OPPONENT.
 play() {
     local setting="$1" opponent="$2" dir="$outdir/$1-vs-$2" args=()
     local name="Torvo-$setting"
-    [ "$setting" != full ] && args+=(--first-options "UCI_LimitStrength=1,UCI_Elo=$setting")
+    local first_options
+    first_options="$(torvo_options "$setting")"
+    [ -n "$first_options" ] && args+=(--first-options "$first_options")
     case "$opponent" in
         fairymax) args+=(--opponent-name Fairy-Max fairymax) ;;
         hoichess) args+=(--opponent-name HoiChess "$outdir/hoichess.sh") ;;
@@ -101,7 +115,7 @@ play() {
         glaurung) args+=(--opponent-name Glaurung "$outdir/glaurung.sh") ;;
         full) args+=(--opponent-name Torvo-full "$engine xboard") ;;
         *) args+=(--opponent-name "Torvo-$opponent"
-                  --second-options "UCI_LimitStrength=1,UCI_Elo=$opponent" "$engine xboard") ;;
+                  --second-options "$(torvo_options "$opponent")" "$engine xboard") ;;
     esac
     mkdir -p "$dir"
     printf 'setting=%s\nopponent=%s\nfirst=%s\ntc=%s+%s\n' "$setting" "$opponent" "$name" "$tc" "$inc" \
