@@ -43,6 +43,8 @@ SearchLimits searchLimitsFor(SearchKind kind) {
                                                          : budgetMs(timeControl.timeBudget);
     limits.maxDepth = timeControl.maxDepth;
     limits.kind = kind;
+    // Under a clock (not a fixed time per move) the strong search may end its move early.
+    limits.budgetFromClock = kind == SearchKind::Move && timeControl.kind != TimeControlKind::FixedBudget;
     limits.ponderMove = kind == SearchKind::Ponder ? game.ponderMove : 0;
     applyEngineOptions(limits);
     applyRunBounds(limits);
