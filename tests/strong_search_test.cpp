@@ -188,13 +188,18 @@ TEST_F(StrongSearch, StaticExchange) {
         const char* move;
         int balance;
     } cases[] = {
-        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 100},           // a free pawn
-        {"4k3/2p5/3p4/8/8/8/3R4/4K3 w - - 0 1", "d2d6", 100 - 600},   // a rook for a defended pawn
-        {"4k3/8/1n6/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0},           // pawn for pawn: the knight takes back
-        {"3rk3/8/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2d5", 100},         // two rooks against one: the pawn is won
-        {"4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1", "d1d5", 1200},           // a free queen
-        {"4k3/8/8/3b4/4P3/8/8/4K3 w - - 0 1", "e4d5", 400},           // a free bishop
-        {"4k3/8/2b5/3n4/8/8/3Q4/4K3 w - - 0 1", "d2d5", 400 - 1200},  // the queen for a defended knight
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 100},               // a free pawn
+        {"4k3/2p5/3p4/8/8/8/3R4/4K3 w - - 0 1", "d2d6", 100 - 600},       // a rook for a defended pawn
+        {"4k3/8/1n6/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0},               // pawn for pawn: the knight takes back
+        {"3rk3/8/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2d5", 100},             // two rooks against one: the pawn is won
+        {"4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1", "d1d5", 1200},               // a free queen
+        {"4k3/8/8/3b4/4P3/8/8/4K3 w - - 0 1", "e4d5", 400},               // a free bishop
+        {"4k3/8/2b5/3n4/8/8/3Q4/4K3 w - - 0 1", "d2d5", 400 - 1200},      // the queen for a defended knight
+        {"4k3/8/4p3/3q4/8/8/8/3RK3 w - - 0 1", "d1d5", 1200 - 600},       // a rook for a defended queen
+        {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", "e4d5", 400 - 100},       // a pawn for a defended knight
+        {"4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", 100 - 400},       // a knight for a defended pawn
+        {"4k3/8/8/3n4/4K3/8/8/8 w - - 0 1", "e4d5", 400},                 // the king takes a free knight
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", 600 + 1200 - 100},  // a promotion taking a rook
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -202,6 +207,7 @@ TEST_F(StrongSearch, StaticExchange) {
         const Move m = legalMove(c.move);
         ASSERT_NE(m, 0u);
         EXPECT_EQ(staticExchange(pos, m), c.balance);
+        EXPECT_EQ(exchangeHolds(pos, m), c.balance >= 0);
     }
 }
 

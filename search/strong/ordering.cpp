@@ -59,7 +59,7 @@ void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const Stro
             score = kUnderPromotionScore + promotion;
         } else if (captured || promotion) {
             const int order = 8 * pieceValue[captured] + st.captures[captureIndex(pos, m)][captured] / 16;
-            score = (staticExchange(pos, m) >= 0 ? kGoodCaptureScore : kBadCaptureScore) + order;
+            score = (exchangeHolds(pos, m) ? kGoodCaptureScore : kBadCaptureScore) + order;
         } else if (m == killer0) {
             score = kKillerScore + 1;
         } else if (m == killer1) {
@@ -67,8 +67,7 @@ void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const Stro
         } else {
             score = quietHistory(st, pos, m, ply);
             // A piece that a cheaper one attacks moves first to a square where it is safe.
-            if (threatenedByCheaper(pos, moveFrom(m), movePiece(m)) && staticExchange(pos, m) >= 0)
-                score += kEscapeBonus;
+            if (threatenedByCheaper(pos, moveFrom(m), movePiece(m)) && exchangeHolds(pos, m)) score += kEscapeBonus;
         }
         stack.moves[i].score = score;
     }

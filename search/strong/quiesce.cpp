@@ -66,8 +66,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
             if (movePromotion(m) && movePromotion(m) != Queen) continue;
             if (!movePromotion(m) && standPat + pieceValue[moveCaptured(m)] + kDeltaMargin <= alpha) continue;
             // The ordering has weighed every capture's exchange but the table move's.
-            const bool losing =
-                m == tableMove ? staticExchange(pos, m) < 0 : stack.moves[k].score < kGoodCaptureScore / 2;
+            const bool losing = m == tableMove ? !exchangeHolds(pos, m) : stack.moves[k].score < kGoodCaptureScore / 2;
             if (losing) continue;
         }
         st.pieceSquare[ply] = pieceSquareOf(pos.side, movePiece(m), moveTo(m));

@@ -58,3 +58,9 @@ int staticExchange(const Position& pos, Move m) {
     for (; d > 0; --d) gain[d - 1] = -std::max(-gain[d - 1], gain[d]);
     return gain[0];
 }
+
+bool exchangeHolds(const Position& pos, Move m) {
+    const int piece = movePiece(m);
+    if (!movePromotion(m) && piece != King && pieceValue[moveCaptured(m)] >= pieceValue[piece]) return true;
+    return staticExchange(pos, m) >= 0;
+}

@@ -9,4 +9,8 @@
 // The material balance of m for the side to move in pos, in centipawns.
 int staticExchange(const Position& pos, Move m);
 
+// Whether staticExchange(pos, m) >= 0: at once for a capture of a piece worth at
+// least the one that takes (whatever follows, the taker loses no more than it won).
+bool exchangeHolds(const Position& pos, Move m);
+
 #endif
