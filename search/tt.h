@@ -109,6 +109,12 @@ class TranspositionTable {
     int hashFull(int age) const;
     // The bucket of key.
     HashBucket& bucketOf(HashKey key) const { return table_[key & (buckets_ - 1)]; }
+    // Asks the processor to bring key's bucket (48 bytes: one or two cache lines) into its cache.
+    void prefetch(HashKey key) const {
+        const char* bucket = reinterpret_cast<const char*>(&bucketOf(key));
+        __builtin_prefetch(bucket);
+        __builtin_prefetch(bucket + sizeof(HashBucket) - 1);
+    }
 
   private:
     HashBucket* table_ = nullptr;

@@ -206,6 +206,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
         const int side = pos.side;
         st.pieceSquare[ply] = pieceSquareOf(side, movePiece(m), moveTo(m));
         if (!makeMove(board, m)) continue;
+        wk.tt->prefetch(pos.key);
         ++legal;
         const bool givesCheck = pos.inCheck != 0;
         // A futile quiet move is searched only when it gives check.

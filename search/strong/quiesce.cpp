@@ -71,6 +71,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
         }
         st.pieceSquare[ply] = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
         if (!makeMove(board, m)) continue;
+        wk.tt->prefetch(pos.key);
         ++legal;
         s.ply = ply + 1;
         const int v = -strongQuiesce(wk, -beta, -alpha);
