@@ -23,6 +23,8 @@ Usage: bench/sprt.py --new ENGINE --base ENGINE [options]
   --fixed                   play all --max-pairs pairs; the LLR still decides, and the
                             pair at which it first crossed a bound is printed
   --out DIR                 where each pair's games and logs go (default a new /tmp/torvo-sprt.XXXXXX)
+  --resume                  go on with the test whose pairs are in --out DIR (same engines and
+                            hypotheses; a larger --max-pairs lets a run stopped at its maximum go on)
 Exit status: 0 on H1, 1 on H0, 2 when no decision was reached, 3 on a protocol problem.
 """
 import argparse
@@ -67,10 +69,21 @@ def play_pair(args, index, opening, outdir):
     run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     with open(os.path.join(pairdir, "match.txt"), "w", encoding="utf-8") as f:
         f.write(run.stdout)
+    scores = scores_of(pairdir)
+    if scores is None:
+        return None, f"pair {index}: no games ({run.returncode})"
+    if len(scores) != 2:
+        return None, f"pair {index}: {len(scores)} finished games ({run.returncode})"
+    problem = None if run.returncode == 0 else f"pair {index}: match.sh status {run.returncode} (see {pairdir})"
+    return scores, problem
+
+
+def scores_of(pairdir):
+    """New's scores of the finished games in a pair's folder (None when it has no games file)."""
     try:
         text = open(os.path.join(pairdir, "games.pgn"), encoding="utf-8").read()
     except OSError:
-        return None, f"pair {index}: no games ({run.returncode})"
+        return None
     scores = []
     for game in re.split(r"(?m)^(?=\[Event )", text):
         white = re.search(r'^\[White "([^"]*)"\]', game, re.M)
@@ -79,10 +92,7 @@ def play_pair(args, index, opening, outdir):
             continue
         r = {"1-0": 1.0, "0-1": 0.0, "1/2-1/2": 0.5}[result.group(1)]
         scores.append(r if white.group(1) == NEW else 1.0 - r)
-    if len(scores) != 2:
-        return None, f"pair {index}: {len(scores)} finished games ({run.returncode})"
-    problem = None if run.returncode == 0 else f"pair {index}: match.sh status {run.returncode} (see {pairdir})"
-    return scores, problem
+    return scores
 
 
 def main():
@@ -102,7 +112,10 @@ def main():
     p.add_argument("--openings", default=os.path.join(HERE, "openings.pgn"))
     p.add_argument("--fixed", action="store_true")
     p.add_argument("--out", default="")
+    p.add_argument("--resume", action="store_true")
     args = p.parse_args()
+    if args.resume and not args.out:
+        p.error("--resume needs --out DIR")
     args.new, args.base = os.path.abspath(args.new), os.path.abspath(args.base)
     outdir = args.out or tempfile.mkdtemp(prefix="torvo-sprt.")
     os.makedirs(outdir, exist_ok=True)
@@ -118,6 +131,26 @@ def main():
     verdict = None
     problems = []
     state = {"next": 0, "stop": False, "decided_at": 0}
+    if args.resume:
+        # The pairs a stopped run finished count as played; the test goes on after the last of them.
+        done = sorted(int(name[5:]) for name in os.listdir(outdir) if re.fullmatch(r"pair-\d{4}", name))
+        for index in done:
+            scores = scores_of(os.path.join(outdir, f"pair-{index:04d}"))
+            if scores is None or len(scores) != 2:
+                continue
+            counts[int(round(sum(scores) * 2))] += 1
+            wins += scores.count(1.0)
+            draws += scores.count(0.5)
+            losses += scores.count(0.0)
+        state["next"] = done[-1] + 1 if done else 0
+        value = st.llr(counts, args.elo0, args.elo1)
+        print(f"  resumed after {sum(counts)} finished pairs: +{wins} ={draws} -{losses}  LLR {value:+.3f}  "
+              f"pentanomial {counts}", flush=True)
+        verdict = st.decision(value, args.alpha, args.beta) if sum(counts) else None
+        if verdict:
+            print(f"  {verdict} was already reached", flush=True)
+            state["decided_at"] = sum(counts)
+            state["stop"] = not args.fixed
 
     def worker():
         nonlocal verdict, wins, draws, losses
