@@ -117,6 +117,7 @@ void fitWeights(const TuneSet& set, TuneWeights& w, double k, const FitOptions& 
     const double beta1 = 0.9, beta2 = 0.999, epsilon = 1e-8;
     std::vector<std::array<double, 2>> gradient(n), m(n), v(n);
     double beta1Power = 1, beta2Power = 1;
+    const TuneWeights origin = w;
     const double factor = 2.0 * kLn10 * k / 400.0 / double(set.size() ? set.size() : 1);
     for (int iteration = 1; iteration <= options.iterations; ++iteration) {
         for (auto& g : gradient) g = {0, 0};
@@ -138,7 +139,7 @@ void fitWeights(const TuneSet& set, TuneWeights& w, double k, const FitOptions& 
         for (std::size_t f = 0; f < n; ++f) {
             if (!options.fixed.empty() && options.fixed[f]) continue;
             for (int p = 0; p < 2; ++p) {
-                const double g = gradient[f][p] * factor;
+                const double g = gradient[f][p] * factor + options.l2 * 2 * (w[f][p] - origin[f][p]) / 10000;
                 m[f][p] = beta1 * m[f][p] + (1 - beta1) * g;
                 v[f][p] = beta2 * v[f][p] + (1 - beta2) * g * g;
                 const double mHat = m[f][p] / (1 - beta1Power), vHat = v[f][p] / (1 - beta2Power);

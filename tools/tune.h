@@ -52,6 +52,9 @@ struct FitOptions {
     int iterations = 1000;
     double rate = 1.0;        // Adam's step, in centipawns
     std::vector<bool> fixed;  // features left as they are (empty: none)
+    // The error gains l2 * ((w - w0) / 100)^2 for every weight w that starts at w0:
+    // a pull back towards the starting weights, in pawns.
+    double l2 = 0;
     // After each iteration: its number (from 1) and the error; every `every` iterations.
     std::function<void(int, double)> progress;
     int every = 50;

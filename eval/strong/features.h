@@ -42,8 +42,8 @@ constexpr int kQueenHalfOpen = kRookOpen + 1;
 constexpr int kQueenOpen = kQueenHalfOpen + 1;
 constexpr int kBishopPair = kQueenOpen + 1;
 constexpr int kKingOpenFiles = kBishopPair + 1;  // the king's file and its neighbours without own pawns
-constexpr int kKingZoneAttacks =
-    kKingOpenFiles + 1;  // [knight, bishop, rook, queen]: squares of the enemy king zone attacked
+// [knight, bishop, rook, queen]: squares of the enemy king's zone (its square and those around it) attacked
+constexpr int kKingZoneAttacks = kKingOpenFiles + 1;
 constexpr int kKingAttackers = kKingZoneAttacks + 4;  // [attackers 1..5 or more]: pieces attacking the enemy king zone
 constexpr int kPawnThreat = kKingAttackers + 5;       // enemy pieces attacked by own pawns
 constexpr int kMinorThreat = kPawnThreat + 1;         // enemy rooks and queens attacked by own knights and bishops
@@ -52,7 +52,12 @@ constexpr int kHangingPawn = kRookThreat + 1;         // enemy pawns attacked an
 constexpr int kHangingPiece = kHangingPawn + 1;       // enemy pieces attacked and not defended
 constexpr int kTempo = kHangingPiece + 1;             // the side to move
 constexpr int kKingDistance = kTempo + 1;             // the kings' distance, counted for the side to move
-constexpr int kFeatureCount = kKingDistance + 1;
+// A side ahead by a rook or more against no pawns drives the bare king to
+// the edge and brings its own king near: the weak king's distance from the
+// centre and the kings' distance, counted for the side ahead.
+constexpr int kMopUpEdge = kKingDistance + 1;
+constexpr int kMopUpKings = kMopUpEdge + 1;
+constexpr int kFeatureCount = kMopUpKings + 1;
 
 // The game phase: 24 with every knight, bishop, rook and queen on the board,
 // 0 with none; the middle-game weights count phase / 24 of the score.
@@ -340,6 +345,19 @@ void pieceFeatures(const Position& pos, const PawnFacts& facts, Sink& sink) {
     const int toMove = pos.side == White ? 1 : -1;
     sink.add(kTempo, toMove);
     sink.add(kKingDistance, toMove * distance[pos.kingSquare[White]][pos.kingSquare[Black]]);
+
+    const int ahead = pos.material[White] - pos.material[Black];
+    if (ahead >= pieceValue[Rook] || -ahead >= pieceValue[Rook]) {
+        const int strong = ahead > 0 ? White : Black;
+        if (!pos.pieces[Pawn][strong ^ 1]) {
+            const int weakKing = pos.kingSquare[strong ^ 1];
+            const int file = fileOf(weakKing), rank = rankOf(weakKing);
+            const int fromCentre = (file < 4 ? 3 - file : file - 4) + (rank < 4 ? 3 - rank : rank - 4);
+            const int sign = strong == White ? 1 : -1;
+            sink.add(kMopUpEdge, sign * fromCentre);
+            sink.add(kMopUpKings, sign * distance[pos.kingSquare[strong]][weakKing]);
+        }
+    }
 }
 
 }  // namespace strongeval

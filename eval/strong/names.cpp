@@ -47,6 +47,8 @@ constexpr Block kBlocks[] = {
     {kHangingPiece, 1, "hanging piece"},
     {kTempo, 1, "tempo"},
     {kKingDistance, 1, "kings' distance, side to move"},
+    {kMopUpEdge, 1, "bare king's distance from the centre, side ahead"},
+    {kMopUpKings, 1, "kings' distance, side ahead"},
 };
 
 constexpr const char* kPieces[] = {"pawn", "knight", "bishop", "rook", "queen", "king"};

@@ -1,5 +1,6 @@
 #include "frontend/tune/run.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,11 @@ const char* const kUsage =
     "  --games FILE              a PGN file of games with results (also as a plain argument)\n"
     "  --out FILE                the header to write (default: weights.h)\n"
     "  --iterations N            passes of gradient descent over all positions (default 1000)\n"
+    "  --start FILE              start from the weights of a header it wrote (default: the weights\n"
+    "                            the program was built with)\n"
     "  --rate X                  Adam's step in centipawns (default 1)\n"
+    "  --l2 X                    adds X * ((w - w0) / 100)^2 to the error for every weight w that\n"
+    "                            started at w0 (default 0)\n"
     "  --positions-per-game N    positions sampled from each game (default 30)\n"
     "  --skip-plies N            plies left out at the start of each game (default 10)\n"
     "  --all-positions           keep positions whose move captured, promoted or checked\n"
@@ -39,8 +44,10 @@ const char* const kUsage =
 struct TuneCommand {
     std::vector<std::string> games;
     std::string out = "weights.h";
+    std::string start;  // a header of starting weights (empty: those built in)
     int iterations = 1000;
     double rate = 1.0;
+    double l2 = 0;
     int every = 50;
     SampleOptions sample;
 };
@@ -87,6 +94,15 @@ bool parse(int argc, char** argv, TuneCommand& out, std::string& error) {
             out.rate = std::strtod(value, &end);
             if (!*value || *end || !(out.rate > 0 && out.rate <= 1000)) {
                 error = "--rate takes a number above 0";
+                return false;
+            }
+        } else if (word == "--start") {
+            out.start = value;
+        } else if (word == "--l2") {
+            char* end = nullptr;
+            out.l2 = std::strtod(value, &end);
+            if (!*value || *end || !(out.l2 >= 0 && out.l2 <= 1000)) {
+                error = "--l2 takes a number from 0";
                 return false;
             }
         } else if (word == "--positions-per-game") {
@@ -158,6 +174,20 @@ int runTune(int argc, char** argv) {
     }
 
     TuneWeights weights = builtInWeights();
+    if (!command.start.empty()) {
+        std::vector<std::array<int, 2>> start;
+        std::FILE* in = std::fopen(command.start.c_str(), "r");
+        std::string text;
+        char buffer[4096];
+        for (std::size_t n; in && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+        if (in) std::fclose(in);
+        if (!readWeightsHeader(text, start) || start.size() != weights.size()) {
+            std::fprintf(stderr, "torvo tune: %s is not a weight header of %zu features\n", command.start.c_str(),
+                         weights.size());
+            return kFailureStatus;
+        }
+        for (std::size_t f = 0; f < weights.size(); ++f) weights[f] = {double(start[f][0]), double(start[f][1])};
+    }
     const double k = fitScale(train, weights);
     const double startError = meanError(train, weights, k);
     const double startHeld = meanError(held, weights, k);
@@ -168,6 +198,7 @@ int runTune(int argc, char** argv) {
     FitOptions fit;
     fit.iterations = command.iterations;
     fit.rate = command.rate;
+    fit.l2 = command.l2;
     fit.every = command.every;
     TuneWeights best = weights;
     double bestHeld = startHeld;

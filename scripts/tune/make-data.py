@@ -238,6 +238,9 @@ def main():
     p.add_argument("--draw-after", type=int, default=60)
     p.add_argument("--max-moves", type=int, default=200)
     p.add_argument("--no-matches", action="store_true", help="leave out bench/results/*.pgn")
+    p.add_argument("--first", type=int, default=0,
+                   help="start at game FIRST + 1 (the games a run of --games FIRST wrote are left out, as are the "
+                        "match games): a longer set made in pieces is the same as one made at once")
     args = p.parse_args()
 
     engine = str(pathlib.Path(args.engine).resolve())
@@ -247,7 +250,7 @@ def main():
     started = time.time()
     counts = {}
     with open(args.out, "w") as out:
-        if not args.no_matches:
+        if not args.no_matches and args.first == 0:
             for path in sorted((ROOT / "bench" / "results").glob("*.pgn")):
                 out.write(path.read_text())
                 out.write("\n")
@@ -260,6 +263,8 @@ def main():
                 if number >= args.games:
                     break
                 number += 1
+                if number <= args.first:
+                    continue
                 moves, result, ending = play_game(engines, lines[index], nodes, args)
                 out.write(pgn_text(number, moves, result, ending, nodes, index + 1))
                 out.flush()
