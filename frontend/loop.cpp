@@ -111,6 +111,7 @@ void printUsage(std::FILE* out) {
     std::fprintf(out,
                  "Usage: torvo [xboard | uci | --help | --version]\n"
                  "       torvo analyse [options] FILE...  (annotates games: torvo analyse --help)\n"
+                 "       torvo tune [options] --games FILE  (fits the strong evaluation: torvo tune --help)\n"
                  "\n"
                  "%s %s, a chess engine.\n"
                  "  (no argument)  the Spanish console: type \"ayuda\" for the commands; a GUI may\n"

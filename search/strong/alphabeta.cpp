@@ -10,7 +10,7 @@
 
 #include "core/attacks.h"
 #include "core/position.h"
-#include "eval/eval.h"
+#include "eval/strong/strongeval.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -92,7 +92,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
     if (!root) {
         if (repetitions(board, 1) || bareMaterial(pos) || (pos.fifty >= 100 && !inCheck)) return 0;
-        if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluate(pos, wk.eval, false);
+        if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluateStrong(pos, st.eval);
         // Mate-distance pruning: no line from here beats a mate found nearer the root.
         alpha = std::max(alpha, ply - kMateScore);
         beta = std::min(beta, kMateScore - ply - 1);
@@ -115,7 +115,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
     int staticEval = kNoEval, eval = kNoEval;
     if (!inCheck) {
-        staticEval = excluded ? st.staticEval[ply] : evaluate(pos, wk.eval, false);
+        staticEval = excluded ? st.staticEval[ply] : evaluateStrong(pos, st.eval);
         eval = staticEval;
         // The table's bound, when it says more, stands for the evaluation.
         if (hit && ((tableBound == LowerBound && tableScore > eval) ||

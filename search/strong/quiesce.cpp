@@ -1,7 +1,7 @@
 #include "search/strong/quiesce.h"
 
 #include "core/position.h"
-#include "eval/eval.h"
+#include "eval/strong/strongeval.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -28,7 +28,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
     ++s.nodes;
     if (ply > s.selDepth) s.selDepth = ply;
     const bool inCheck = pos.inCheck != 0;
-    if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluate(pos, wk.eval, false);
+    if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluateStrong(pos, st.eval);
     if (bareMaterial(pos)) return 0;
     const bool pvNode = beta - alpha > 1;
 
@@ -47,7 +47,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
         best = ply - kMateScore;
         generateMovesAt(pos, stack, ply);
     } else {
-        standPat = evaluate(pos, wk.eval, false);
+        standPat = evaluateStrong(pos, st.eval);
         if (standPat >= beta) return standPat;
         if (standPat > alpha) alpha = standPat;
         best = standPat;

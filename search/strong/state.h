@@ -2,13 +2,14 @@
 // continuation by the moves one and two plies before, captures by the piece,
 // its target square and the piece taken), killers, the static evaluation and
 // the move of every ply, the move a singular search leaves out, and what the
-// time use learns from the root.
+// time use learns from the root, and the strong evaluation's pawn cache.
 #ifndef TORVO_SEARCH_STRONG_STATE_H
 #define TORVO_SEARCH_STRONG_STATE_H
 
 #include <cstdint>
 
 #include "core/types.h"
+#include "eval/strong/strongeval.h"
 
 // A piece of a colour on a square: (colour * 6 + piece - 1) * 64 + square.
 constexpr int kPieceSquares = 12 * 64;
@@ -31,6 +32,7 @@ struct StrongState {
     std::uint64_t iterationStartNodes, iterationNodes, bestMoveNodes;
     Move lastBest;
     int stableIterations;
+    StrongEvalState eval;  // all zeros is an empty cache, so the clearing of a new search keeps it correct
 };
 
 // The gravity update: a bonus moves an entry toward +-kHistoryMax by less the

@@ -1,0 +1,73 @@
+// The strong evaluation: the pawn formation's features from the cache, the
+// rest computed at every call, each multiplied by its weights as it is found.
+#include <cstdint>
+
+#include "eval/strong/features.h"
+#include "eval/strong/strongeval.h"
+#include "eval/strong/weights.h"
+
+namespace {
+
+using namespace strongeval;
+
+static_assert(strongweights::kCount == kFeatureCount, "weights.h does not fit the features: run torvo tune");
+
+// Adds each feature's weights times its coefficient.
+struct WeightedSum {
+    int mg = 0, eg = 0;
+    void add(int feature, int count) {
+        mg += count * strongweights::kWeights[feature][0];
+        eg += count * strongweights::kWeights[feature][1];
+    }
+};
+
+// Keeps each feature's coefficient.
+struct Coefficients {
+    std::int16_t* coefficient;
+    void add(int feature, int count) { coefficient[feature] = std::int16_t(coefficient[feature] + count); }
+};
+
+std::uint32_t slotOf(Bitboard white, Bitboard black) {
+    const std::uint32_t w = std::uint32_t(white >> 8) ^ std::uint32_t(white >> 40) * 0x2545F491u;
+    const std::uint32_t b = std::uint32_t(black >> 8) ^ std::uint32_t(black >> 40) * 0x9E3779B1u;
+    return ((w * 0x85EBCA77u) ^ (b * 0xC2B2AE3Du)) >> (32 - kPawnEntryBits);
+}
+
+const PawnEntry& pawnEntry(const Position& pos, StrongEvalState& state) {
+    const Bitboard white = pos.pieces[Pawn][White], black = pos.pieces[Pawn][Black];
+    PawnEntry& e = state.pawns[slotOf(white, black)];
+    if (e.pawns[White] != white || e.pawns[Black] != black) {
+        e.pawns[White] = white;
+        e.pawns[Black] = black;
+        WeightedSum sum;
+        pawnFeatures(pos, sum);
+        e.mg = sum.mg;
+        e.eg = sum.eg;
+        pawnFacts(pos, e.facts);
+    }
+    return e;
+}
+
+}  // namespace
+
+int evaluateStrong(const Position& pos, StrongEvalState& state) {
+    if (bareMaterial(pos)) return 0;
+    const PawnEntry& pawns = pawnEntry(pos, state);
+    WeightedSum sum;
+    sum.mg = pawns.mg;
+    sum.eg = pawns.eg;
+    pieceFeatures(pos, pawns.facts, sum);
+    return taperedScore(pos, sum.mg, sum.eg);
+}
+
+void strongFeatures(const Position& pos, StrongFeatures& out) {
+    for (int f = 0; f < kFeatureCount; ++f) out.coefficient[f] = 0;
+    out.phase = gamePhase(pos);
+    out.scale = endgameScale(pos);
+    out.drawn = bareMaterial(pos);
+    Coefficients sink{out.coefficient};
+    PawnFacts facts;
+    pawnFacts(pos, facts);
+    pawnFeatures(pos, sink);
+    pieceFeatures(pos, facts, sink);
+}

@@ -1,0 +1,48 @@
+// The strong search's evaluation: a tapered linear model over the features of
+// eval/strong/features.h with the weights of eval/strong/weights.h, which
+// "torvo tune" fits to the results of games. Each explorer that evaluates
+// keeps its own StrongEvalState (its pawn cache).
+#ifndef TORVO_EVAL_STRONG_STRONGEVAL_H
+#define TORVO_EVAL_STRONG_STRONGEVAL_H
+
+#include <cstdint>
+
+#include "core/position.h"
+#include "eval/strong/features.h"
+
+namespace strongeval {
+
+// The cached part of a pawn formation: its features' sums and the facts the
+// other features read. An all-zero entry is the formation without pawns.
+struct PawnEntry {
+    Bitboard pawns[2];
+    int mg, eg;  // White's view
+    PawnFacts facts;
+};
+
+constexpr int kPawnEntryBits = 14;
+
+}  // namespace strongeval
+
+// Plain data: all zeros is an empty, correct cache.
+struct StrongEvalState {
+    strongeval::PawnEntry pawns[1 << strongeval::kPawnEntryBits];
+};
+
+// The score of pos for its side to move, in centipawns.
+int evaluateStrong(const Position& pos, StrongEvalState& state);
+
+// The coefficients of every feature in pos (White's count minus Black's), and
+// what turns their dot product with the weights into evaluateStrong's score.
+struct StrongFeatures {
+    std::int16_t coefficient[strongeval::kFeatureCount];
+    int phase;   // of strongeval::kMaxPhase: the middle-game share
+    int scale;   // of strongeval::kFullScale: the endgame weights' share
+    bool drawn;  // too little material to mate: the score is 0 whatever the weights
+};
+void strongFeatures(const Position& pos, StrongFeatures& out);
+
+// The name of a feature, as the weight table's comments give it.
+const char* strongFeatureName(int feature);
+
+#endif
