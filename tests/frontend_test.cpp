@@ -12,6 +12,7 @@
 #include "core/platform.h"
 #include "core/position.h"
 #include "frontend/engine/enginesearch.h"
+#include "frontend/engine/options.h"
 #include "frontend/engine/runbounds.h"
 #include "frontend/game/game.h"
 #include "frontend/game/searches.h"
@@ -537,3 +538,32 @@ TEST(EngineRun, TableSizesAreHeldInRange) {
 }
 
 }  // namespace
+
+// A limited strength plays with the classic search, whose levels were measured; full strength
+// plays with the search chosen.
+TEST(EngineOptions, ALimitedStrengthPlaysWithTheClassicSearch) {
+    struct Case {
+        SearchMethod chosen;
+        bool limit;
+        int elo;
+        SearchMethod expected;
+    } cases[] = {
+        {SearchMethod::Strong, false, 1600, SearchMethod::Strong},
+        {SearchMethod::Strong, true, 1600, SearchMethod::Classic},
+        {SearchMethod::Strong, true, kMinElo, SearchMethod::Classic},
+        {SearchMethod::Strong, true, kMaxElo, SearchMethod::Strong},  // the top of the scale is full strength
+        {SearchMethod::Classic, true, 1600, SearchMethod::Classic},
+        {SearchMethod::Classic, false, 1600, SearchMethod::Classic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.chosen) << " " << c.limit << " " << c.elo);
+        resetEngineOptions();
+        setSearchMethod(c.chosen);
+        setLimitStrength(c.limit);
+        setElo(c.elo);
+        SearchLimits limits;
+        applyEngineOptions(limits);
+        EXPECT_EQ(limits.method, c.expected);
+    }
+    resetEngineOptions();
+}

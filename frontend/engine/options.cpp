@@ -187,8 +187,10 @@ bool searchMethodNamed(const std::string& name, SearchMethod& method) {
 }
 
 void applyEngineOptions(SearchLimits& limits) {
-    limits.method = options.search;
     limits.threads = options.threads;
     limits.multiPv = options.multiPv;
     limits.elo = options.limitStrength ? options.elo : 0;
+    // The strength levels were measured with the classic search, and the strong one limited by the
+    // same rows plays hundreds of points below them: a limited strength plays with the classic search.
+    limits.method = limits.elo > 0 && limits.elo < kMaxElo ? SearchMethod::Classic : options.search;
 }
