@@ -19,6 +19,18 @@
 #include "tools/tune.h"
 
 namespace {
+// The legal moves of b's position.
+std::vector<Move> legalMovesOf(Board& b) {
+    MoveEntry moves[kMaxMovesPerPly];
+    const int n = generateMoves(b.pos, moves);
+    std::vector<Move> legal;
+    for (int i = 0; i < n; ++i) {
+        if (!makeMove(b, moves[i].move)) continue;
+        takeBack(b);
+        legal.push_back(moves[i].move);
+    }
+    return legal;
+}
 
 using namespace strongeval;
 
@@ -206,7 +218,6 @@ std::vector<Position> randomPositions(int games, std::uint64_t seed) {
     initEngineTables();
     std::vector<Position> out;
     std::vector<Position> records(200);
-    MoveEntry moves[kMaxMovesPerPly];
     std::uint64_t state = seed;
     auto next = [&] {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -217,13 +228,7 @@ std::vector<Position> randomPositions(int games, std::uint64_t seed) {
         startBoard(b, parsed(builtinPositions[0]), records.data(), int(records.size()));
         const int plies = 8 + int(next() % 50);
         for (int ply = 0; ply < plies; ++ply) {
-            const int n = generateMoves(b.pos, moves);
-            std::vector<Move> legal;
-            for (int i = 0; i < n; ++i) {
-                if (!makeMove(b, moves[i].move)) continue;
-                takeBack(b);
-                legal.push_back(moves[i].move);
-            }
+            const std::vector<Move> legal = legalMovesOf(b);
             if (legal.empty()) break;
             makeMove(b, legal[next() % legal.size()]);
             if (ply >= 6 && ply % 4 == 0 && !b.pos.inCheck && !bareMaterial(b.pos)) out.push_back(b.pos);
@@ -274,7 +279,6 @@ std::string randomGamesPgn(int games, std::uint64_t seed) {
     initEngineTables();
     std::string text;
     std::vector<Position> records(200);
-    MoveEntry moves[kMaxMovesPerPly];
     std::uint64_t state = seed;
     auto next = [&] {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -287,13 +291,7 @@ std::string randomGamesPgn(int games, std::uint64_t seed) {
         const char* result = results[g % 3];
         text += "[Event \"random " + std::to_string(g + 1) + "\"]\n[Result \"" + result + "\"]\n\n";
         for (int ply = 0; ply < 40; ++ply) {
-            const int n = generateMoves(b.pos, moves);
-            std::vector<Move> legal;
-            for (int i = 0; i < n; ++i) {
-                if (!makeMove(b, moves[i].move)) continue;
-                takeBack(b);
-                legal.push_back(moves[i].move);
-            }
+            const std::vector<Move> legal = legalMovesOf(b);
             if (legal.empty()) break;
             const Move m = legal[next() % legal.size()];
             char word[8];
