@@ -107,6 +107,8 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& window, int& resu
                                  : alphaBeta(wk, window.alpha, window.beta, depth, true);
         again = false;
         if (!s.stopSearch) result = score;
+        // A stopped strong search returns 0, which says nothing of the window.
+        if (s.stopSearch && strongSearch(wk)) break;
         if (score <= window.alpha) {
             if (strongSearch(wk))
                 strongWidenAfterFailLow(window);

@@ -9,6 +9,7 @@ status is 1 when any case failed.
 """
 import functools
 import os
+import re
 import sys
 import tempfile
 
@@ -283,6 +284,23 @@ def case_a_low_level_takes_its_time(engine, workdir):
     engine.ready()
 
 
+def case_a_search_cut_during_a_re_search_shows_only_real_lines(engine, workdir):
+    # 200000 nodes end this search while its aspiration window is below 0: the cut
+    # search's 0 once read as a fail high, with no move ("pv ..."). The tree is that of the
+    # default table size.
+    engine.send("setoption name Hash value 96")
+    engine.send("setoption name OwnBook value false")
+    engine.send("ucinewgame")
+    engine.send("position startpos moves e2e4 e7e5 g1f3")
+    lines = go(engine, "go nodes 200000")
+    for line in lines:
+        if line.startswith("info") and " pv " in line:
+            moves = line.split(" pv ", 1)[1].split()
+            assert moves and all(re.fullmatch(r"[a-h][1-8][a-h][1-8][qrbn]?", m) for m in moves), line
+    assert re.fullmatch(r"[a-h][1-8][a-h][1-8][qrbn]?", bestmove(lines)[1]), lines
+    engine.send("setoption name OwnBook value true")
+
+
 CASES = [
     case_handshake,
     case_isready_during_search_and_stop_latency,
@@ -298,6 +316,7 @@ CASES = [
     case_several_lines_go_past_a_mate,
     case_current_move_during_a_long_search,
     case_a_low_level_takes_its_time,
+    case_a_search_cut_during_a_re_search_shows_only_real_lines,
 ]
 
 
