@@ -3,8 +3,10 @@
 // windows and its static exchange evaluation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -14,7 +16,9 @@
 #include "frontend/engine/enginesearch.h"
 #include "movegen/legal.h"
 #include "search/search.h"
+#include "search/strong/ordering.h"
 #include "search/strong/see.h"
+#include "search/strong/state.h"
 #include "search/strong/strong.h"
 #include "search/tt.h"
 #include "tests/fixtures.h"
@@ -214,6 +218,54 @@ TEST_F(StrongSearch, StaticExchange) {
         EXPECT_EQ(staticExchange(pos, m), c.balance);
         EXPECT_EQ(exchangeHolds(pos, m), c.balance >= 0);
     }
+}
+
+// The order in which a node hands out its moves: the table's move, the captures
+// and queen promotions that hold, the killers, the quiet moves (a threatened
+// piece's escapes first, then by history), the losing captures and last the
+// under-promotions. The quiet moves get their scores only when they are
+// reached, so the test goes through the whole list.
+TEST_F(StrongSearch, MovesComeInOrderOfTheirKind) {
+    // White's knight on c3 is attacked by the pawn on b4; d3 is guarded by c4.
+    ASSERT_TRUE(setPosition("4k3/P7/8/3n4/1pp1P3/2Np4/8/3QK3 w - - 0 1"));
+    enum Kind { TableMove, GoodCapture, FirstKiller, SecondKiller, Escape, Remembered, Quiet, BadCapture, Under };
+    const struct {
+        const char* move;
+        Kind kind;
+    } named[] = {
+        {"d1d2", TableMove},   {"e4d5", GoodCapture},  {"c3d5", GoodCapture}, {"a7a8q", GoodCapture},
+        {"e1f1", FirstKiller}, {"e1f2", SecondKiller}, {"c3a2", Escape},      {"c3b1", Escape},
+        {"c3b5", Escape},      {"c3a4", Escape},       {"d1c1", Remembered},  {"d1d3", BadCapture},
+        {"a7a8r", Under},      {"a7a8b", Under},       {"a7a8n", Under},
+    };
+    auto kindOf = [&](Move m) {
+        for (const auto& n : named)
+            if (legalMove(n.move) == m) return n.kind;
+        return Quiet;
+    };
+    auto state = std::make_unique<StrongState>();
+    std::memset(state.get(), 0, sizeof(StrongState));
+    state->killers[0][0] = legalMove("e1f1");
+    state->killers[0][1] = legalMove("e1f2");
+    const Move remembered = legalMove("d1c1");
+    ASSERT_NE(remembered, 0u);
+    addHistory(state->butterfly[White][moveFrom(remembered)][moveTo(remembered)], 5000);
+
+    const int count = generateTestMoves(0);
+    scoreStrongMoves(pos, testStack, 0, *state, legalMove("d1d2"));
+    std::vector<Kind> kinds;
+    std::set<Move> seen;
+    for (int k = 0; k < count; ++k) {
+        pickBest(pos, testStack, 0, *state, k, count);
+        const Move m = testStack.moves[k].move;
+        EXPECT_TRUE(seen.insert(m).second) << "a move handed out twice";
+        EXPECT_NE(testStack.moves[k].score, kUnscoredQuiet) << "a quiet move handed out without its score";
+        kinds.push_back(kindOf(m));
+    }
+    EXPECT_EQ(int(seen.size()), count);
+    for (const auto& n : named) EXPECT_TRUE(seen.count(legalMove(n.move))) << n.move << " was not handed out";
+    for (std::size_t i = 1; i < kinds.size(); ++i)
+        EXPECT_LE(kinds[i - 1], kinds[i]) << "move " << i << " comes too early";
 }
 
 // Several lines, several threads and a limited strength, with the strong search.

@@ -66,6 +66,18 @@ bool givesDirectCheck(const Position& pos, Move m) {
     }
 }
 
+// Once late-move pruning has begun at a node, only captures, promotions and
+// quiet moves that check are still searched: the other quiet moves leave the
+// rest of the list [from, end) (the order of those that stay is kept). Returns the new end.
+int keepForcingMoves(const Position& pos, MoveStack& stack, int from, int end) {
+    int kept = from;
+    for (int i = from; i < end; ++i) {
+        const Move m = stack.moves[i].move;
+        if (moveCaptured(m) || movePromotion(m) || givesDirectCheck(pos, m)) stack.moves[kept++] = stack.moves[i];
+    }
+    return kept;
+}
+
 int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode);
 
 // The node's search of its moves; the frame (draws, table, pruning before the
@@ -168,18 +180,17 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
     const Move first = root && s.pv[0][0] ? s.pv[0][0] : tableMove;
     scoreStrongMoves(pos, stack, ply, st, first);
     const int start = stack.plyStart[ply];
-    const int end = stack.plyStart[ply + 1];
+    int end = stack.plyStart[ply + 1];
 
     Move quietsTried[kMaxTried], capturesTried[kMaxTried];
     int quietCount = 0, captureCount = 0;
     int bestScore = -kMateScore, legal = 0;
     Move bestMove = 0;
     const int alphaAtEntry = alpha;
-    bool skipQuiets = false;
     if (root) st.iterationStartNodes = s.nodes;
 
     for (int k = start; k < end; ++k) {
-        pickBest(stack, k, end);
+        pickBest(pos, stack, ply, st, k, end);
         const Move m = stack.moves[k].move;
         if (m == excluded) continue;
         if (root && !rootMoveAllowed(wk, m)) continue;
@@ -189,9 +200,8 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
         bool prunable = false;
         if (!root && legal > 0 && bestScore > -kMateBound && hasPieces(pos, pos.side)) {
             if (quiet && !givesDirectCheck(pos, m)) {
-                if (skipQuiets) continue;
                 if (depth <= 8 && quietCount >= lateMoveLimit(depth, improving)) {
-                    skipQuiets = true;
+                    end = keepForcingMoves(pos, stack, k + 1, end);
                     continue;
                 }
                 const int lmrDepth = std::max(depth - 1 - reductionOf(depth, legal + 1), 0);

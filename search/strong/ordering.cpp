@@ -4,22 +4,45 @@
 #include <utility>
 
 #include "core/attacks.h"
+#include "core/bits.h"
 #include "search/strong/see.h"
 
 namespace {
 constexpr int kEscapeBonus = 1 << 20;  // above every history score, below the killers
 
-// Whether a piece of the side to move on sq is attacked by a cheaper enemy piece.
-bool threatenedByCheaper(const Position& pos, int sq, int piece) {
-    if (piece == Pawn || piece == King) return false;
-    const int enemy = pos.side ^ 1;
-    if (pawnGuard[sq][enemy] & pos.pieces[Pawn][enemy]) return true;
-    if (piece <= Bishop) return false;
+// The squares of the side to move's pieces that a cheaper enemy piece attacks.
+Bitboard threatenedByCheaper(const Position& pos) {
+    const int side = pos.side, enemy = side ^ 1;
     const Bitboard occ = occupancy(pos);
-    Bitboard cheaper =
-        (knightAttacks[sq] & pos.pieces[Knight][enemy]) | (bishopTargets(sq, occ) & pos.pieces[Bishop][enemy]);
-    if (piece == Queen) cheaper |= rookTargets(sq, occ) & pos.pieces[Rook][enemy];
-    return cheaper != 0;
+    Bitboard threatened = 0;
+    for (int piece = Knight; piece <= Queen; ++piece) {
+        for (Bitboard set = pos.pieces[piece][side]; set; set &= set - 1) {
+            const int sq = lowestSquare(set);
+            bool attacked = (pawnGuard[sq][enemy] & pos.pieces[Pawn][enemy]) != 0;
+            if (!attacked && piece >= Rook) {
+                Bitboard cheaper = (knightAttacks[sq] & pos.pieces[Knight][enemy]) |
+                                   (bishopTargets(sq, occ) & pos.pieces[Bishop][enemy]);
+                if (piece == Queen) cheaper |= rookTargets(sq, occ) & pos.pieces[Rook][enemy];
+                attacked = cheaper != 0;
+            }
+            if (attacked) threatened |= squareBit[sq];
+        }
+    }
+    return threatened;
+}
+
+// Scores the quiet moves of [k, end) that wait for their score.
+void scoreQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, int k, int end) {
+    const Bitboard threatened = threatenedByCheaper(pos);
+    for (int i = k; i < end; ++i) {
+        MoveEntry& entry = stack.moves[i];
+        if (entry.score != kUnscoredQuiet) continue;
+        const Move m = entry.move;
+        int score = quietHistory(st, pos, m, ply);
+        // A piece that a cheaper one attacks moves first to a square where it is safe.
+        if ((threatened & squareBit[moveFrom(m)]) && exchangeHolds(pos, m)) score += kEscapeBonus;
+        entry.score = score;
+    }
 }
 
 int captureIndex(const Position& pos, Move m) { return pieceSquareOf(pos.side, movePiece(m), moveTo(m)); }
@@ -65,19 +88,24 @@ void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const Stro
         } else if (m == killer1) {
             score = kKillerScore;
         } else {
-            score = quietHistory(st, pos, m, ply);
-            // A piece that a cheaper one attacks moves first to a square where it is safe.
-            if (threatenedByCheaper(pos, moveFrom(m), movePiece(m)) && exchangeHolds(pos, m)) score += kEscapeBonus;
+            score = kUnscoredQuiet;
         }
         stack.moves[i].score = score;
     }
 }
 
-void pickBest(MoveStack& stack, int k, int end) {
+void pickBest(const Position& pos, MoveStack& stack, int ply, const StrongState& st, int k, int end) {
     MoveEntry* moves = stack.moves;
     int best = k;
     for (int j = k + 1; j < end; ++j)
         if (moves[j].score > moves[best].score) best = j;
+    if (moves[best].score == kUnscoredQuiet) {
+        // Every move left scores below a killer: the quiet ones get their scores now.
+        scoreQuietMoves(pos, stack, ply, st, k, end);
+        best = k;
+        for (int j = k + 1; j < end; ++j)
+            if (moves[j].score > moves[best].score) best = j;
+    }
     std::swap(moves[k], moves[best]);
 }
 

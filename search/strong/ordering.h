@@ -16,16 +16,20 @@ constexpr int kGoodCaptureScore = 1 << 26;
 constexpr int kKillerScore = 1 << 24;
 constexpr int kBadCaptureScore = -(1 << 26);
 constexpr int kUnderPromotionScore = -(1 << 28);
+// A quiet move not scored yet: above every quiet and losing capture score, below the killers.
+constexpr int kUnscoredQuiet = kKillerScore - 1;
 
 // The history of a quiet move at ply: from-to plus the continuations.
 int quietHistory(const StrongState& st, const Position& pos, Move m, int ply);
 
 // Scores level ply of the stack (moves generated in pos); the table's move
-// (when one of them) comes first.
+// (when one of them) comes first. The quiet moves other than the killers
+// wait for their score until pickBest reaches them: many nodes end before.
 void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, Move tableMove);
 
-// Swaps the highest-scored entry of [k, end) into k.
-void pickBest(MoveStack& stack, int k, int end);
+// Swaps the highest-scored entry of [k, end) into k (scoring the waiting
+// quiet moves first when they are what is left).
+void pickBest(const Position& pos, MoveStack& stack, int ply, const StrongState& st, int k, int end);
 
 // The bonus of a move that reached beta at depth (the malus is its negative).
 int historyBonus(int depth);

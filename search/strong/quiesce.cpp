@@ -60,7 +60,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
     int legal = 0;
     const int end = stack.plyStart[ply + 1];
     for (int k = stack.plyStart[ply]; k < end; ++k) {
-        pickBest(stack, k, end);
+        pickBest(pos, stack, ply, st, k, end);
         const Move m = stack.moves[k].move;
         if (!inCheck) {
             if (movePromotion(m) && movePromotion(m) != Queen) continue;
