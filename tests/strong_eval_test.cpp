@@ -110,7 +110,7 @@ TEST_P(StrongEvalPosition, ScoreIsTheFeaturesTimesTheWeights) {
     strongFeatures(p, features);
     const int expected = dotProduct(features, p.side);
     EXPECT_EQ(expected, evaluateStrong(p, strongState()));
-    // A second call reads the pawn formation from the cache.
+    // A second call reads the score from the cache.
     EXPECT_EQ(expected, evaluateStrong(p, strongState()));
 }
 

@@ -51,13 +51,20 @@ const PawnEntry& pawnEntry(const Position& pos, StrongEvalState& state) {
 }  // namespace
 
 int evaluateStrong(const Position& pos, StrongEvalState& state) {
-    if (bareMaterial(pos)) return 0;
-    const PawnEntry& pawns = pawnEntry(pos, state);
-    WeightedSum sum;
-    sum.mg = pawns.mg;
-    sum.eg = pawns.eg;
-    pieceFeatures(pos, pawns.facts, sum);
-    return taperedScore(pos, sum.mg, sum.eg);
+    EvalEntry& kept = state.scores[pos.key & ((1u << kEvalEntryBits) - 1)];
+    if (kept.key == pos.key && pos.key != 0) return kept.score;
+    int score = 0;
+    if (!bareMaterial(pos)) {
+        const PawnEntry& pawns = pawnEntry(pos, state);
+        WeightedSum sum;
+        sum.mg = pawns.mg;
+        sum.eg = pawns.eg;
+        pieceFeatures(pos, pawns.facts, sum);
+        score = taperedScore(pos, sum.mg, sum.eg);
+    }
+    kept.key = pos.key;
+    kept.score = score;
+    return score;
 }
 
 void strongFeatures(const Position& pos, StrongFeatures& out) {

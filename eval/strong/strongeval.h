@@ -22,11 +22,21 @@ struct PawnEntry {
 
 constexpr int kPawnEntryBits = 14;
 
+// A position's score for its side to move, kept by its key: the search
+// meets the same positions again in every iteration and re-search.
+struct EvalEntry {
+    HashKey key;  // 0: empty (a position whose key is 0 is never kept)
+    int score;
+};
+
+constexpr int kEvalEntryBits = 16;
+
 }  // namespace strongeval
 
 // Plain data: all zeros is an empty, correct cache.
 struct StrongEvalState {
     strongeval::PawnEntry pawns[1 << strongeval::kPawnEntryBits];
+    strongeval::EvalEntry scores[1 << strongeval::kEvalEntryBits];
 };
 
 // The score of pos for its side to move, in centipawns.
