@@ -66,4 +66,15 @@ inline int popCount(Bitboard b) {
 // counts[i] = popCount(sets[i]) for i < n.
 void countEach(const Bitboard* sets, int n, int* counts);
 
+// Marks a hot function that counts many sets: where the compiler can, it is
+// built twice, with and without the population-count instruction, and the
+// program takes the version the processor runs when it starts (the compiler
+// turns popCount's arithmetic into the instruction in the first).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && (defined(__x86_64__) || defined(__i386__)) && \
+    !defined(__POPCNT__)
+#define COUNTS_WITH_POPCNT __attribute__((target_clones("popcnt", "default")))
+#else
+#define COUNTS_WITH_POPCNT
+#endif
+
 #endif

@@ -2,6 +2,7 @@
 // rest computed at every call, each multiplied by its weights as it is found.
 #include <cstdint>
 
+#include "core/bits.h"
 #include "eval/strong/features.h"
 #include "eval/strong/strongeval.h"
 #include "eval/strong/weights.h"
@@ -50,7 +51,7 @@ const PawnEntry& pawnEntry(const Position& pos, StrongEvalState& state) {
 
 }  // namespace
 
-int evaluateStrong(const Position& pos, StrongEvalState& state) {
+COUNTS_WITH_POPCNT int evaluateStrong(const Position& pos, StrongEvalState& state) {
     EvalEntry& kept = state.scores[pos.key & ((1u << kEvalEntryBits) - 1)];
     if (kept.key == pos.key && pos.key != 0) return kept.score;
     int score = 0;

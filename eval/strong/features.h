@@ -195,9 +195,10 @@ void pawnFeatures(const Position& pos, Sink& sink) {
     }
 }
 
-// Every other feature; facts are pawnFacts of pos.
+// Every other feature; facts are pawnFacts of pos. Always inlined, so that
+// the evaluation's version with the population-count instruction has it here too.
 template <class Sink>
-void pieceFeatures(const Position& pos, const PawnFacts& facts, Sink& sink) {
+[[gnu::always_inline]] inline void pieceFeatures(const Position& pos, const PawnFacts& facts, Sink& sink) {
     const Bitboard occ = occupancy(pos);
     Bitboard attacked[2];  // every square each side attacks
     int zoneAttacks[2][4] = {};
