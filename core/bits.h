@@ -69,9 +69,11 @@ void countEach(const Bitboard* sets, int n, int* counts);
 // Marks a hot function that counts many sets: where the compiler can, it is
 // built twice, with and without the population-count instruction, and the
 // program takes the version the processor runs when it starts (the compiler
-// turns popCount's arithmetic into the instruction in the first).
+// turns popCount's arithmetic into the instruction in the first). Not under
+// ThreadSanitizer: the choice is made before its runtime starts, and the
+// program crashes before main.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && (defined(__x86_64__) || defined(__i386__)) && \
-    !defined(__POPCNT__)
+    !defined(__POPCNT__) && !defined(__SANITIZE_THREAD__)
 #define COUNTS_WITH_POPCNT __attribute__((target_clones("popcnt", "default")))
 #else
 #define COUNTS_WITH_POPCNT
