@@ -3,7 +3,6 @@
 // windows and its static exchange evaluation.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>

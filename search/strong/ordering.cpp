@@ -5,6 +5,7 @@
 
 #include "core/attacks.h"
 #include "core/bits.h"
+#include "core/geometry.h"
 #include "search/strong/see.h"
 
 namespace {
@@ -13,20 +14,16 @@ constexpr int kEscapeBonus = 1 << 20;  // above every history score, below the k
 // The squares of the side to move's pieces that a cheaper enemy piece attacks.
 Bitboard threatenedByCheaper(const Position& pos) {
     const int side = pos.side, enemy = side ^ 1;
+    const Bitboard heavy = pos.pieces[Rook][side] | pos.pieces[Queen][side];
+    const Bitboard pieces = pos.pieces[Knight][side] | pos.pieces[Bishop][side] | heavy;
+    Bitboard threatened = pawnAttackSet(pos.pieces[Pawn][enemy], enemy) & pieces;
     const Bitboard occ = occupancy(pos);
-    Bitboard threatened = 0;
-    for (int piece = Knight; piece <= Queen; ++piece) {
-        for (Bitboard set = pos.pieces[piece][side]; set; set &= set - 1) {
-            const int sq = lowestSquare(set);
-            bool attacked = (pawnGuard[sq][enemy] & pos.pieces[Pawn][enemy]) != 0;
-            if (!attacked && piece >= Rook) {
-                Bitboard cheaper = (knightAttacks[sq] & pos.pieces[Knight][enemy]) |
-                                   (bishopTargets(sq, occ) & pos.pieces[Bishop][enemy]);
-                if (piece == Queen) cheaper |= rookTargets(sq, occ) & pos.pieces[Rook][enemy];
-                attacked = cheaper != 0;
-            }
-            if (attacked) threatened |= squareBit[sq];
-        }
+    for (Bitboard set = heavy & ~threatened; set; set &= set - 1) {
+        const int sq = lowestSquare(set);
+        Bitboard cheaper =
+            (knightAttacks[sq] & pos.pieces[Knight][enemy]) | (bishopTargets(sq, occ) & pos.pieces[Bishop][enemy]);
+        if (pos.pieces[Queen][side] & squareBit[sq]) cheaper |= rookTargets(sq, occ) & pos.pieces[Rook][enemy];
+        if (cheaper) threatened |= squareBit[sq];
     }
     return threatened;
 }
@@ -43,6 +40,14 @@ void scoreQuietMoves(const Position& pos, MoveStack& stack, int ply, const Stron
         if ((threatened & squareBit[moveFrom(m)]) && exchangeHolds(pos, m)) score += kEscapeBonus;
         entry.score = score;
     }
+}
+
+// The first entry of [k, end) with the highest score.
+int highestScored(const MoveEntry* moves, int k, int end) {
+    int best = k;
+    for (int j = k + 1; j < end; ++j)
+        if (moves[j].score > moves[best].score) best = j;
+    return best;
 }
 
 int captureIndex(const Position& pos, Move m) { return pieceSquareOf(pos.side, movePiece(m), moveTo(m)); }
@@ -96,15 +101,11 @@ void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const Stro
 
 void pickBest(const Position& pos, MoveStack& stack, int ply, const StrongState& st, int k, int end) {
     MoveEntry* moves = stack.moves;
-    int best = k;
-    for (int j = k + 1; j < end; ++j)
-        if (moves[j].score > moves[best].score) best = j;
+    int best = highestScored(moves, k, end);
     if (moves[best].score == kUnscoredQuiet) {
         // Every move left scores below a killer: the quiet ones get their scores now.
         scoreQuietMoves(pos, stack, ply, st, k, end);
-        best = k;
-        for (int j = k + 1; j < end; ++j)
-            if (moves[j].score > moves[best].score) best = j;
+        best = highestScored(moves, k, end);
     }
     std::swap(moves[k], moves[best]);
 }
