@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh TARGET SECONDS [LIBFUZZER OPTIONS...]
 #
-# TARGET is fen, console, xboard, book, or all (each in turn, SECONDS each). The targets are built
+# TARGET is fen, console, xboard, book, or all (two at a time, SECONDS each). The targets are built
 # with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/. Every run starts
 # from the seeds in tests/fuzz/corpus/TARGET and from what earlier runs found, kept in
 # build-fuzz/corpus/TARGET (the seeds in the repository are never changed). A crash, a broken
@@ -52,26 +52,40 @@ max_len() {
     esac
 }
 
-total=0
-failed=0
-mkdir -p "$build/artifacts"
-for t in "${targets[@]}"; do
-    corpus="$build/corpus/$t"
+# fuzz_one TARGET: runs one target; its verdict goes to build-fuzz/fuzz-TARGET.result.
+fuzz_one() {
+    local t="$1" corpus="$build/corpus/$1" log="$build/fuzz-$1.log" status runs
     mkdir -p "$corpus"
-    options=(-max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=20 -rss_limit_mb=2048
-             -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-")
+    local options=(-max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=20 -rss_limit_mb=2048
+                   -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-")
     [ -f "tests/fuzz/$t.dict" ] && options+=(-dict="tests/fuzz/$t.dict")
-    log="$build/fuzz-$t.log"
-    echo "==== fuzzing $t for $seconds s"
-    "$build/fuzz_$t" "${options[@]}" "$@" "$corpus" "tests/fuzz/corpus/$t" >"$log" 2>&1
+    "$build/fuzz_$t" "${options[@]}" "${extra[@]}" "$corpus" "tests/fuzz/corpus/$t" >"$log" 2>&1
     status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$log" | tail -n 1)
-    runs=${runs:-0}
+    echo "$status ${runs:-0}" >"$build/fuzz-$t.result"
+}
+
+# The targets run two at a time (one per core), each for the seconds asked.
+extra=("$@")
+mkdir -p "$build/artifacts"
+for ((i = 0; i < ${#targets[@]}; i += 2)); do
+    for t in "${targets[@]:i:2}"; do
+        echo "==== fuzzing $t for $seconds s"
+        rm -f "$build/fuzz-$t.result"
+        fuzz_one "$t" &
+    done
+    wait
+done
+
+total=0
+failed=0
+for t in "${targets[@]}"; do
+    read -r status runs <"$build/fuzz-$t.result" 2>/dev/null || { status=1; runs=0; }
     total=$((total + runs))
     if [ "$status" -ne 0 ]; then
         failed=1
-        tail -n 60 "$log"
-        echo "fuzz $t: FAILED after $runs executions (log: $log)"
+        tail -n 60 "$build/fuzz-$t.log"
+        echo "fuzz $t: FAILED after $runs executions (log: $build/fuzz-$t.log)"
     else
         echo "fuzz $t: $runs executions, no finding"
     fi
