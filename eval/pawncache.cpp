@@ -1,19 +1,11 @@
 #include "eval/pawncache.h"
 
-#include <cstdint>
-
 #include "core/geometry.h"
 #include "core/position.h"
+#include "eval/pawnslot.h"
 #include "eval/terms.h"
 
 namespace {
-
-// 32-bit arithmetic only, so the 32-bit build hashes as cheaply as the 64-bit one.
-std::uint32_t slotOf(Bitboard white, Bitboard black) {
-    const std::uint32_t w = std::uint32_t(white >> 8) ^ std::uint32_t(white >> 40) * 0x2545F491u;
-    const std::uint32_t b = std::uint32_t(black >> 8) ^ std::uint32_t(black >> 40) * 0x9E3779B1u;
-    return ((w * 0x85EBCA77u) ^ (b * 0xC2B2AE3Du)) >> (32 - kPawnCacheBits);
-}
 
 // The files holding a pawn of the set, as whole files.
 Bitboard filesOf(Bitboard pawns) {
@@ -28,11 +20,11 @@ Bitboard filesOf(Bitboard pawns) {
 
 }  // namespace
 
-int pawnCacheSlot(Bitboard white, Bitboard black) { return int(slotOf(white, black)); }
+int pawnCacheSlot(Bitboard white, Bitboard black) { return int(pawnFormationSlot(white, black, kPawnCacheBits)); }
 
 const PawnInfo& pawnInfo(const Position& pos, PawnCache& cache) {
     const Bitboard white = pos.pieces[Pawn][White], black = pos.pieces[Pawn][Black];
-    PawnInfo& e = cache.entries[slotOf(white, black)];
+    PawnInfo& e = cache.entries[pawnFormationSlot(white, black, kPawnCacheBits)];
     if (e.pawns[White] != white || e.pawns[Black] != black) {
         e.pawns[White] = white;
         e.pawns[Black] = black;

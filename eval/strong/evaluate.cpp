@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/bits.h"
+#include "eval/pawnslot.h"
 #include "eval/strong/features.h"
 #include "eval/strong/strongeval.h"
 #include "eval/strong/weights.h"
@@ -28,15 +29,9 @@ struct Coefficients {
     void add(int feature, int count) { coefficient[feature] = std::int16_t(coefficient[feature] + count); }
 };
 
-std::uint32_t slotOf(Bitboard white, Bitboard black) {
-    const std::uint32_t w = std::uint32_t(white >> 8) ^ std::uint32_t(white >> 40) * 0x2545F491u;
-    const std::uint32_t b = std::uint32_t(black >> 8) ^ std::uint32_t(black >> 40) * 0x9E3779B1u;
-    return ((w * 0x85EBCA77u) ^ (b * 0xC2B2AE3Du)) >> (32 - kPawnEntryBits);
-}
-
 const PawnEntry& pawnEntry(const Position& pos, StrongEvalState& state) {
     const Bitboard white = pos.pieces[Pawn][White], black = pos.pieces[Pawn][Black];
-    PawnEntry& e = state.pawns[slotOf(white, black)];
+    PawnEntry& e = state.pawns[pawnFormationSlot(white, black, kPawnEntryBits)];
     if (e.pawns[White] != white || e.pawns[Black] != black) {
         e.pawns[White] = white;
         e.pawns[Black] = black;

@@ -152,6 +152,31 @@ constexpr Bitboard kQueenSideKing[2] = {bit(0, 0) | bit(1, 0) | bit(2, 0), mirro
 constexpr Bitboard kKingSideRook[2] = {bit(6, 0) | bit(7, 0), mirror(bit(6, 0) | bit(7, 0))};
 constexpr Bitboard kQueenSideRook[2] = {bit(0, 0) | bit(1, 0), mirror(bit(0, 0) | bit(1, 0))};
 
+// The mobility block of a knight, bishop or rook.
+template <int Piece>
+constexpr int kMobilityOf = Piece == Knight   ? kKnightMobility
+                            : Piece == Bishop ? kBishopMobility
+                                              : kRookMobility;
+
+// The terms a knight, bishop or rook of colour c on sq has: material, square,
+// mobility (its targets that are safe) and distance to the enemy king; its
+// attacks on the enemy king's zone go into zoneCount and attackers. Returns
+// its targets.
+template <int Piece, class Sink>
+[[gnu::always_inline]] inline Bitboard pieceTerms(Signed<Sink>& out, int sq, int c, Bitboard occ, Bitboard safe,
+                                                  Bitboard zone, int enemyKing, int& zoneCount, int& attackers) {
+    const Bitboard targets = pieceTargets<Piece>(sq, occ);
+    out.add(kMaterial + Piece - 1, 1);
+    out.add(kPieceSquare + (Piece - 1) * 32 + halfBoard(sq, c), 1);
+    out.add(kMobilityOf<Piece> + popCount(targets & safe), 1);
+    out.add(kTropism + distance[sq][enemyKing], 1);
+    if (targets & zone) {
+        zoneCount += popCount(targets & zone);
+        ++attackers;
+    }
+    return targets;
+}
+
 }  // namespace detail
 
 // What the pieces' terms need to know of the pawns (kept by the pawn cache).
@@ -212,53 +237,30 @@ template <class Sink>
         const Bitboard safe = ~(pos.pieces[0][c] | facts.attacks[enemy]);
         Bitboard all = facts.attacks[c] | kingAttacks[pos.kingSquare[c]];
         for (Bitboard walk = pos.pieces[Knight][c]; walk;) {
-            const int sq = popLowest(walk);
-            const Bitboard targets = knightAttacks[sq];
-            out.add(kMaterial + Knight - 1, 1);
-            out.add(kPieceSquare + (Knight - 1) * 32 + detail::halfBoard(sq, c), 1);
-            out.add(kKnightMobility + popCount(targets & safe), 1);
-            out.add(kTropism + distance[sq][enemyKing], 1);
+            const Bitboard targets = detail::pieceTerms<Knight>(out, popLowest(walk), c, occ, safe, zone, enemyKing,
+                                                                zoneAttacks[c][0], attackers[c]);
             all |= targets;
             minorAttacks[c] |= targets;
-            if (targets & zone) {
-                zoneAttacks[c][0] += popCount(targets & zone);
-                ++attackers[c];
-            }
         }
         const Bitboard bishops = pos.pieces[Bishop][c];
         if (bishops & (bishops - 1)) out.add(kBishopPair, 1);
         for (Bitboard walk = bishops; walk;) {
-            const int sq = popLowest(walk);
-            const Bitboard targets = bishopTargets(sq, occ);
-            out.add(kMaterial + Bishop - 1, 1);
-            out.add(kPieceSquare + (Bishop - 1) * 32 + detail::halfBoard(sq, c), 1);
-            out.add(kBishopMobility + popCount(targets & safe), 1);
-            out.add(kTropism + distance[sq][enemyKing], 1);
+            const Bitboard targets = detail::pieceTerms<Bishop>(out, popLowest(walk), c, occ, safe, zone, enemyKing,
+                                                                zoneAttacks[c][1], attackers[c]);
             all |= targets;
             minorAttacks[c] |= targets;
-            if (targets & zone) {
-                zoneAttacks[c][1] += popCount(targets & zone);
-                ++attackers[c];
-            }
         }
         const Bitboard ownFiles = facts.pawnFiles[c], enemyFiles = facts.pawnFiles[enemy];
         for (Bitboard walk = pos.pieces[Rook][c]; walk;) {
             const int sq = popLowest(walk);
-            const Bitboard targets = rookTargets(sq, occ);
-            out.add(kMaterial + Rook - 1, 1);
-            out.add(kPieceSquare + (Rook - 1) * 32 + detail::halfBoard(sq, c), 1);
-            out.add(kRookMobility + popCount(targets & safe), 1);
-            out.add(kTropism + distance[sq][enemyKing], 1);
+            const Bitboard targets =
+                detail::pieceTerms<Rook>(out, sq, c, occ, safe, zone, enemyKing, zoneAttacks[c][2], attackers[c]);
             if (!(ownFiles & squareBit[sq])) {
                 out.add(kRookHalfOpen, 1);
                 if (!(enemyFiles & squareBit[sq])) out.add(kRookOpen, 1);
             }
             all |= targets;
             rookAttacks[c] |= targets;
-            if (targets & zone) {
-                zoneAttacks[c][2] += popCount(targets & zone);
-                ++attackers[c];
-            }
         }
         for (Bitboard walk = pos.pieces[Queen][c]; walk;) {
             const int sq = popLowest(walk);
