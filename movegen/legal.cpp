@@ -79,17 +79,23 @@ void glanceAtPosition(const Position& pos, Glance& g) {
     const Bitboard uncovering = loneBlockers(enemyKing, pos.pieces[Rook][s] | pos.pieces[Queen][s],
                                              pos.pieces[Bishop][s] | pos.pieces[Queen][s], occ);
     g.needsMake = (pinned | uncovering) & pos.pieces[0][s];
+    findCheckSquares(pos, g.checkSquares);
+}
+
+void findCheckSquares(const Position& pos, Bitboard (&checkSquares)[7]) {
     // The enemy king never stands attacked here: set-up refuses such positions
     // and a legal move never leaves its own king attacked.
+    const int enemyKing = pos.kingSquare[pos.side ^ 1];
+    const Bitboard occ = occupancy(pos);
     const Bitboard diagonal = bishopTargets(enemyKing, occ);
     const Bitboard straight = rookTargets(enemyKing, occ);
-    g.checkSquares[0] = 0;
-    g.checkSquares[Pawn] = pawnGuard[enemyKing][s];
-    g.checkSquares[Knight] = knightAttacks[enemyKing];
-    g.checkSquares[Bishop] = diagonal;
-    g.checkSquares[Rook] = straight;
-    g.checkSquares[Queen] = diagonal | straight;
-    g.checkSquares[King] = 0;
+    checkSquares[0] = 0;
+    checkSquares[Pawn] = pawnGuard[enemyKing][pos.side];
+    checkSquares[Knight] = knightAttacks[enemyKing];
+    checkSquares[Bishop] = diagonal;
+    checkSquares[Rook] = straight;
+    checkSquares[Queen] = diagonal | straight;
+    checkSquares[King] = 0;
 }
 
 Verdict glanceAtMove(const Position& pos, const Glance& g, Move m) {

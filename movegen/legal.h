@@ -34,6 +34,9 @@ struct Glance {
 };
 // For pos; the side to move must not be in check.
 void glanceAtPosition(const Position& pos, Glance& g);
+// Per piece code, the squares from which a piece of the side to move would
+// attack the enemy king (none for the king; [0] empty): the glance's checkSquares.
+void findCheckSquares(const Position& pos, Bitboard (&checkSquares)[7]);
 
 enum class Verdict { NeedsMake, Illegal, LegalWithoutCheck };
 // The verdict on m, a generated move of pos, the position g was taken in:

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/fen.h"
@@ -217,6 +218,43 @@ TEST_F(StrongSearch, StaticExchange) {
         EXPECT_EQ(staticExchange(pos, m), c.balance);
         EXPECT_EQ(exchangeHolds(pos, m), c.balance >= 0);
     }
+}
+
+// A quiet move said to be out of every enemy piece's reach has an exchange
+// balance of 0; the cases include pieces that only its own departure lets in.
+TEST_F(StrongSearch, QuietMovesOutOfReach) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        bool untouchable;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a4", true},     // nothing attacks a4
+        {"4k3/8/8/8/1p6/8/8/R3K3 w - - 0 1", "a1a3", false},  // the b4-pawn does
+        {"r3k3/8/8/8/8/8/R7/4K3 w - - 0 1", "a2a1", false},   // the a8-rook, once a2 is empty
+        {"4k3/8/8/8/8/8/1B2K3/q7 w - - 0 1", "b2c3", false},  // the a1-queen through b2
+        {"4k3/8/8/8/8/8/1B2K3/q7 w - - 0 1", "e2d3", true},   // nothing reaches d3
+        {"4k3/8/8/8/8/5n2/R7/7K w - - 0 1", "a2d2", false},   // the f3-knight does
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.move);
+        ASSERT_TRUE(setPosition(c.fen));
+        const Move m = legalMove(c.move);
+        ASSERT_NE(m, 0u);
+        EXPECT_EQ(quietMoveUntouchable(pos, m, attackedSquares(pos, pos.side ^ 1)), c.untouchable);
+    }
+    // Over every quiet move of the built-in positions: out of reach means a balance of 0.
+    int untouchable = 0;
+    for (int n = 0; setBuiltinPosition(n); ++n) {
+        const Bitboard enemyAttacks = attackedSquares(pos, pos.side ^ 1);
+        const int count = generateTestMoves(0);
+        for (int i = 0; i < count; ++i) {
+            const Move m = testStack.moves[i].move;
+            if (moveCaptured(m) || movePromotion(m) || !quietMoveUntouchable(pos, m, enemyAttacks)) continue;
+            ++untouchable;
+            EXPECT_EQ(staticExchange(pos, m), 0) << "position " << n << ", move " << i;
+        }
+    }
+    EXPECT_GT(untouchable, 0);
 }
 
 // The order in which a node hands out its moves: the table's move, the captures

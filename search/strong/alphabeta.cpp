@@ -2,15 +2,17 @@
 // mate-distance pruning, table cutoffs outside the principal variation,
 // reverse futility, null move with a reduction that grows with depth and
 // with the margin over beta, singular extension of the table's move, check
-// extension, late-move pruning (never of a move that checks directly), futility and exchange pruning of quiet moves
-// and losing captures, and late-move reductions from a table in depth and
-// move number, adjusted by the move's history.
+// extension, late-move and futility pruning (both drop the rest of the quiet
+// moves but those that check directly), exchange pruning of quiet moves and
+// losing captures, and late-move reductions from a table in depth and move
+// number, adjusted by the move's history.
 #include <algorithm>
 #include <cmath>
 
 #include "core/attacks.h"
 #include "core/position.h"
 #include "eval/strong/strongeval.h"
+#include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -48,32 +50,42 @@ bool hasPieces(const Position& pos, int side) {
            0;
 }
 
+// The squares from which each piece of the side to move would attack the enemy king.
+struct CheckSquares {
+    Bitboard of[7];  // by piece code
+    int king;
+};
+
+CheckSquares checkSquaresOf(const Position& pos) {
+    CheckSquares cs;
+    findCheckSquares(pos, cs.of);
+    cs.king = pos.kingSquare[pos.side ^ 1];
+    return cs;
+}
+
 // Whether m attacks the enemy king from its target square (a direct check;
 // discovered checks are not looked for).
-bool givesDirectCheck(const Position& pos, Move m) {
-    const int king = pos.kingSquare[pos.side ^ 1];
-    const int to = moveTo(m);
+bool givesDirectCheck(const Position& pos, const CheckSquares& cs, Move m) {
     const int piece = movePromotion(m) ? movePromotion(m) : movePiece(m);
-    const Bitboard occ = occupancy(pos) & ~squareBit[moveFrom(m)];
-    const Bitboard kingBit = squareBit[king];
-    switch (piece) {
-        case Pawn: return (pawnAttacks[to][pos.side] & kingBit) != 0;
-        case Knight: return (knightAttacks[to] & kingBit) != 0;
-        case Bishop: return (bishopTargets(to, occ) & kingBit) != 0;
-        case Rook: return (rookTargets(to, occ) & kingBit) != 0;
-        case Queen: return (queenTargets(to, occ) & kingBit) != 0;
-        default: return false;
-    }
+    const int to = moveTo(m), from = moveFrom(m);
+    if (cs.of[piece] & squareBit[to]) return true;
+    // Only a slider that leaves a square between its target and the king can
+    // check through where it stood.
+    if (piece < Bishop || piece > Queen || !(betweenSquares[cs.king][to] & squareBit[from])) return false;
+    const Bitboard occ = occupancy(pos) & ~squareBit[from];
+    const Bitboard targets =
+        (piece != Rook ? bishopTargets(to, occ) : 0) | (piece != Bishop ? rookTargets(to, occ) : 0);
+    return (targets & squareBit[cs.king]) != 0;
 }
 
 // Once late-move pruning has begun at a node, only captures, promotions and
 // quiet moves that check are still searched: the other quiet moves leave the
 // rest of the list [from, end) (the order of those that stay is kept). Returns the new end.
-int keepForcingMoves(const Position& pos, MoveStack& stack, int from, int end) {
+int keepForcingMoves(const Position& pos, const CheckSquares& cs, MoveStack& stack, int from, int end) {
     int kept = from;
     for (int i = from; i < end; ++i) {
         const Move m = stack.moves[i].move;
-        if (moveCaptured(m) || movePromotion(m) || givesDirectCheck(pos, m)) stack.moves[kept++] = stack.moves[i];
+        if (moveCaptured(m) || movePromotion(m) || givesDirectCheck(pos, cs, m)) stack.moves[kept++] = stack.moves[i];
     }
     return kept;
 }
@@ -188,6 +200,9 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
     Move bestMove = 0;
     const int alphaAtEntry = alpha;
     if (root) st.iterationStartNodes = s.nodes;
+    const CheckSquares checks = checkSquaresOf(pos);
+    Bitboard enemyAttacks = 0;  // found when a quiet move's exchange is first asked about
+    bool enemyAttacksKnown = false;
 
     for (int k = start; k < end; ++k) {
         pickBest(pos, stack, ply, st, k, end);
@@ -195,35 +210,42 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
         if (m == excluded) continue;
         if (root && !rootMoveAllowed(wk, m)) continue;
         const bool quiet = moveCaptured(m) == 0 && movePromotion(m) == 0;
-        const int history = quiet ? quietHistory(st, pos, m, ply) : 0;
 
-        bool prunable = false;
         if (!root && legal > 0 && bestScore > -kMateBound && hasPieces(pos, pos.side)) {
-            if (quiet && !givesDirectCheck(pos, m)) {
+            if (quiet && !givesDirectCheck(pos, checks, m)) {
                 if (depth <= 8 && quietCount >= lateMoveLimit(depth, improving)) {
-                    end = keepForcingMoves(pos, stack, k + 1, end);
+                    end = keepForcingMoves(pos, checks, stack, k + 1, end);
                     continue;
                 }
                 const int lmrDepth = std::max(depth - 1 - reductionOf(depth, legal + 1), 0);
-                if (!inCheck && lmrDepth <= 7 && staticEval + 100 + 90 * lmrDepth <= alpha) prunable = true;
-                if (lmrDepth <= 6 && staticExchange(pos, m) < -25 * lmrDepth * lmrDepth) continue;
+                // Futility: far below alpha, this quiet move and every later one (whose
+                // reduced depth is no greater) are skipped unless they check directly.
+                if (!inCheck && lmrDepth <= 7 && staticEval + 100 + 90 * lmrDepth <= alpha) {
+                    end = keepForcingMoves(pos, checks, stack, k + 1, end);
+                    continue;
+                }
+                if (lmrDepth <= 6) {
+                    if (!enemyAttacksKnown) {
+                        enemyAttacks = attackedSquares(pos, pos.side ^ 1);
+                        enemyAttacksKnown = true;
+                    }
+                    if (!quietMoveUntouchable(pos, m, enemyAttacks) &&
+                        staticExchange(pos, m) < -25 * lmrDepth * lmrDepth)
+                        continue;
+                }
             } else if (depth <= 6 && stack.moves[k].score < kGoodCaptureScore / 2 &&
                        staticExchange(pos, m) < -90 * depth) {
                 continue;
             }
         }
 
+        const int history = quiet && depth >= 3 ? quietHistory(st, pos, m, ply) : 0;  // for the reduction
         const int side = pos.side;
         st.pieceSquare[ply] = pieceSquareOf(side, movePiece(m), moveTo(m));
         if (!makeMove(board, m)) continue;
         wk.tt->prefetch(pos.key);
         ++legal;
         const bool givesCheck = pos.inCheck != 0;
-        // A futile quiet move is searched only when it gives check.
-        if (prunable && !givesCheck) {
-            takeBack(board);
-            continue;
-        }
         if (root && !wk.helper) wk.search->rootMoveBegun(wk, m, legal, depth);
 
         int extension = m == tableMove ? singularExtension : 0;

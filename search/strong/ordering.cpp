@@ -77,12 +77,15 @@ int quietHistory(const StrongState& st, const Position& pos, Move m, int ply) {
 
 void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, Move tableMove) {
     const Move killer0 = st.killers[ply][0], killer1 = st.killers[ply][1];
-    for (int i = stack.plyStart[ply]; i < stack.plyStart[ply + 1]; ++i) {
+    const int start = stack.plyStart[ply];
+    int tableIndex = start;
+    for (int i = start; i < stack.plyStart[ply + 1]; ++i) {
         const Move m = stack.moves[i].move;
         const int captured = moveCaptured(m), promotion = movePromotion(m);
         int score;
         if (m == tableMove) {
             score = kTableMoveScore;
+            tableIndex = i;
         } else if (promotion && promotion != Queen) {
             score = kUnderPromotionScore + promotion;
         } else if (captured || promotion) {
@@ -97,10 +100,13 @@ void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const Stro
         }
         stack.moves[i].score = score;
     }
+    // The table's move goes first now: pickBest then takes it without a look at the others.
+    std::swap(stack.moves[start], stack.moves[tableIndex]);
 }
 
 void pickBest(const Position& pos, MoveStack& stack, int ply, const StrongState& st, int k, int end) {
     MoveEntry* moves = stack.moves;
+    if (moves[k].score == kTableMoveScore) return;
     int best = highestScored(moves, k, end);
     if (moves[best].score == kUnscoredQuiet) {
         // Every move left scores below a killer: the quiet ones get their scores now.

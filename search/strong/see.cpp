@@ -4,6 +4,7 @@
 
 #include "core/attacks.h"
 #include "core/bits.h"
+#include "core/geometry.h"
 
 namespace {
 constexpr int kKingExchangeValue = 20000;  // a king that takes into an attack is taken back
@@ -63,4 +64,26 @@ bool exchangeHolds(const Position& pos, Move m) {
     const int piece = movePiece(m);
     if (!movePromotion(m) && piece != King && pieceValue[moveCaptured(m)] >= pieceValue[piece]) return true;
     return staticExchange(pos, m) >= 0;
+}
+
+Bitboard attackedSquares(const Position& pos, int side) {
+    const Bitboard occ = occupancy(pos);
+    Bitboard attacked = pawnAttackSet(pos.pieces[Pawn][side], side) | kingAttacks[pos.kingSquare[side]];
+    for (Bitboard set = pos.pieces[Knight][side]; set; set &= set - 1) attacked |= knightAttacks[lowestSquare(set)];
+    for (Bitboard set = pos.pieces[Bishop][side] | pos.pieces[Queen][side]; set; set &= set - 1)
+        attacked |= bishopTargets(lowestSquare(set), occ);
+    for (Bitboard set = pos.pieces[Rook][side] | pos.pieces[Queen][side]; set; set &= set - 1)
+        attacked |= rookTargets(lowestSquare(set), occ);
+    return attacked;
+}
+
+bool quietMoveUntouchable(const Position& pos, Move m, Bitboard enemyAttacks) {
+    const int from = moveFrom(m), to = moveTo(m), enemy = pos.side ^ 1;
+    if (enemyAttacks & squareBit[to]) return false;
+    // A slider behind the origin, on a line through the target, may take once the piece has gone.
+    const Bitboard fromBit = squareBit[from];
+    const Bitboard queens = pos.pieces[Queen][enemy];
+    if ((bishopRays[to] & fromBit) && (bishopRays[to] & (pos.pieces[Bishop][enemy] | queens))) return false;
+    if ((rookRays[to] & fromBit) && (rookRays[to] & (pos.pieces[Rook][enemy] | queens))) return false;
+    return true;
 }

@@ -13,4 +13,12 @@ int staticExchange(const Position& pos, Move m);
 // least the one that takes (whatever follows, the taker loses no more than it won).
 bool exchangeHolds(const Position& pos, Move m);
 
+// The squares that side's pieces attack where they stand.
+Bitboard attackedSquares(const Position& pos, int side);
+
+// Whether a quiet move m lands where no enemy piece can take it, not even one
+// that its own departure uncovers (then staticExchange(pos, m) is 0), given
+// enemyAttacks = attackedSquares(pos, the side not to move). False only means "perhaps".
+bool quietMoveUntouchable(const Position& pos, Move m, Bitboard enemyAttacks);
+
 #endif
