@@ -78,9 +78,10 @@ bool givesDirectCheck(const Position& pos, const CheckSquares& cs, Move m) {
     return (targets & squareBit[cs.king]) != 0;
 }
 
-// Once late-move pruning has begun at a node, only captures, promotions and
-// quiet moves that check are still searched: the other quiet moves leave the
-// rest of the list [from, end) (the order of those that stay is kept). Returns the new end.
+// Once late-move or futility pruning has begun at a node, only captures,
+// promotions and quiet moves that check directly are still searched: the other
+// quiet moves leave the rest of the list [from, end) (the order of those that
+// stay is kept). Returns the new end.
 int keepForcingMoves(const Position& pos, const CheckSquares& cs, MoveStack& stack, int from, int end) {
     int kept = from;
     for (int i = from; i < end; ++i) {
