@@ -98,6 +98,25 @@ void findCheckSquares(const Position& pos, Bitboard (&checkSquares)[7]) {
     checkSquares[King] = 0;
 }
 
+int keepCheckAnswers(const Position& pos, MoveEntry* moves, int count) {
+    const int s = pos.side, e = s ^ 1, king = pos.kingSquare[s];
+    const Bitboard occ = occupancy(pos);
+    const Bitboard checkers = (pawnAttacks[king][s] & pos.pieces[Pawn][e]) |
+                              (knightAttacks[king] & pos.pieces[Knight][e]) |
+                              (bishopTargets(king, occ) & (pos.pieces[Bishop][e] | pos.pieces[Queen][e])) |
+                              (rookTargets(king, occ) & (pos.pieces[Rook][e] | pos.pieces[Queen][e]));
+    if (!checkers) return count;
+    // Against two checkers only the king can move.
+    const Bitboard answers = checkers & (checkers - 1) ? 0 : checkers | betweenSquares[king][lowestSquare(checkers)];
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const Move m = moves[i].move;
+        if (movePiece(m) == King || (answers & squareBit[moveTo(m)]) || (answers && moveCaptured(m) == EnPassantPawn))
+            moves[kept++] = moves[i];
+    }
+    return kept;
+}
+
 Verdict glanceAtMove(const Position& pos, const Glance& g, Move m) {
     const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
     if ((g.needsMake & squareBit[from]) || (g.checkSquares[piece] & squareBit[to]) ||

@@ -7,6 +7,8 @@
 #define TORVO_MOVEGEN_LEGAL_H
 
 #include "core/position.h"
+#include "movegen/movegen.h"
+#include "movegen/movelist.h"
 
 // Whether m, a move from a generator's list for pos, is legal.
 bool isLegal(const Position& pos, Move m);
@@ -23,6 +25,20 @@ int countLegalMoves(const Position& pos, int enough = kMaxMovesPerPly);
 // The first legal move in generation order, among the `count` moves of
 // `allowed` when that is given; 0 when there is none.
 Move firstLegalMove(const Position& pos, const Move* allowed = nullptr, int count = 0);
+
+// For a side in check: keeps, in their order, the moves of moves[0..count)
+// (generated in pos) that may answer the check (king moves, and with a single
+// checker the moves that take it, en passant included, or step between it and
+// the king) and returns how many are kept. Every move dropped is illegal;
+// those kept still need make move's verdict.
+int keepCheckAnswers(const Position& pos, MoveEntry* moves, int count);
+
+// The same for the moves of level p of a move stack, generated here.
+inline int generateCheckAnswersAt(const Position& pos, MoveStack& stack, int p) {
+    const int n = keepCheckAnswers(pos, stack.moves + stack.plyStart[p], generateMovesAt(pos, stack, p));
+    stack.plyStart[p + 1] = stack.plyStart[p] + n;
+    return n;
+}
 
 // What a glance at the position shows about the moves of the side to move:
 // the squares of its pieces that stand pinned to its own king or between the

@@ -117,3 +117,24 @@ int generateCaptures(const Position& pos, MoveEntry* out) {
     addPawnCaptures(w);
     return int(w.out - out);
 }
+
+int generateQuiets(const Position& pos, MoveEntry* out) {
+    Writer w = writerFor(pos, out);
+    const Bitboard occ = occupancy(pos), empty = ~occ;
+    addPieceMoves(w, empty, occ);
+    addCastling(w, occ);
+
+    const Bitboard pawns = pos.pieces[Pawn][w.side];
+    const int forward = pawnStepForward(w.side);
+    for (Bitboard t = pawnPush(pawns, w.side) & empty & ~(kRank1 | kRank8); t;) {
+        const int to = popLowest(t);
+        w.add(Pawn, to - forward, to, 0);
+    }
+    const Bitboard starters = pawns & (w.side == White ? kRank2 : kRank7);
+    const Bitboard step1 = pawnPush(starters, w.side) & empty;
+    for (Bitboard t = pawnPush(step1, w.side) & empty; t;) {
+        const int to = popLowest(t);
+        w.add(Pawn, to - 2 * forward, to, 0);
+    }
+    return int(w.out - out);
+}

@@ -13,6 +13,7 @@
 // count (at most kMaxMovesPerPly). Scores are not touched.
 int generateMoves(const Position& pos, MoveEntry* out);
 int generateCaptures(const Position& pos, MoveEntry* out);  // captures and promotions only
+int generateQuiets(const Position& pos, MoveEntry* out);    // every other move: with captures, the whole list
 
 // The same into level p of a move stack: from plyStart[p] on, and plyStart[p + 1] set.
 inline int generateMovesAt(const Position& pos, MoveStack& stack, int p) {

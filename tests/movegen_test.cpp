@@ -2,6 +2,7 @@
 // and take back, and moves as coordinate text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/movetext.h"
 #include "core/position.h"
 #include "frontend/output/movetext.h"
+#include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/ordering.h"
@@ -514,6 +516,96 @@ TEST_F(CaptureGenerator, SameMovesAndScoresAsTheFullGeneratorsTacticalMoves) {
                 }
             EXPECT_TRUE(found) << t.text;
         }
+    }
+}
+
+// Walks every position up to depth plies below the tests' position and calls
+// check(level) in each, its moves not generated yet.
+template <class Check>
+void walkPositions(int depth, int level, const Check& check) {
+    check(level);
+    if (depth == 0) return;
+    const int n = generateTestMoves(level);
+    for (int i = testStack.plyStart[level]; i < testStack.plyStart[level] + n; ++i) {
+        if (!play(testStack.moves[i].move)) continue;
+        walkPositions(depth - 1, level + 1, check);
+        ASSERT_TRUE(undo());
+    }
+}
+
+// The capture generator and the quiet one together give the full list, each move once.
+TEST_F(CaptureGenerator, WithTheQuietMovesTheyMakeTheWholeList) {
+    for (int n = 0; n < kBuiltinPositionCount; ++n) {
+        SCOPED_TRACE("entry " + std::to_string(n));
+        ASSERT_TRUE(setBuiltinPosition(n));
+        walkPositions(2, 0, [](int level) {
+            MoveEntry all[kMaxMovesPerPly], split[2 * kMaxMovesPerPly];
+            const int count = generateMoves(pos, all);
+            const int captures = generateCaptures(pos, split);
+            const int quiets = generateQuiets(pos, split + captures);
+            std::vector<Move> whole, parts;
+            for (int i = 0; i < count; ++i) whole.push_back(all[i].move);
+            for (int i = 0; i < captures + quiets; ++i) {
+                const Move m = split[i].move;
+                EXPECT_EQ(i < captures, moveCaptured(m) != 0 || movePromotion(m) != 0) << textOf(m);
+                parts.push_back(m);
+            }
+            std::sort(whole.begin(), whole.end());
+            std::sort(parts.begin(), parts.end());
+            EXPECT_EQ(whole, parts) << "level " << level;
+        });
+    }
+}
+
+// In check, the moves kept as answers include every legal move, and every move
+// dropped is illegal. The positions walked include double checks, checks that
+// en passant answers and checks by a pawn; the built-in positions and their
+// replies add many more.
+TEST_F(MoveGenerator, CheckAnswersKeepEveryLegalMove) {
+    const struct {
+        const char* fen;
+        bool onlyKing;  // a double check
+    } checks[] = {
+        {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", false},   // a rook next to the king: take it or step aside
+        {"4k3/8/8/b7/8/8/8/R3K2R w KQ - 0 1", false},    // a bishop from afar: block, or move the king
+        {"4k3/8/8/8/1b6/5n2/8/R3K2R w KQ - 0 1", true},  // knight and bishop
+        {"8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1", false},    // the pawn that stepped twice: en passant
+        {"3k4/8/8/8/8/8/8/r3K3 w - - 0 1", false},       // a rook along the rank
+        {"4k3/8/8/8/8/5n2/8/4K3 w - - 0 1", false},      // a knight
+        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", false},      // a pawn
+    };
+    auto check = [](int) {
+        if (!pos.inCheck) return;
+        MoveEntry moves[kMaxMovesPerPly];
+        const int count = generateMoves(pos, moves);
+        MoveEntry kept[kMaxMovesPerPly];
+        std::memcpy(kept, moves, sizeof moves);
+        const int keptCount = keepCheckAnswers(pos, kept, count);
+        for (int i = 0, j = 0; i < count; ++i) {
+            const Move m = moves[i].move;
+            const bool wasKept = j < keptCount && kept[j].move == m;
+            if (wasKept) {
+                ++j;
+            } else {
+                EXPECT_FALSE(isLegal(pos, m)) << textOf(m) << " was dropped but is legal";
+            }
+        }
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.fen);
+        ASSERT_TRUE(setPosition(c.fen));
+        ASSERT_TRUE(pos.inCheck);
+        if (c.onlyKing) {
+            MoveEntry moves[kMaxMovesPerPly];
+            const int kept = keepCheckAnswers(pos, moves, generateMoves(pos, moves));
+            for (int i = 0; i < kept; ++i) EXPECT_EQ(movePiece(moves[i].move), King) << textOf(moves[i].move);
+        }
+        walkPositions(2, 0, check);
+    }
+    for (int n = 0; n < kBuiltinPositionCount; ++n) {
+        SCOPED_TRACE("entry " + std::to_string(n));
+        ASSERT_TRUE(setBuiltinPosition(n));
+        walkPositions(3, 0, check);
     }
 }
 

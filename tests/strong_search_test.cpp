@@ -289,11 +289,11 @@ TEST_F(StrongSearch, MovesComeInOrderOfTheirKind) {
     addHistory(state->butterfly[White][moveFrom(remembered)][moveTo(remembered)], 5000);
 
     const int count = generateTestMoves(0);
-    scoreStrongMoves(pos, testStack, 0, *state, legalMove("d1d2"));
+    PickState order = scoreStrongMoves(pos, testStack, 0, *state, legalMove("d1d2"));
     std::vector<Kind> kinds;
     std::set<Move> seen;
     for (int k = 0; k < count; ++k) {
-        pickBest(pos, testStack, 0, *state, k, count);
+        pickBest(pos, testStack, 0, *state, order, k, count);
         const Move m = testStack.moves[k].move;
         EXPECT_TRUE(seen.insert(m).second) << "a move handed out twice";
         EXPECT_NE(testStack.moves[k].score, kUnscoredQuiet) << "a quiet move handed out without its score";

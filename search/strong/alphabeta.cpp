@@ -188,10 +188,18 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
     // Without a move from the table, a principal-variation node searches a ply less.
     if (pvNode && !root && !tableMove && depth >= 4) --depth;
 
-    generateMovesAt(pos, stack, ply);
-    // At the root the last iteration's best move comes first.
+    // At the root the last iteration's best move comes first. Elsewhere, out of
+    // check and unless the table's move is a quiet one, the quiet moves are
+    // generated only when the captures have not ended the node.
     const Move first = root && s.pv[0][0] ? s.pv[0][0] : tableMove;
-    scoreStrongMoves(pos, stack, ply, st, first);
+    const bool quietsLater = !root && !inCheck && !(tableMove && !moveCaptured(tableMove) && !movePromotion(tableMove));
+    if (inCheck)
+        generateCheckAnswersAt(pos, stack, ply);
+    else if (quietsLater)
+        generateCapturesAt(pos, stack, ply);
+    else
+        generateMovesAt(pos, stack, ply);
+    PickState order = scoreStrongMoves(pos, stack, ply, st, first, quietsLater);
     const int start = stack.plyStart[ply];
     int end = stack.plyStart[ply + 1];
 
@@ -205,24 +213,38 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
     Bitboard enemyAttacks = 0;  // found when a quiet move's exchange is first asked about
     bool enemyAttacksKnown = false;
 
-    for (int k = start; k < end; ++k) {
-        pickBest(pos, stack, ply, st, k, end);
+    // Whether the quiet moves may be pruned at all, and whether late-move
+    // pruning or futility (far below alpha, this quiet move and every later
+    // one, whose reduced depth is no greater) drops those that do not check.
+    auto mayPrune = [&] { return !root && legal > 0 && bestScore > -kMateBound && hasPieces(pos, pos.side); };
+    auto quietsDropped = [&](int lmrDepth) {
+        return (depth <= 8 && quietCount >= lateMoveLimit(depth, improving)) ||
+               (!inCheck && lmrDepth <= 7 && staticEval + 100 + 90 * lmrDepth <= alpha);
+    };
+    auto lmrDepthOfNext = [&] { return std::max(depth - 1 - reductionOf(depth, legal + 1), 0); };
+
+    for (int k = start;; ++k) {
+        if (quietMovesNext(pos, stack, order, k, end)) {
+            if (order.quietsToAdd) end = addQuietMoves(pos, stack, ply, st, order, end);
+            // They are cut down before they are scored when none of them would be searched.
+            if (mayPrune() && quietsDropped(lmrDepthOfNext())) {
+                end = keepForcingMoves(pos, checks, stack, k, end);
+                order.scoredEnd = kWholeList;
+            }
+        }
+        if (k >= end) break;
+        pickBest(pos, stack, ply, st, order, k, end);
         const Move m = stack.moves[k].move;
         if (m == excluded) continue;
         if (root && !rootMoveAllowed(wk, m)) continue;
         const bool quiet = moveCaptured(m) == 0 && movePromotion(m) == 0;
 
-        if (!root && legal > 0 && bestScore > -kMateBound && hasPieces(pos, pos.side)) {
+        if (mayPrune()) {
             if (quiet && !givesDirectCheck(pos, checks, m)) {
-                if (depth <= 8 && quietCount >= lateMoveLimit(depth, improving)) {
+                const int lmrDepth = lmrDepthOfNext();
+                if (quietsDropped(lmrDepth)) {
                     end = keepForcingMoves(pos, checks, stack, k + 1, end);
-                    continue;
-                }
-                const int lmrDepth = std::max(depth - 1 - reductionOf(depth, legal + 1), 0);
-                // Futility: far below alpha, this quiet move and every later one (whose
-                // reduced depth is no greater) are skipped unless they check directly.
-                if (!inCheck && lmrDepth <= 7 && staticEval + 100 + 90 * lmrDepth <= alpha) {
-                    end = keepForcingMoves(pos, checks, stack, k + 1, end);
+                    order.scoredEnd = kWholeList;
                     continue;
                 }
                 if (lmrDepth <= 6) {

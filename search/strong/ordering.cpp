@@ -1,11 +1,15 @@
 #include "search/strong/ordering.h"
 
 #include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cstdint>
 #include <utility>
 
 #include "core/attacks.h"
 #include "core/bits.h"
 #include "core/geometry.h"
+#include "movegen/movegen.h"
 #include "search/strong/see.h"
 
 namespace {
@@ -28,14 +32,27 @@ Bitboard threatenedByCheaper(const Position& pos) {
     return threatened;
 }
 
+// The continuation history of the move made `back` plies before ply, by the
+// piece-square of the move that follows it; zeros when there is none.
+const std::int16_t* continuationRow(const StrongState& st, int ply, int back) {
+    static constexpr std::int16_t kNone[kPieceSquares] = {};
+    if (ply - back < 0) return kNone;
+    const int earlier = st.pieceSquare[ply - back];
+    return earlier == kNoPieceSquare ? kNone : st.continuation[back - 1][earlier];
+}
+
 // Scores the quiet moves of [k, end) that wait for their score.
 void scoreQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, int k, int end) {
     const Bitboard threatened = threatenedByCheaper(pos);
+    const std::int16_t* const before1 = continuationRow(st, ply, 1);
+    const std::int16_t* const before2 = continuationRow(st, ply, 2);
+    const auto& butterfly = st.butterfly[pos.side];
     for (int i = k; i < end; ++i) {
         MoveEntry& entry = stack.moves[i];
         if (entry.score != kUnscoredQuiet) continue;
         const Move m = entry.move;
-        int score = quietHistory(st, pos, m, ply);
+        const int here = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
+        int score = butterfly[moveFrom(m)][moveTo(m)] + before1[here] + before2[here];
         // A piece that a cheaper one attacks moves first to a square where it is safe.
         if ((threatened & squareBit[moveFrom(m)]) && exchangeHolds(pos, m)) score += kEscapeBonus;
         entry.score = score;
@@ -44,13 +61,43 @@ void scoreQuietMoves(const Position& pos, MoveStack& stack, int ply, const Stron
 
 // The first entry of [k, end) with the highest score.
 int highestScored(const MoveEntry* moves, int k, int end) {
-    int best = k;
-    for (int j = k + 1; j < end; ++j)
-        if (moves[j].score > moves[best].score) best = j;
-    return best;
+    // Each entry's score with its distance from the end below it: the largest
+    // key is the highest score and, among equal ones, the first. Taking the
+    // larger key needs no branch that the scores decide.
+    std::int64_t bestKey = INT64_MIN;
+    for (int j = k; j < end; ++j)
+        bestKey = std::max(bestKey, std::int64_t(moves[j].score) * (std::int64_t(1) << 32) + (end - j));
+    return end - int(bestKey & 0xFFFFFFFF);
 }
 
 int captureIndex(const Position& pos, Move m) { return pieceSquareOf(pos.side, movePiece(m), moveTo(m)); }
+
+// A capture or queen promotion is scored by the piece taken and the capture
+// history, doubled: the lowest bit marks one whose exchange is still to be
+// looked at. Until then it counts among the captures that hold; one that
+// takes a piece worth at least its own holds at once.
+constexpr bool awaitsExchange(int score) { return score > 2 * kKillerScore && score < kTableMoveScore && (score & 1); }
+
+int captureScore(const Position& pos, const StrongState& st, Move m) {
+    const int captured = moveCaptured(m), piece = movePiece(m);
+    const int order = 8 * pieceValue[captured] + st.captures[captureIndex(pos, m)][captured] / 16;
+    const bool holds = !movePromotion(m) && piece != King && pieceValue[captured] >= pieceValue[piece];
+    return kGoodCaptureScore + 2 * order + (holds ? 0 : 1);
+}
+
+// The first entry of [k, end) with the highest score, once its exchange has
+// been looked at: a capture that loses goes down among the losing captures,
+// and the search for the best goes on.
+int bestLookedAt(const Position& pos, MoveEntry* moves, int k, int end) {
+    for (;;) {
+        const int best = highestScored(moves, k, end);
+        int& score = moves[best].score;
+        if (!awaitsExchange(score)) return best;
+        --score;
+        if (staticExchange(pos, moves[best].move) >= 0) return best;
+        score += kBadCaptureScore - kGoodCaptureScore;
+    }
+}
 
 void addQuietHistory(StrongState& st, const Position& pos, int ply, Move m, int bonus) {
     addHistory(st.butterfly[pos.side][moveFrom(m)][moveTo(m)], bonus);
@@ -65,49 +112,82 @@ void addQuietHistory(StrongState& st, const Position& pos, int ply, Move m, int 
 }  // namespace
 
 int quietHistory(const StrongState& st, const Position& pos, Move m, int ply) {
-    int score = st.butterfly[pos.side][moveFrom(m)][moveTo(m)];
     const int here = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
-    for (int back = 1; back <= 2; ++back) {
-        if (ply - back < 0) break;
-        const int earlier = st.pieceSquare[ply - back];
-        if (earlier != kNoPieceSquare) score += st.continuation[back - 1][earlier][here];
-    }
-    return score;
+    return st.butterfly[pos.side][moveFrom(m)][moveTo(m)] + continuationRow(st, ply, 1)[here] +
+           continuationRow(st, ply, 2)[here];
 }
 
-void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, Move tableMove) {
+PickState scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, Move tableMove,
+                           bool quietsToAdd) {
     const Move killer0 = st.killers[ply][0], killer1 = st.killers[ply][1];
     const int start = stack.plyStart[ply];
-    int tableIndex = start;
+    MoveEntry* moves = stack.moves;
+    int scoredEnd = start;
     for (int i = start; i < stack.plyStart[ply + 1]; ++i) {
-        const Move m = stack.moves[i].move;
+        const Move m = moves[i].move;
         const int captured = moveCaptured(m), promotion = movePromotion(m);
         int score;
         if (m == tableMove) {
             score = kTableMoveScore;
-            tableIndex = i;
         } else if (promotion && promotion != Queen) {
             score = kUnderPromotionScore + promotion;
         } else if (captured || promotion) {
-            const int order = 8 * pieceValue[captured] + st.captures[captureIndex(pos, m)][captured] / 16;
-            score = (exchangeHolds(pos, m) ? kGoodCaptureScore : kBadCaptureScore) + order;
+            score = captureScore(pos, st, m);
         } else if (m == killer0) {
             score = kKillerScore + 1;
         } else if (m == killer1) {
             score = kKillerScore;
         } else {
-            score = kUnscoredQuiet;
+            moves[i].score = kUnscoredQuiet;
+            continue;
         }
-        stack.moves[i].score = score;
+        moves[i].score = score;
+        std::swap(moves[scoredEnd], moves[i]);
+        // The table's move goes first: pickBest then takes it without a look at the others.
+        if (score == kTableMoveScore) std::swap(moves[start], moves[scoredEnd]);
+        ++scoredEnd;
     }
-    // The table's move goes first now: pickBest then takes it without a look at the others.
-    std::swap(stack.moves[start], stack.moves[tableIndex]);
+    return PickState{scoredEnd, quietsToAdd};
 }
 
-void pickBest(const Position& pos, MoveStack& stack, int ply, const StrongState& st, int k, int end) {
+bool quietMovesNext(const Position& pos, MoveStack& stack, const PickState& order, int k, int end) {
+    if (order.scoredEnd == kWholeList || (!order.quietsToAdd && order.scoredEnd >= end)) return false;
+    return k >= order.scoredEnd ||
+           stack.moves[bestLookedAt(pos, stack.moves, k, order.scoredEnd)].score < kUnscoredQuiet;
+}
+
+int addQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int end) {
+    const Move killer0 = st.killers[ply][0], killer1 = st.killers[ply][1];
+    const int newEnd = end + generateQuiets(pos, stack.moves + end);
+    for (int i = end; i < newEnd; ++i) {
+        const Move m = stack.moves[i].move;
+        stack.moves[i].score = m == killer0 ? kKillerScore + 1 : m == killer1 ? kKillerScore : kUnscoredQuiet;
+    }
+    stack.plyStart[ply + 1] = newEnd;
+    order.quietsToAdd = false;
+    return newEnd;
+}
+
+void pickBest(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int k, int end) {
     MoveEntry* moves = stack.moves;
     if (moves[k].score == kTableMoveScore) return;
-    int best = highestScored(moves, k, end);
+    if (order.scoredEnd != kWholeList) {
+        if (k < order.scoredEnd) {
+            const int best = bestLookedAt(pos, moves, k, order.scoredEnd);
+            if (moves[best].score > kUnscoredQuiet || (order.scoredEnd >= end && !order.quietsToAdd)) {
+                std::swap(moves[k], moves[best]);
+                return;
+            }
+        }
+        // Only losing captures and under-promotions are left before them: the quiet moves are
+        // next, and the search has added them when they were not generated.
+        assert(!order.quietsToAdd);
+        scoreQuietMoves(pos, stack, ply, st, k, end);
+        order.scoredEnd = kWholeList;
+        std::swap(moves[k], moves[bestLookedAt(pos, moves, k, end)]);
+        return;
+    }
+    int best = bestLookedAt(pos, moves, k, end);
     if (moves[best].score == kUnscoredQuiet) {
         // Every move left scores below a killer: the quiet ones get their scores now.
         scoreQuietMoves(pos, stack, ply, st, k, end);

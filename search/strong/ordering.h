@@ -22,14 +22,42 @@ constexpr int kUnscoredQuiet = kKillerScore - 1;
 // The history of a quiet move at ply: from-to plus the continuations.
 int quietHistory(const StrongState& st, const Position& pos, Move m, int ply);
 
+// How far a node's list has got while its moves are handed out.
+// - The moves scored at once (the table's move, the captures and promotions,
+//   the killers) stand first, up to scoredEnd: picking looks at them alone
+//   until the quiet moves are next.
+// - The quiet moves wait after them for their scores, or, when quietsToAdd,
+//   are not generated yet: the search adds them (addQuietMoves) when they are next.
+// - Once the quiet moves have their scores, or the rest of the list has been
+//   cut down, scoredEnd is kWholeList and picking looks at the whole rest.
+// A capture waits for the look at its exchange until picking reaches it; one
+// that loses material then goes down among the losing captures.
+constexpr int kWholeList = -1;
+struct PickState {
+    int scoredEnd;
+    bool quietsToAdd;
+};
+
 // Scores level ply of the stack (moves generated in pos); the table's move
 // (when one of them) comes first. The quiet moves other than the killers
 // wait for their score until pickBest reaches them: many nodes end before.
-void scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, Move tableMove);
+// quietsToAdd: the list holds the captures and promotions only so far.
+PickState scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, Move tableMove,
+                           bool quietsToAdd = false);
+
+// Whether the next move pickBest hands out at k (of a list ending at end)
+// would be one of the quiet moves still waiting for their scores (or not
+// generated yet): the search may cut them down before they are scored. The
+// captures ahead of them have their exchanges looked at on the way.
+bool quietMovesNext(const Position& pos, MoveStack& stack, const PickState& order, int k, int end);
+
+// Generates the quiet moves of pos after the list's end (the killers among
+// them get their scores) and returns the new end.
+int addQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int end);
 
 // Swaps the highest-scored entry of [k, end) into k (scoring the waiting
 // quiet moves first when they are what is left).
-void pickBest(const Position& pos, MoveStack& stack, int ply, const StrongState& st, int k, int end);
+void pickBest(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int k, int end);
 
 // The bonus of a move that reached beta at depth (the malus is its negative).
 int historyBonus(int depth);

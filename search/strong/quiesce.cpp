@@ -2,6 +2,7 @@
 
 #include "core/position.h"
 #include "eval/strong/strongeval.h"
+#include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -45,7 +46,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
     int best, standPat = 0;
     if (inCheck) {
         best = ply - kMateScore;
-        generateMovesAt(pos, stack, ply);
+        generateCheckAnswersAt(pos, stack, ply);
     } else {
         standPat = evaluateStrong(pos, st.eval);
         if (standPat >= beta) return standPat;
@@ -54,13 +55,13 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
         generateCapturesAt(pos, stack, ply);
     }
     st.killers[ply + 1][0] = st.killers[ply + 1][1] = 0;
-    scoreStrongMoves(pos, stack, ply, st, tableMove);
+    PickState order = scoreStrongMoves(pos, stack, ply, st, tableMove);
     const int alphaAtEntry = alpha;
     Move bestMove = 0;
     int legal = 0;
     const int end = stack.plyStart[ply + 1];
     for (int k = stack.plyStart[ply]; k < end; ++k) {
-        pickBest(pos, stack, ply, st, k, end);
+        pickBest(pos, stack, ply, st, order, k, end);
         const Move m = stack.moves[k].move;
         if (!inCheck) {
             if (movePromotion(m) && movePromotion(m) != Queen) continue;
