@@ -5,7 +5,9 @@
 // extension, late-move and futility pruning (both drop the rest of the quiet
 // moves but those that check directly), exchange pruning of quiet moves and
 // losing captures, and late-move reductions from a table in depth and move
-// number, adjusted by the move's history.
+// number, adjusted by the move's history. Away from the root and out of check
+// the quiet moves are generated only when the captures have not ended the node;
+// in check only the moves that may answer it are kept.
 #include <algorithm>
 #include <cmath>
 
