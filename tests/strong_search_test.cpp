@@ -261,7 +261,10 @@ TEST_F(StrongSearch, QuietMovesOutOfReach) {
 // and queen promotions that hold, the killers, the quiet moves (a threatened
 // piece's escapes first, then by history), the losing captures and last the
 // under-promotions. The quiet moves get their scores only when they are
-// reached, so the test goes through the whole list.
+// reached, so the test goes through the whole list: once generated whole (a
+// quiet move from the table), once with the captures first and the quiet
+// moves added when they are next, as the search does when the table's move
+// is a capture.
 TEST_F(StrongSearch, MovesComeInOrderOfTheirKind) {
     // White's knight on c3 is attacked by the pawn on b4; d3 is guarded by c4.
     ASSERT_TRUE(setPosition("4k3/P7/8/3n4/1pp1P3/2Np4/8/3QK3 w - - 0 1"));
@@ -270,16 +273,16 @@ TEST_F(StrongSearch, MovesComeInOrderOfTheirKind) {
         const char* move;
         Kind kind;
     } named[] = {
-        {"d1d2", TableMove},   {"e4d5", GoodCapture},  {"c3d5", GoodCapture}, {"a7a8q", GoodCapture},
-        {"e1f1", FirstKiller}, {"e1f2", SecondKiller}, {"c3a2", Escape},      {"c3b1", Escape},
-        {"c3b5", Escape},      {"c3a4", Escape},       {"d1c1", Remembered},  {"d1d3", BadCapture},
-        {"a7a8r", Under},      {"a7a8b", Under},       {"a7a8n", Under},
+        {"e4d5", GoodCapture},  {"c3d5", GoodCapture}, {"a7a8q", GoodCapture}, {"e1f1", FirstKiller},
+        {"e1f2", SecondKiller}, {"c3a2", Escape},      {"c3b1", Escape},       {"c3b5", Escape},
+        {"c3a4", Escape},       {"d1c1", Remembered},  {"d1d3", BadCapture},   {"a7a8r", Under},
+        {"a7a8b", Under},       {"a7a8n", Under},
     };
-    auto kindOf = [&](Move m) {
-        for (const auto& n : named)
-            if (legalMove(n.move) == m) return n.kind;
-        return Quiet;
-    };
+    const struct {
+        const char* tableMove;
+        bool capturesFirst;
+    } ways[] = {{"d1d2", false}, {"e4d5", true}};
+
     auto state = std::make_unique<StrongState>();
     std::memset(state.get(), 0, sizeof(StrongState));
     state->killers[0][0] = legalMove("e1f1");
@@ -287,22 +290,38 @@ TEST_F(StrongSearch, MovesComeInOrderOfTheirKind) {
     const Move remembered = legalMove("d1c1");
     ASSERT_NE(remembered, 0u);
     addHistory(state->butterfly[White][moveFrom(remembered)][moveTo(remembered)], 5000);
-
     const int count = generateTestMoves(0);
-    PickState order = scoreStrongMoves(pos, testStack, 0, *state, legalMove("d1d2"));
-    std::vector<Kind> kinds;
-    std::set<Move> seen;
-    for (int k = 0; k < count; ++k) {
-        pickBest(pos, testStack, 0, *state, order, k, count);
-        const Move m = testStack.moves[k].move;
-        EXPECT_TRUE(seen.insert(m).second) << "a move handed out twice";
-        EXPECT_NE(testStack.moves[k].score, kUnscoredQuiet) << "a quiet move handed out without its score";
-        kinds.push_back(kindOf(m));
+    std::set<Move> all;
+    for (int i = 0; i < count; ++i) all.insert(testStack.moves[i].move);
+
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.tableMove);
+        const Move tableMove = legalMove(way.tableMove);
+        auto kindOf = [&](Move m) {
+            if (m == tableMove) return TableMove;
+            for (const auto& n : named)
+                if (legalMove(n.move) == m) return n.kind;
+            return Quiet;
+        };
+        int end = way.capturesFirst ? generateTestCaptures(0) : generateTestMoves(0);
+        PickState order = scoreStrongMoves(pos, testStack, 0, *state, tableMove, way.capturesFirst);
+        std::vector<Kind> kinds;
+        std::set<Move> seen;
+        for (int k = 0;; ++k) {
+            if (quietMovesNext(pos, testStack, order, k, end) && order.quietsToAdd)
+                end = addQuietMoves(pos, testStack, 0, *state, order, end);
+            if (k >= end) break;
+            pickBest(pos, testStack, 0, *state, order, k, end);
+            const Move m = testStack.moves[k].move;
+            EXPECT_TRUE(seen.insert(m).second) << "a move handed out twice";
+            EXPECT_NE(testStack.moves[k].score, kUnscoredQuiet) << "a quiet move handed out without its score";
+            kinds.push_back(kindOf(m));
+        }
+        EXPECT_EQ(seen, all);
+        EXPECT_EQ(kinds.front(), TableMove);
+        for (std::size_t i = 1; i < kinds.size(); ++i)
+            EXPECT_LE(kinds[i - 1], kinds[i]) << "move " << i << " comes too early";
     }
-    EXPECT_EQ(int(seen.size()), count);
-    for (const auto& n : named) EXPECT_TRUE(seen.count(legalMove(n.move))) << n.move << " was not handed out";
-    for (std::size_t i = 1; i < kinds.size(); ++i)
-        EXPECT_LE(kinds[i - 1], kinds[i]) << "move " << i << " comes too early";
 }
 
 // Several lines, several threads and a limited strength, with the strong search.

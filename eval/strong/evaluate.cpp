@@ -14,13 +14,25 @@ using namespace strongeval;
 
 static_assert(strongweights::kCount == kFeatureCount, "weights.h does not fit the features: run torvo tune");
 
+// Each feature's two weights in one 64-bit word, the endgame weight above the
+// middle-game one: a single addition adds both. Both sums stay far inside 32
+// bits, so the lower half is the middle-game sum and the rest the endgame one.
+struct PackedWeights {
+    std::int64_t both[kFeatureCount];
+    constexpr PackedWeights() : both() {
+        for (int f = 0; f < kFeatureCount; ++f)
+            both[f] = strongweights::kWeights[f][0] + std::int64_t(strongweights::kWeights[f][1]) * kEndgameUnit;
+    }
+    static constexpr std::int64_t kEndgameUnit = std::int64_t(1) << 32;
+};
+constexpr PackedWeights kPacked;
+
 // Adds each feature's weights times its coefficient.
 struct WeightedSum {
-    int mg = 0, eg = 0;
-    void add(int feature, int count) {
-        mg += count * strongweights::kWeights[feature][0];
-        eg += count * strongweights::kWeights[feature][1];
-    }
+    std::int64_t both = 0;
+    void add(int feature, int count) { both += count * kPacked.both[feature]; }
+    int mg() const { return std::int32_t(std::uint32_t(std::uint64_t(both))); }
+    int eg() const { return int((both - mg()) / PackedWeights::kEndgameUnit); }
 };
 
 // Keeps each feature's coefficient.
@@ -37,8 +49,8 @@ const PawnEntry& pawnEntry(const Position& pos, StrongEvalState& state) {
         e.pawns[Black] = black;
         WeightedSum sum;
         pawnFeatures(pos, sum);
-        e.mg = sum.mg;
-        e.eg = sum.eg;
+        e.mg = sum.mg();
+        e.eg = sum.eg();
         pawnFacts(pos, e.facts);
     }
     return e;
@@ -53,10 +65,9 @@ COUNTS_WITH_POPCNT int evaluateStrong(const Position& pos, StrongEvalState& stat
     if (!bareMaterial(pos)) {
         const PawnEntry& pawns = pawnEntry(pos, state);
         WeightedSum sum;
-        sum.mg = pawns.mg;
-        sum.eg = pawns.eg;
+        sum.both = pawns.mg + std::int64_t(pawns.eg) * PackedWeights::kEndgameUnit;
         pieceFeatures(pos, pawns.facts, sum);
-        score = taperedScore(pos, sum.mg, sum.eg);
+        score = taperedScore(pos, sum.mg(), sum.eg());
     }
     kept.key = pos.key;
     kept.score = score;

@@ -8,6 +8,8 @@
 #ifndef TORVO_EVAL_STRONG_FEATURES_H
 #define TORVO_EVAL_STRONG_FEATURES_H
 
+#include <cstdint>
+
 #include "core/attacks.h"
 #include "core/bits.h"
 #include "core/geometry.h"
@@ -107,11 +109,19 @@ namespace detail {
 
 // The half-board square of a piece of colour c on sq: its rank seen from its
 // own side, its file folded onto files a to d.
-constexpr int halfBoard(int sq, int c) {
-    const int rank = c == White ? rankOf(sq) : 7 - rankOf(sq);
-    const int file = fileOf(sq) < 4 ? fileOf(sq) : 7 - fileOf(sq);
-    return 4 * rank + file;
-}
+struct HalfBoards {
+    std::uint8_t of[2][64];
+    constexpr HalfBoards() : of() {
+        for (int c = White; c <= Black; ++c)
+            for (int sq = 0; sq < 64; ++sq) {
+                const int rank = c == White ? rankOf(sq) : 7 - rankOf(sq);
+                const int file = fileOf(sq) < 4 ? fileOf(sq) : 7 - fileOf(sq);
+                of[c][sq] = std::uint8_t(4 * rank + file);
+            }
+    }
+};
+inline constexpr HalfBoards kHalfBoards{};
+constexpr int halfBoard(int sq, int c) { return kHalfBoards.of[c][sq]; }
 
 constexpr int relativeRank(int sq, int c) { return c == White ? rankOf(sq) : 7 - rankOf(sq); }
 
