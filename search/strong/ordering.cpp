@@ -78,10 +78,9 @@ int captureIndex(const Position& pos, Move m) { return pieceSquareOf(pos.side, m
 constexpr bool awaitsExchange(int score) { return score > 2 * kKillerScore && score < kTableMoveScore && (score & 1); }
 
 int captureScore(const Position& pos, const StrongState& st, Move m) {
-    const int captured = moveCaptured(m), piece = movePiece(m);
+    const int captured = moveCaptured(m);
     const int order = 8 * pieceValue[captured] + st.captures[captureIndex(pos, m)][captured] / 16;
-    const bool holds = !movePromotion(m) && piece != King && pieceValue[captured] >= pieceValue[piece];
-    return kGoodCaptureScore + 2 * order + (holds ? 0 : 1);
+    return kGoodCaptureScore + 2 * order + (exchangeHoldsAtOnce(m) ? 0 : 1);
 }
 
 // The first entry of [k, end) with the highest score, once its exchange has

@@ -60,11 +60,7 @@ int staticExchange(const Position& pos, Move m) {
     return gain[0];
 }
 
-bool exchangeHolds(const Position& pos, Move m) {
-    const int piece = movePiece(m);
-    if (!movePromotion(m) && piece != King && pieceValue[moveCaptured(m)] >= pieceValue[piece]) return true;
-    return staticExchange(pos, m) >= 0;
-}
+bool exchangeHolds(const Position& pos, Move m) { return exchangeHoldsAtOnce(m) || staticExchange(pos, m) >= 0; }
 
 Bitboard attackedSquares(const Position& pos, int side) {
     const Bitboard occ = occupancy(pos);

@@ -9,8 +9,14 @@
 // The material balance of m for the side to move in pos, in centipawns.
 int staticExchange(const Position& pos, Move m);
 
-// Whether staticExchange(pos, m) >= 0: at once for a capture of a piece worth at
-// least the one that takes (whatever follows, the taker loses no more than it won).
+// Whether m, a capture that is no promotion and not made by the king, takes a
+// piece worth at least the one that takes: whatever follows, the taker loses
+// no more than it won, and staticExchange(pos, m) >= 0 without being worked out.
+constexpr bool exchangeHoldsAtOnce(Move m) {
+    return !movePromotion(m) && movePiece(m) != King && pieceValue[moveCaptured(m)] >= pieceValue[movePiece(m)];
+}
+
+// Whether staticExchange(pos, m) >= 0 (at once when exchangeHoldsAtOnce(m)).
 bool exchangeHolds(const Position& pos, Move m);
 
 // The squares that side's pieces attack where they stand.
