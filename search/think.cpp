@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "movegen/legal.h"
 #include "movegen/makemove.h"
+#include "search/reply.h"
 #include "search/search.h"
 #include "search/state.h"
 #include "search/strength.h"
@@ -182,23 +182,6 @@ void helperSearch(SearchWorker& wk) {
         if (s.stopSearch || score > kMateBound || score < -kMateBound) break;
     }
     wk.publishedNodes.store(s.nodes, std::memory_order_relaxed);
-}
-
-// The reply the search expects after its move: the second move of its line;
-// when a stop cut the last line short, that of the last line searched to its
-// end for the same move; otherwise the move the table holds for the position
-// after it, when that is a legal move there.
-Move expectedReplyOf(SearchWorker& wk, const SearchResult& r, const Line& lastComplete) {
-    if (!r.bestMove) return 0;
-    if (r.pvLength >= 2 && r.pv[0] == r.bestMove) return r.pv[1];
-    if (lastComplete.length >= 2 && lastComplete.pv[0] == r.bestMove) return lastComplete.pv[1];
-    Board& board = wk.board;
-    if (!makeMove(board, r.bestMove)) return 0;
-    HashEntry e;
-    Move reply = 0;
-    if (wk.tt->find(board.pos.key, e) && e.move && isLegalHere(board.pos, e.move)) reply = e.move;
-    takeBack(board);
-    return reply;
 }
 
 // What a helper thread needs when it starts: its worker, and the search it

@@ -164,6 +164,30 @@ TEST_F(StrongSearch, NodeLimitAndTimeBudgetEndTheSearch) {
     }
 }
 
+// Wherever a node count cuts a search (in a re-search after a move failed
+// high, too: that move's reply failed low and the table holds no move for it),
+// both searches name a legal reply to ponder on.
+TEST_F(StrongSearch, ACutSearchStillExpectsALegalReply) {
+    // After 1. e4 the strong search fails high on d7d6 at depth 6, 1,095 nodes in.
+    const char* fens[] = {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", builtinPositions[0],
+                          "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1"};
+    for (SearchMethod method : {SearchMethod::Strong, SearchMethod::Classic}) {
+        for (const char* fen : fens) {
+            for (std::uint64_t nodes = 1000; nodes <= 4000; nodes += 9) {
+                SCOPED_TRACE(std::string(fen) + " nodes " + std::to_string(nodes));
+                load(fen);
+                limits.method = method;
+                limits.nodeLimit = nodes;
+                const SearchResult r = think();
+                ASSERT_TRUE(isLegalHere(pos, r.bestMove));
+                ASSERT_TRUE(play(r.bestMove));
+                ASSERT_TRUE(r.reply && isLegalHere(pos, r.reply));
+                undo();
+            }
+        }
+    }
+}
+
 // The strong search's windows start narrow around the score (after the first
 // depths), and each failure moves the failing side out by the window's width
 // and brings the other to the middle, until a side opens fully.
