@@ -148,7 +148,8 @@ fi
 # The opponent's command line and the name it gets in the PGN.
 case "$opponent" in
     fairymax)
-        opponent_cmd="fairymax" opponent_name="Fairy-Max" ;;
+        # Behind a filter that keeps from it the line "computer", which crashes it.
+        opponent_cmd="$root/scripts/fairymax.sh" opponent_name="Fairy-Max" ;;
     phalanx)
         # -l- no learning file, -r0 never resigns, -b+ its opening book, -o+ polls its input
         # so that xboard's moves and "?" reach it while it thinks or ponders.
@@ -168,8 +169,10 @@ if [ -n "$openings" ]; then
     lines=$(grep -c '^\[Event ' "$openings")
     extra+=(-loadGameFile "$openings" -loadGameIndex -2 -rewindIndex "$lines")
 fi
-if ! command -v "${opponent_cmd%% *}" >/dev/null 2>&1; then
-    echo "match.sh: opponent ${opponent_cmd%% *} not found (Debian package ${opponent_cmd%% *}?)" >&2
+program="${opponent_cmd%% *}"
+[ "$opponent" = fairymax ] && program=fairymax
+if ! command -v "$program" >/dev/null 2>&1; then
+    echo "match.sh: opponent $program not found (Debian package $program?)" >&2
     exit 2
 fi
 
