@@ -34,7 +34,7 @@ Bitboard threatenedByCheaper(const Position& pos) {
 // The continuation history of the move made `back` plies before ply, by the
 // piece-square of the move that follows it; zeros when there is none.
 const std::int16_t* continuationRow(const StrongState& st, int ply, int back) {
-    static constexpr std::int16_t kNone[kPieceSquares] = {};
+    static constexpr std::int16_t kNone[kPieceTypeSquares] = {};
     if (ply - back < 0) return kNone;
     const int earlier = st.pieceSquare[ply - back];
     return earlier == kNoPieceSquare ? kNone : st.continuation[back - 1][earlier];
@@ -50,7 +50,7 @@ void scoreQuietMoves(const Position& pos, MoveStack& stack, int ply, const Stron
         MoveEntry& entry = stack.moves[i];
         if (entry.score != kUnscoredQuiet) continue;
         const Move m = entry.move;
-        const int here = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
+        const int here = pieceTypeSquareOf(movePiece(m), moveTo(m));
         int score = butterfly[moveFrom(m)][moveTo(m)] + before1[here] + before2[here];
         // A piece that a cheaper one attacks moves first to a square where it is safe.
         if ((threatened & squareBit[moveFrom(m)]) && exchangeHolds(pos, m)) score += kEscapeBonus;
@@ -99,7 +99,7 @@ int bestLookedAt(const Position& pos, MoveEntry* moves, int k, int end) {
 
 void addQuietHistory(StrongState& st, const Position& pos, int ply, Move m, int bonus) {
     addHistory(st.butterfly[pos.side][moveFrom(m)][moveTo(m)], bonus);
-    const int here = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
+    const int here = pieceTypeSquareOf(movePiece(m), moveTo(m));
     for (int back = 1; back <= 2; ++back) {
         if (ply - back < 0) break;
         const int earlier = st.pieceSquare[ply - back];
@@ -110,7 +110,7 @@ void addQuietHistory(StrongState& st, const Position& pos, int ply, Move m, int 
 }  // namespace
 
 int quietHistory(const StrongState& st, const Position& pos, Move m, int ply) {
-    const int here = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
+    const int here = pieceTypeSquareOf(movePiece(m), moveTo(m));
     return st.butterfly[pos.side][moveFrom(m)][moveTo(m)] + continuationRow(st, ply, 1)[here] +
            continuationRow(st, ply, 2)[here];
 }

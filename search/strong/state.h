@@ -18,10 +18,16 @@ constexpr int kHistoryMax = 16384;  // every history entry stays inside +-kHisto
 constexpr int kNoEval = -32000;     // the static evaluation of a node in check
 
 constexpr int pieceSquareOf(int side, int piece, int to) { return (side * 6 + piece - 1) * 64 + to; }
+// A piece on a square, whatever its colour: (piece - 1) * 64 + square.
+constexpr int kPieceTypeSquares = 6 * 64;
+constexpr int pieceTypeSquareOf(int piece, int to) { return (piece - 1) * 64 + to; }
 
 struct StrongState {
     std::int16_t butterfly[2][64][64];
-    std::int16_t continuation[2][kPieceSquares][kPieceSquares];  // [plies back - 1][earlier][this]
+    // [plies back - 1][earlier piece-square][this piece-type-square]: the colour of this move
+    // follows from the earlier one's (the other colour one ply back, the same two plies back),
+    // so it is left out, and the table is half the size.
+    std::int16_t continuation[2][kPieceSquares][kPieceTypeSquares];
     std::int16_t captures[kPieceSquares][8];                     // [piece-square][piece taken]
     Move killers[kMaxPly + 2][2];
     int staticEval[kMaxPly + 2];
