@@ -107,6 +107,30 @@ bool makeMove(Board& b, Move m) {
     return true;
 }
 
+HashKey keyAfter(const Position& p, Move m) {
+    const int s = p.side, e = s ^ 1;
+    const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
+    const int captured = moveCaptured(m), promotion = movePromotion(m);
+    HashKey key = p.key ^ sideKey ^ pieceKey[piece][s][from] ^ pieceKey[piece][s][to];
+    if (promotion) key ^= pieceKey[Pawn][s][to] ^ pieceKey[promotion][s][to];
+    if (captured == EnPassantPawn)
+        key ^= pieceKey[Pawn][e][p.epSquare - pawnStepForward(s)];
+    else if (captured)
+        key ^= pieceKey[captured][e][to];
+    if (piece == King && isCastling(from, to)) {
+        const CastlingRule& rule = castlingRule(to);
+        key ^= pieceKey[Rook][s][rule.rookFrom] ^ pieceKey[Rook][s][rule.rookTo];
+    }
+    if (p.epSquare != NoSquare) key ^= epKey[p.epSquare];
+    if (piece == Pawn && (to - from == 16 || from - to == 16) && (sideNeighbours[to] & p.pieces[Pawn][e]))
+        key ^= epKey[to];
+    int castling = p.castling;
+    if (piece == King) castling &= s == White ? ~kWhiteRights : ~kBlackRights;
+    castling &= castlingRightsKept[from] & castlingRightsKept[to];
+    if (castling != p.castling) key ^= castleKey[p.castling] ^ castleKey[castling];
+    return key;
+}
+
 bool takeBack(Board& b) {
     if (b.undo == b.first) return false;
     b.pos = *--b.undo;

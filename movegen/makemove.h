@@ -10,6 +10,9 @@
 // False, with the board untouched, when the move leaves the mover's king
 // attacked. The board must have room for one more record.
 bool makeMove(Board& b, Move m);
+// The key of the position after m (a move of pos's list that makeMove would
+// accept), without making it: the search fetches the table's entry early.
+HashKey keyAfter(const Position& pos, Move m);
 // False when the board keeps no record to take back.
 bool takeBack(Board& b);
 // Passes the turn (the search's null move).

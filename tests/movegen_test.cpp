@@ -557,6 +557,28 @@ TEST_F(CaptureGenerator, WithTheQuietMovesTheyMakeTheWholeList) {
     }
 }
 
+// The key told before a move is the key the move makes: captures, en passant
+// (taken and left), castling and the rights it loses, promotions, over every
+// position three plies from the built-in ones.
+TEST_F(MoveGenerator, KeyAfterIsTheKeyTheMoveMakes) {
+    for (int n = 0; n < kBuiltinPositionCount; ++n) {
+        SCOPED_TRACE("entry " + std::to_string(n));
+        ASSERT_TRUE(setBuiltinPosition(n));
+        walkPositions(3, 0, [](int) {
+            MoveEntry moves[kMaxMovesPerPly];
+            const int count = generateMoves(pos, moves);
+            for (int i = 0; i < count; ++i) {
+                const Move m = moves[i].move;
+                const HashKey told = keyAfter(pos, m);
+                if (!play(m)) continue;
+                EXPECT_EQ(told, pos.key) << textOf(m);
+                EXPECT_EQ(pos.key, computeKey(pos)) << textOf(m);
+                ASSERT_TRUE(undo());
+            }
+        });
+    }
+}
+
 // In check, the moves kept as answers include every legal move, and every move
 // dropped is illegal. The positions walked include double checks, checks that
 // en passant answers and checks by a pawn; the built-in positions and their

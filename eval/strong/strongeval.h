@@ -42,6 +42,11 @@ struct StrongEvalState {
 // The score of pos for its side to move, in centipawns.
 int evaluateStrong(const Position& pos, StrongEvalState& state);
 
+// Starts fetching the entry where evaluateStrong keeps the score of the position with this key.
+inline void prefetchStrongScore(const StrongEvalState& state, HashKey key) {
+    __builtin_prefetch(&state.scores[key & ((1u << strongeval::kEvalEntryBits) - 1)]);
+}
+
 // The coefficients of every feature in pos (White's count minus Black's), and
 // what turns their dot product with the weights into evaluateStrong's score.
 struct StrongFeatures {

@@ -267,8 +267,11 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
         const int history = quiet && depth >= 3 ? quietHistory(st, pos, m, ply) : 0;  // for the reduction
         const int side = pos.side;
         st.pieceSquare[ply] = pieceSquareOf(side, movePiece(m), moveTo(m));
+        // The child's table entry and kept score are on their way while the move is made.
+        const HashKey next = keyAfter(pos, m);
+        wk.tt->prefetch(next);
+        prefetchStrongScore(st.eval, next);
         if (!makeMove(board, m)) continue;
-        wk.tt->prefetch(pos.key);
         ++legal;
         const bool givesCheck = pos.inCheck != 0;
         if (root && !wk.helper) wk.search->rootMoveBegun(wk, m, legal, depth);

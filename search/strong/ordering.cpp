@@ -85,12 +85,14 @@ int captureScore(const Position& pos, const StrongState& st, Move m) {
 
 // The first entry of [k, end) with the highest score, once its exchange has
 // been looked at: a capture that loses goes down among the losing captures,
-// and the search for the best goes on.
-int bestLookedAt(const Position& pos, MoveEntry* moves, int k, int end) {
+// and the search for the best goes on. looked tells whether an exchange was
+// looked at (a score changed, so that another look may find another best).
+int bestLookedAt(const Position& pos, MoveEntry* moves, int k, int end, bool* looked = nullptr) {
     for (;;) {
         const int best = highestScored(moves, k, end);
         int& score = moves[best].score;
         if (!awaitsExchange(score)) return best;
+        if (looked) *looked = true;
         --score;
         if (staticExchange(pos, moves[best].move) >= 0) return best;
         score += kBadCaptureScore - kGoodCaptureScore;
@@ -145,13 +147,22 @@ PickState scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const
         if (score == kTableMoveScore) std::swap(moves[start], moves[scoredEnd]);
         ++scoredEnd;
     }
-    return PickState{scoredEnd, quietsToAdd};
+    return PickState{scoredEnd, quietsToAdd, -1, 0};
 }
 
-bool quietMovesNext(const Position& pos, MoveStack& stack, const PickState& order, int k, int end) {
+bool quietMovesNext(const Position& pos, MoveStack& stack, PickState& order, int k, int end) {
     if (order.scoredEnd == kWholeList || (!order.quietsToAdd && order.scoredEnd >= end)) return false;
-    return k >= order.scoredEnd ||
-           stack.moves[bestLookedAt(pos, stack.moves, k, order.scoredEnd)].score < kUnscoredQuiet;
+    if (k >= order.scoredEnd) return true;
+    bool looked = false;
+    const int best = bestLookedAt(pos, stack.moves, k, order.scoredEnd, &looked);
+    if (stack.moves[best].score < kUnscoredQuiet) return true;
+    // A capture whose score has just dropped by its look may now tie with one before
+    // it: then picking looks again, and takes the first of them.
+    if (!looked) {
+        order.bestFrom = k;
+        order.best = best;
+    }
+    return false;
 }
 
 int addQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int end) {
@@ -171,7 +182,7 @@ void pickBest(const Position& pos, MoveStack& stack, int ply, const StrongState&
     if (moves[k].score == kTableMoveScore) return;
     if (order.scoredEnd != kWholeList) {
         if (k < order.scoredEnd) {
-            const int best = bestLookedAt(pos, moves, k, order.scoredEnd);
+            const int best = order.bestFrom == k ? order.best : bestLookedAt(pos, moves, k, order.scoredEnd);
             if (moves[best].score > kUnscoredQuiet || (order.scoredEnd >= end && !order.quietsToAdd)) {
                 std::swap(moves[k], moves[best]);
                 return;

@@ -36,6 +36,11 @@ constexpr int kWholeList = -1;
 struct PickState {
     int scoredEnd;
     bool quietsToAdd;
+    // The best of the scored moves from bestFrom on, when quietMovesNext found it
+    // without looking at an exchange (pickBest then takes it without a second
+    // search of the list); bestFrom is -1 otherwise.
+    int bestFrom = -1;
+    int best = 0;
 };
 
 // Scores level ply of the stack (moves generated in pos); the table's move
@@ -49,7 +54,7 @@ PickState scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const
 // would be one of the quiet moves still waiting for their scores (or not
 // generated yet): the search may cut them down before they are scored. The
 // captures ahead of them have their exchanges looked at on the way.
-bool quietMovesNext(const Position& pos, MoveStack& stack, const PickState& order, int k, int end);
+bool quietMovesNext(const Position& pos, MoveStack& stack, PickState& order, int k, int end);
 
 // Generates the quiet moves of pos after the list's end (the killers among
 // them get their scores) and returns the new end.

@@ -71,8 +71,11 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
             if (losing) continue;
         }
         st.pieceSquare[ply] = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
+        // The child's table entry and kept score are on their way while the move is made.
+        const HashKey next = keyAfter(pos, m);
+        wk.tt->prefetch(next);
+        prefetchStrongScore(st.eval, next);
         if (!makeMove(board, m)) continue;
-        wk.tt->prefetch(pos.key);
         ++legal;
         s.ply = ply + 1;
         const int v = -strongQuiesce(wk, -beta, -alpha);

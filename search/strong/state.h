@@ -28,7 +28,7 @@ struct StrongState {
     // follows from the earlier one's (the other colour one ply back, the same two plies back),
     // so it is left out, and the table is half the size.
     std::int16_t continuation[2][kPieceSquares][kPieceTypeSquares];
-    std::int16_t captures[kPieceSquares][8];                     // [piece-square][piece taken]
+    std::int16_t captures[kPieceSquares][8];  // [piece-square][piece taken]
     Move killers[kMaxPly + 2][2];
     int staticEval[kMaxPly + 2];
     int pieceSquare[kMaxPly + 2];  // of the move made at each ply
