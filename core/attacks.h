@@ -112,6 +112,19 @@ inline Bitboard pieceTargets(int sq, Bitboard occ) {
     if constexpr (Piece == King) return kingAttacks[sq];
 }
 
+// The pieces of both colours in position p that attack sq when the board holds
+// occ (pieces outside occ included: callers that take pieces off mask them).
+inline Bitboard attackersTo(const Position& p, int sq, Bitboard occ) {
+    const Bitboard diagonal =
+        p.pieces[Bishop][White] | p.pieces[Bishop][Black] | p.pieces[Queen][White] | p.pieces[Queen][Black];
+    const Bitboard straight =
+        p.pieces[Rook][White] | p.pieces[Rook][Black] | p.pieces[Queen][White] | p.pieces[Queen][Black];
+    return (pawnGuard[sq][White] & p.pieces[Pawn][White]) | (pawnGuard[sq][Black] & p.pieces[Pawn][Black]) |
+           (knightAttacks[sq] & (p.pieces[Knight][White] | p.pieces[Knight][Black])) |
+           (kingAttacks[sq] & (p.pieces[King][White] | p.pieces[King][Black])) | (bishopTargets(sq, occ) & diagonal) |
+           (rookTargets(sq, occ) & straight);
+}
+
 // Whether colour c attacks sq in position p when the board holds occ.
 inline bool squareAttacked(const Position& p, int sq, int c, Bitboard occ) {
     if (pawnAttacks[sq][c ^ 1] & p.pieces[Pawn][c]) return true;

@@ -101,10 +101,7 @@ void findCheckSquares(const Position& pos, Bitboard (&checkSquares)[7]) {
 int keepCheckAnswers(const Position& pos, MoveEntry* moves, int count) {
     const int s = pos.side, e = s ^ 1, king = pos.kingSquare[s];
     const Bitboard occ = occupancy(pos);
-    const Bitboard checkers = (pawnAttacks[king][s] & pos.pieces[Pawn][e]) |
-                              (knightAttacks[king] & pos.pieces[Knight][e]) |
-                              (bishopTargets(king, occ) & (pos.pieces[Bishop][e] | pos.pieces[Queen][e])) |
-                              (rookTargets(king, occ) & (pos.pieces[Rook][e] | pos.pieces[Queen][e]));
+    const Bitboard checkers = attackersTo(pos, king, occ) & pos.pieces[0][e];
     if (!checkers) return count;
     // Against two checkers only the king can move.
     const Bitboard answers = checkers & (checkers - 1) ? 0 : checkers | betweenSquares[king][lowestSquare(checkers)];

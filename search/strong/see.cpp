@@ -10,17 +10,6 @@ namespace {
 constexpr int kKingExchangeValue = 20000;  // a king that takes into an attack is taken back
 
 int exchangeValue(int piece) { return piece == King ? kKingExchangeValue : pieceValue[piece]; }
-
-Bitboard attackersOf(const Position& pos, int sq, Bitboard occ) {
-    const Bitboard diagonal =
-        pos.pieces[Bishop][White] | pos.pieces[Bishop][Black] | pos.pieces[Queen][White] | pos.pieces[Queen][Black];
-    const Bitboard straight =
-        pos.pieces[Rook][White] | pos.pieces[Rook][Black] | pos.pieces[Queen][White] | pos.pieces[Queen][Black];
-    return (pawnGuard[sq][White] & pos.pieces[Pawn][White]) | (pawnGuard[sq][Black] & pos.pieces[Pawn][Black]) |
-           (knightAttacks[sq] & (pos.pieces[Knight][White] | pos.pieces[Knight][Black])) |
-           (kingAttacks[sq] & (pos.pieces[King][White] | pos.pieces[King][Black])) |
-           (bishopTargets(sq, occ) & diagonal) | (rookTargets(sq, occ) & straight);
-}
 }  // namespace
 
 int staticExchange(const Position& pos, Move m) {
@@ -32,7 +21,7 @@ int staticExchange(const Position& pos, Move m) {
     gain[0] = pieceValue[captured];
     int onSquare = promotion ? promotion : movePiece(m);
     if (promotion) gain[0] += pieceValue[promotion] - pieceValue[Pawn];
-    Bitboard attackers = attackersOf(pos, to, occ);
+    Bitboard attackers = attackersTo(pos, to, occ);
     int side = pos.side ^ 1;
     int d = 0;
     for (;;) {
