@@ -1,6 +1,6 @@
-// The strong search's quiescence: the table first, then standing pat on the
-// evaluation and searching the captures and promotions that do not lose
-// material by exchange; in check, every evasion (and a mate is found).
+// The strong search's quiescence: standing pat on the evaluation, then the
+// table, then the captures and promotions that do not lose material by
+// exchange; in check, the table and every evasion (and a mate is found).
 #ifndef TORVO_SEARCH_STRONG_QUIESCE_H
 #define TORVO_SEARCH_STRONG_QUIESCE_H
 
