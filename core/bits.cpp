@@ -6,16 +6,11 @@ void countEachPortable(const Bitboard* sets, int n, int* counts) {
     for (int i = 0; i < n; ++i) counts[i] = popCount(sets[i]);
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+#if TORVO_POPCOUNT_VERSIONS
 // The builds stay runnable on every x86 processor: this copy alone uses the
 // population-count instruction, and only where the processor reports it.
 __attribute__((target("popcnt"))) void countEachByInstruction(const Bitboard* sets, int n, int* counts) {
     for (int i = 0; i < n; ++i) counts[i] = __builtin_popcountll(sets[i]);
-}
-
-bool processorCounts() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("popcnt");
 }
 
 const bool countByInstruction = processorCounts();
@@ -23,8 +18,17 @@ const bool countByInstruction = processorCounts();
 
 }  // namespace
 
+bool processorCounts() {
+#if TORVO_POPCOUNT_VERSIONS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt");
+#else
+    return false;
+#endif
+}
+
 void countEach(const Bitboard* sets, int n, int* counts) {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+#if TORVO_POPCOUNT_VERSIONS
     if (countByInstruction) {
         countEachByInstruction(sets, n, counts);
         return;

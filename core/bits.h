@@ -66,17 +66,14 @@ inline int popCount(Bitboard b) {
 // counts[i] = popCount(sets[i]) for i < n.
 void countEach(const Bitboard* sets, int n, int* counts);
 
-// Marks a hot function that counts many sets: where the compiler can, it is
-// built twice, with and without the population-count instruction, and the
-// program takes the version the processor runs when it starts (the compiler
-// turns popCount's arithmetic into the instruction in the first). Not under
-// ThreadSanitizer: the choice is made before its runtime starts, and the
-// program crashes before main.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && (defined(__x86_64__) || defined(__i386__)) && \
-    !defined(__POPCNT__) && !defined(__SANITIZE_THREAD__)
-#define COUNTS_WITH_POPCNT __attribute__((target_clones("popcnt", "default")))
+// Whether this build may choose, at start, a version of a hot function built
+// for the population-count instruction (x86 builds made for every processor),
+// and whether the processor has it (false where no such version is built).
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+#define TORVO_POPCOUNT_VERSIONS 1
 #else
-#define COUNTS_WITH_POPCNT
+#define TORVO_POPCOUNT_VERSIONS 0
 #endif
+bool processorCounts();
 
 #endif

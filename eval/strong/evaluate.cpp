@@ -56,9 +56,9 @@ const PawnEntry& pawnEntry(const Position& pos, StrongEvalState& state) {
     return e;
 }
 
-}  // namespace
-
-COUNTS_WITH_POPCNT int evaluateStrong(const Position& pos, StrongEvalState& state) {
+// The evaluation itself; always inlined, so that the version built for the
+// population-count instruction has it all.
+[[gnu::always_inline]] inline int evaluateHere(const Position& pos, StrongEvalState& state) {
     EvalEntry& kept = state.scores[pos.key & ((1u << kEvalEntryBits) - 1)];
     if (kept.key == pos.key && pos.key != 0) return kept.score;
     int score = 0;
@@ -72,6 +72,32 @@ COUNTS_WITH_POPCNT int evaluateStrong(const Position& pos, StrongEvalState& stat
     kept.key = pos.key;
     kept.score = score;
     return score;
+}
+
+#if TORVO_POPCOUNT_VERSIONS
+// Built twice, with and without the population-count instruction (the compiler
+// turns popCount's arithmetic into the instruction in the first); the version
+// the processor runs is chosen when the program starts, by a plain pointer
+// rather than the loader's choice of a version, which in a static program runs
+// before the program's own runtime (its profile counters, a sanitizer's
+// runtime) is ready.
+using Evaluation = int (*)(const Position&, StrongEvalState&);
+__attribute__((target("popcnt"))) int evaluateCounting(const Position& pos, StrongEvalState& state) {
+    return evaluateHere(pos, state);
+}
+int evaluatePortable(const Position& pos, StrongEvalState& state) { return evaluateHere(pos, state); }
+Evaluation chosenEvaluation = evaluatePortable;  // until the choice below is made
+const bool evaluationChosen = (chosenEvaluation = processorCounts() ? evaluateCounting : evaluatePortable, true);
+#endif
+
+}  // namespace
+
+int evaluateStrong(const Position& pos, StrongEvalState& state) {
+#if TORVO_POPCOUNT_VERSIONS
+    return chosenEvaluation(pos, state);
+#else
+    return evaluateHere(pos, state);
+#endif
 }
 
 void strongFeatures(const Position& pos, StrongFeatures& out) {
