@@ -131,12 +131,11 @@ inline int kingDistance(int a, int b) {
     return dr > df ? dr : df;
 }
 
-// A sink seen from one colour: Black's counts go in negated.
-template <class Sink>
+// A sink seen from colour C: Black's counts go in negated.
+template <int C, class Sink>
 struct Signed {
     Sink& sink;
-    int sign;
-    void add(int feature, int count) { sink.add(feature, sign * count); }
+    void add(int feature, int count) { sink.add(feature, C == White ? count : -count); }
 };
 
 // The whole files holding a pawn of the set.
@@ -172,8 +171,8 @@ constexpr int kMobilityOf = Piece == Knight   ? kKnightMobility
 // mobility (its targets that are safe) and distance to the enemy king; its
 // attacks on the enemy king's zone go into zoneCount and attackers. Returns
 // its targets.
-template <int Piece, class Sink>
-[[gnu::always_inline]] inline Bitboard pieceTerms(Signed<Sink>& out, int sq, int c, Bitboard occ, Bitboard safe,
+template <int Piece, int c, class Sink>
+[[gnu::always_inline]] inline Bitboard pieceTerms(Signed<c, Sink>& out, int sq, Bitboard occ, Bitboard safe,
                                                   Bitboard zone, int enemyKing, int& zoneCount, int& attackers) {
     const Bitboard targets = pieceTargets<Piece>(sq, occ);
     out.add(kMaterial + Piece - 1, 1);
@@ -210,148 +209,176 @@ inline void pawnFacts(const Position& pos, PawnFacts& facts) {
     }
 }
 
-// The features that depend on the pawns alone (the pawn cache keeps their sum).
-template <class Sink>
-void pawnFeatures(const Position& pos, Sink& sink) {
-    for (int c = White; c <= Black; ++c) {
-        detail::Signed<Sink> out{sink, c == White ? 1 : -1};
-        const Bitboard own = pos.pieces[Pawn][c], enemy = pos.pieces[Pawn][c ^ 1];
-        for (Bitboard walk = own; walk;) {
-            const int sq = popLowest(walk);
-            out.add(kMaterial, 1);
-            out.add(kPieceSquare + detail::halfBoard(sq, c), 1);
-            if (own & fileMask[fileOf(sq)] & ~squareBit[sq]) out.add(kDoubled, 1);
-            if (!(own & neighbourFiles[sq])) out.add(kIsolated, 1);
-            if (!(own & supportMask[sq][c])) out.add(kUnsupported, 1);
-            if (own & pawnGuard[sq][c]) out.add(kDefended, 1);
-            if (own & sideNeighbours[sq]) out.add(kPhalanx, 1);
-            if (!(enemy & passedMask[sq][c])) out.add(kPassed + detail::relativeRank(sq, c), 1);
-        }
+namespace detail {
+
+// The pawn features of colour c's pawns.
+template <int c, class Sink>
+void pawnFeaturesOf(const Position& pos, Sink& sink) {
+    Signed<c, Sink> out{sink};
+    const Bitboard own = pos.pieces[Pawn][c], enemy = pos.pieces[Pawn][c ^ 1];
+    for (Bitboard walk = own; walk;) {
+        const int sq = popLowest(walk);
+        out.add(kMaterial, 1);
+        out.add(kPieceSquare + halfBoard(sq, c), 1);
+        if (own & fileMask[fileOf(sq)] & ~squareBit[sq]) out.add(kDoubled, 1);
+        if (!(own & neighbourFiles[sq])) out.add(kIsolated, 1);
+        if (!(own & supportMask[sq][c])) out.add(kUnsupported, 1);
+        if (own & pawnGuard[sq][c]) out.add(kDefended, 1);
+        if (own & sideNeighbours[sq]) out.add(kPhalanx, 1);
+        if (!(enemy & passedMask[sq][c])) out.add(kPassed + relativeRank(sq, c), 1);
     }
 }
 
+// What the pieces of one colour attack, for the terms that need both colours'.
+struct SideAttacks {
+    Bitboard all;    // every square the colour attacks
+    Bitboard minor;  // those its knights and bishops attack
+    Bitboard rook;   // those its rooks attack
+    int zone[4];     // squares of the enemy king's zone attacked, by knights, bishops, rooks, queens
+    int attackers;   // pieces attacking the enemy king's zone
+};
+
+// The terms of colour c's knights, bishops, rooks and queens, and what they attack.
+template <int c, class Sink>
+[[gnu::always_inline]] inline void pieceActivity(const Position& pos, const PawnFacts& facts, Sink& sink, Bitboard occ,
+                                                 SideAttacks& a) {
+    Signed<c, Sink> out{sink};
+    constexpr int enemy = c ^ 1;
+    const int enemyKing = pos.kingSquare[enemy];
+    const Bitboard zone = kingAttacks[enemyKing] | squareBit[enemyKing];
+    const Bitboard safe = ~(pos.pieces[0][c] | facts.attacks[enemy]);
+    Bitboard all = facts.attacks[c] | kingAttacks[pos.kingSquare[c]];
+    for (Bitboard walk = pos.pieces[Knight][c]; walk;) {
+        const Bitboard targets =
+            pieceTerms<Knight>(out, popLowest(walk), occ, safe, zone, enemyKing, a.zone[0], a.attackers);
+        all |= targets;
+        a.minor |= targets;
+    }
+    const Bitboard bishops = pos.pieces[Bishop][c];
+    if (bishops & (bishops - 1)) out.add(kBishopPair, 1);
+    for (Bitboard walk = bishops; walk;) {
+        const Bitboard targets =
+            pieceTerms<Bishop>(out, popLowest(walk), occ, safe, zone, enemyKing, a.zone[1], a.attackers);
+        all |= targets;
+        a.minor |= targets;
+    }
+    const Bitboard ownFiles = facts.pawnFiles[c], enemyFiles = facts.pawnFiles[enemy];
+    for (Bitboard walk = pos.pieces[Rook][c]; walk;) {
+        const int sq = popLowest(walk);
+        const Bitboard targets = pieceTerms<Rook>(out, sq, occ, safe, zone, enemyKing, a.zone[2], a.attackers);
+        if (!(ownFiles & squareBit[sq])) {
+            out.add(kRookHalfOpen, 1);
+            if (!(enemyFiles & squareBit[sq])) out.add(kRookOpen, 1);
+        }
+        all |= targets;
+        a.rook |= targets;
+    }
+    for (Bitboard walk = pos.pieces[Queen][c]; walk;) {
+        const int sq = popLowest(walk);
+        const Bitboard diagonal = bishopTargets(sq, occ), straight = rookTargets(sq, occ);
+        out.add(kMaterial + Queen - 1, 1);
+        out.add(kPieceSquare + (Queen - 1) * 32 + halfBoard(sq, c), 1);
+        out.add(kBishopMobility + popCount(diagonal & safe), 1);
+        out.add(kRookMobility + popCount(straight & safe), 1);
+        out.add(kTropism + distance[sq][enemyKing], 2);
+        if (!(ownFiles & squareBit[sq])) {
+            out.add(kQueenHalfOpen, 1);
+            if (!(enemyFiles & squareBit[sq])) out.add(kQueenOpen, 1);
+        }
+        const Bitboard targets = diagonal | straight;
+        all |= targets;
+        if (targets & zone) {
+            a.zone[3] += popCount(targets & zone);
+            ++a.attackers;
+        }
+    }
+    a.all = all;
+}
+
+// Colour c's king (its square, shelter, open files), blocked pawns, attacks on
+// the enemy king, threats and passed pawns; own and theirs are what each
+// colour's pieces attack.
+template <int c, class Sink>
+[[gnu::always_inline]] inline void kingAndThreats(const Position& pos, const PawnFacts& facts, Sink& sink, Bitboard occ,
+                                                  const SideAttacks& own, const SideAttacks& theirs) {
+    Signed<c, Sink> out{sink};
+    constexpr int enemy = c ^ 1;
+    const int king = pos.kingSquare[c];
+    const Bitboard ownPawns = pos.pieces[Pawn][c];
+    out.add(kPieceSquare + (King - 1) * 32 + halfBoard(king, c), 1);
+
+    // The king's shelter: castled (on its back rank behind the f-, g-, h-
+    // or a-, b-, c-pawns, with the corner rook gone) and its pawns.
+    constexpr int forward = c == White ? 8 : -8;
+    const Bitboard kingSide = kKingSideKing[c], queenSide = kQueenSideKing[c];
+    const Bitboard kingBit = squareBit[king];
+    Bitboard wing = 0;
+    if ((kingBit & kingSide) && !(pos.pieces[Rook][c] & kKingSideRook[c])) wing = kingSide;
+    if ((kingBit & queenSide) && !(pos.pieces[Rook][c] & kQueenSideRook[c])) wing = queenSide;
+    if (wing) {
+        const Bitboard near = forward > 0 ? wing << 8 : wing >> 8;
+        const Bitboard far = forward > 0 ? wing << 16 : wing >> 16;
+        out.add(kShelterNear, popCount(ownPawns & near));
+        out.add(kShelterFar, popCount(ownPawns & far));
+    }
+
+    // The c-, d- and e-pawns stuck at home.
+    constexpr int home = c == White ? 1 : 6, ahead = c == White ? 2 : 5;
+    if ((ownPawns & bit(2, home)) && (occ & bit(2, ahead))) out.add(kBlockedC, 1);
+    if ((ownPawns & bit(3, home)) && (occ & bit(3, ahead))) out.add(kBlockedCentre, 1);
+    if ((ownPawns & bit(4, home)) && (occ & bit(4, ahead))) out.add(kBlockedCentre, 1);
+
+    // Files next to the king without an own pawn.
+    const Bitboard kingFiles = (fileMask[fileOf(king)] | neighbourFiles[king]) & kRank1;
+    out.add(kKingOpenFiles, popCount(kingFiles & ~facts.pawnFiles[c]));
+
+    // Attacks on the enemy king.
+    for (int piece = 0; piece < 4; ++piece)
+        if (own.zone[piece]) out.add(kKingZoneAttacks + piece, own.zone[piece]);
+    if (own.attackers) out.add(kKingAttackers + (own.attackers < 5 ? own.attackers : 5) - 1, 1);
+
+    // Threats.
+    const Bitboard enemyPieces = pos.pieces[0][enemy] & ~pos.pieces[Pawn][enemy] & ~pos.pieces[King][enemy];
+    const Bitboard enemyHeavy = pos.pieces[Rook][enemy] | pos.pieces[Queen][enemy];
+    if (Bitboard t = facts.attacks[c] & enemyPieces) out.add(kPawnThreat, popCount(t));
+    if (Bitboard t = own.minor & enemyHeavy) out.add(kMinorThreat, popCount(t));
+    if (Bitboard t = own.rook & pos.pieces[Queen][enemy]) out.add(kRookThreat, popCount(t));
+    const Bitboard loose = own.all & ~theirs.all;
+    if (Bitboard t = loose & pos.pieces[Pawn][enemy]) out.add(kHangingPawn, popCount(t));
+    if (Bitboard t = loose & enemyPieces) out.add(kHangingPiece, popCount(t));
+
+    // Passed pawns: the way ahead and the kings.
+    for (Bitboard walk = facts.passed[c]; walk;) {
+        const int sq = popLowest(walk);
+        const int rank = relativeRank(sq, c);
+        const int stop = sq + forward;
+        const Bitboard path = passedMask[sq][c] & fileMask[fileOf(sq)];
+        if (!(path & occ)) out.add(kPassedFree + rank, 1);
+        out.add(kPassedOwnKing + rank, kingDistance(king, stop));
+        out.add(kPassedEnemyKing + rank, kingDistance(pos.kingSquare[enemy], stop));
+    }
+}
+
+}  // namespace detail
+
+// The features that depend on the pawns alone (the pawn cache keeps their sum).
+template <class Sink>
+void pawnFeatures(const Position& pos, Sink& sink) {
+    detail::pawnFeaturesOf<White>(pos, sink);
+    detail::pawnFeaturesOf<Black>(pos, sink);
+}
+
 // Every other feature; facts are pawnFacts of pos. Always inlined, so that
-// the evaluation's version with the population-count instruction has it here too.
+// the evaluation's version with the population-count instruction has it here
+// too; each colour's terms are written for that colour.
 template <class Sink>
 [[gnu::always_inline]] inline void pieceFeatures(const Position& pos, const PawnFacts& facts, Sink& sink) {
     const Bitboard occ = occupancy(pos);
-    Bitboard attacked[2];  // every square each side attacks
-    int zoneAttacks[2][4] = {};
-    int attackers[2] = {0, 0};
-    Bitboard minorAttacks[2] = {0, 0}, rookAttacks[2] = {0, 0};
-    for (int c = White; c <= Black; ++c) {
-        detail::Signed<Sink> out{sink, c == White ? 1 : -1};
-        const int enemy = c ^ 1;
-        const int enemyKing = pos.kingSquare[enemy];
-        const Bitboard zone = kingAttacks[enemyKing] | squareBit[enemyKing];
-        const Bitboard safe = ~(pos.pieces[0][c] | facts.attacks[enemy]);
-        Bitboard all = facts.attacks[c] | kingAttacks[pos.kingSquare[c]];
-        for (Bitboard walk = pos.pieces[Knight][c]; walk;) {
-            const Bitboard targets = detail::pieceTerms<Knight>(out, popLowest(walk), c, occ, safe, zone, enemyKing,
-                                                                zoneAttacks[c][0], attackers[c]);
-            all |= targets;
-            minorAttacks[c] |= targets;
-        }
-        const Bitboard bishops = pos.pieces[Bishop][c];
-        if (bishops & (bishops - 1)) out.add(kBishopPair, 1);
-        for (Bitboard walk = bishops; walk;) {
-            const Bitboard targets = detail::pieceTerms<Bishop>(out, popLowest(walk), c, occ, safe, zone, enemyKing,
-                                                                zoneAttacks[c][1], attackers[c]);
-            all |= targets;
-            minorAttacks[c] |= targets;
-        }
-        const Bitboard ownFiles = facts.pawnFiles[c], enemyFiles = facts.pawnFiles[enemy];
-        for (Bitboard walk = pos.pieces[Rook][c]; walk;) {
-            const int sq = popLowest(walk);
-            const Bitboard targets =
-                detail::pieceTerms<Rook>(out, sq, c, occ, safe, zone, enemyKing, zoneAttacks[c][2], attackers[c]);
-            if (!(ownFiles & squareBit[sq])) {
-                out.add(kRookHalfOpen, 1);
-                if (!(enemyFiles & squareBit[sq])) out.add(kRookOpen, 1);
-            }
-            all |= targets;
-            rookAttacks[c] |= targets;
-        }
-        for (Bitboard walk = pos.pieces[Queen][c]; walk;) {
-            const int sq = popLowest(walk);
-            const Bitboard diagonal = bishopTargets(sq, occ), straight = rookTargets(sq, occ);
-            out.add(kMaterial + Queen - 1, 1);
-            out.add(kPieceSquare + (Queen - 1) * 32 + detail::halfBoard(sq, c), 1);
-            out.add(kBishopMobility + popCount(diagonal & safe), 1);
-            out.add(kRookMobility + popCount(straight & safe), 1);
-            out.add(kTropism + distance[sq][enemyKing], 2);
-            if (!(ownFiles & squareBit[sq])) {
-                out.add(kQueenHalfOpen, 1);
-                if (!(enemyFiles & squareBit[sq])) out.add(kQueenOpen, 1);
-            }
-            const Bitboard targets = diagonal | straight;
-            all |= targets;
-            if (targets & zone) {
-                zoneAttacks[c][3] += popCount(targets & zone);
-                ++attackers[c];
-            }
-        }
-        attacked[c] = all;
-    }
-
-    for (int c = White; c <= Black; ++c) {
-        detail::Signed<Sink> out{sink, c == White ? 1 : -1};
-        const int enemy = c ^ 1;
-        const int king = pos.kingSquare[c];
-        const Bitboard ownPawns = pos.pieces[Pawn][c];
-        out.add(kPieceSquare + (King - 1) * 32 + detail::halfBoard(king, c), 1);
-
-        // The king's shelter: castled (on its back rank behind the f-, g-, h-
-        // or a-, b-, c-pawns, with the corner rook gone) and its pawns.
-        const int forward = c == White ? 8 : -8;
-        const Bitboard kingSide = detail::kKingSideKing[c], queenSide = detail::kQueenSideKing[c];
-        const Bitboard kingBit = squareBit[king];
-        Bitboard wing = 0;
-        if ((kingBit & kingSide) && !(pos.pieces[Rook][c] & detail::kKingSideRook[c])) wing = kingSide;
-        if ((kingBit & queenSide) && !(pos.pieces[Rook][c] & detail::kQueenSideRook[c])) wing = queenSide;
-        if (wing) {
-            const Bitboard near = forward > 0 ? wing << 8 : wing >> 8;
-            const Bitboard far = forward > 0 ? wing << 16 : wing >> 16;
-            out.add(kShelterNear, popCount(ownPawns & near));
-            out.add(kShelterFar, popCount(ownPawns & far));
-        }
-
-        // The c-, d- and e-pawns stuck at home.
-        const int home = c == White ? 1 : 6, ahead = c == White ? 2 : 5;
-        if ((ownPawns & detail::bit(2, home)) && (occ & detail::bit(2, ahead))) out.add(kBlockedC, 1);
-        if ((ownPawns & detail::bit(3, home)) && (occ & detail::bit(3, ahead))) out.add(kBlockedCentre, 1);
-        if ((ownPawns & detail::bit(4, home)) && (occ & detail::bit(4, ahead))) out.add(kBlockedCentre, 1);
-
-        // Files next to the king without an own pawn.
-        const Bitboard kingFiles = (fileMask[fileOf(king)] | neighbourFiles[king]) & kRank1;
-        out.add(kKingOpenFiles, popCount(kingFiles & ~facts.pawnFiles[c]));
-
-        // Attacks on the enemy king.
-        for (int piece = 0; piece < 4; ++piece)
-            if (zoneAttacks[c][piece]) out.add(kKingZoneAttacks + piece, zoneAttacks[c][piece]);
-        if (attackers[c]) out.add(kKingAttackers + (attackers[c] < 5 ? attackers[c] : 5) - 1, 1);
-
-        // Threats.
-        const Bitboard enemyPieces = pos.pieces[0][enemy] & ~pos.pieces[Pawn][enemy] & ~pos.pieces[King][enemy];
-        const Bitboard enemyHeavy = pos.pieces[Rook][enemy] | pos.pieces[Queen][enemy];
-        if (Bitboard t = facts.attacks[c] & enemyPieces) out.add(kPawnThreat, popCount(t));
-        if (Bitboard t = minorAttacks[c] & enemyHeavy) out.add(kMinorThreat, popCount(t));
-        if (Bitboard t = rookAttacks[c] & pos.pieces[Queen][enemy]) out.add(kRookThreat, popCount(t));
-        const Bitboard loose = attacked[c] & ~attacked[enemy];
-        if (Bitboard t = loose & pos.pieces[Pawn][enemy]) out.add(kHangingPawn, popCount(t));
-        if (Bitboard t = loose & enemyPieces) out.add(kHangingPiece, popCount(t));
-
-        // Passed pawns: the way ahead and the kings.
-        for (Bitboard walk = facts.passed[c]; walk;) {
-            const int sq = popLowest(walk);
-            const int rank = detail::relativeRank(sq, c);
-            const int stop = sq + forward;
-            const Bitboard path = passedMask[sq][c] & fileMask[fileOf(sq)];
-            if (!(path & occ)) out.add(kPassedFree + rank, 1);
-            out.add(kPassedOwnKing + rank, detail::kingDistance(king, stop));
-            out.add(kPassedEnemyKing + rank, detail::kingDistance(pos.kingSquare[enemy], stop));
-        }
-    }
+    detail::SideAttacks white{}, black{};
+    detail::pieceActivity<White>(pos, facts, sink, occ, white);
+    detail::pieceActivity<Black>(pos, facts, sink, occ, black);
+    detail::kingAndThreats<White>(pos, facts, sink, occ, white, black);
+    detail::kingAndThreats<Black>(pos, facts, sink, occ, black, white);
 
     // The side to move: the move it has in hand, and in the endgame the urge
     // to bring its king towards the other one.
