@@ -86,8 +86,7 @@ __attribute__((target("popcnt"))) int evaluateCounting(const Position& pos, Stro
     return evaluateHere(pos, state);
 }
 int evaluatePortable(const Position& pos, StrongEvalState& state) { return evaluateHere(pos, state); }
-Evaluation chosenEvaluation = evaluatePortable;  // until the choice below is made
-const bool evaluationChosen = (chosenEvaluation = processorCounts() ? evaluateCounting : evaluatePortable, true);
+const Evaluation chosenEvaluation = processorCounts() ? evaluateCounting : evaluatePortable;
 #endif
 
 }  // namespace
