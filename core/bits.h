@@ -42,7 +42,9 @@ inline int popLowest(Bitboard& b) {
     return sq;
 }
 
-inline int popCount(Bitboard b) {
+// Always inlined: a function built for the population-count instruction then
+// counts with it, where an out-of-line copy would count by arithmetic.
+[[gnu::always_inline]] inline int popCount(Bitboard b) {
 #if defined(__POPCNT__)
     return __builtin_popcountll(b);
 #elif UINTPTR_MAX == 0xFFFFFFFFu
