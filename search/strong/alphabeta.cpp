@@ -127,6 +127,8 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
     }
 
     const Move excluded = st.excluded[ply];
+    // The evaluation first: while it is worked out, the table's bucket is on its way.
+    const int staticEval = inCheck ? kNoEval : excluded ? st.staticEval[ply] : evaluateStrong(pos, st.eval);
     HashEntry entry{};
     const bool hit = !excluded && wk.tt->find(pos.key, entry);
     const Move tableMove = hit ? entry.move : 0;
@@ -140,10 +142,8 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
         return tableScore;
     }
 
-    int staticEval = kNoEval, eval = kNoEval;
+    int eval = staticEval;
     if (!inCheck) {
-        staticEval = excluded ? st.staticEval[ply] : evaluateStrong(pos, st.eval);
-        eval = staticEval;
         // The table's bound, when it says more, stands for the evaluation.
         if (hit && ((tableBound == LowerBound && tableScore > eval) ||
                     (tableBound == UpperBound && tableScore < eval) || tableBound == ExactScore))
