@@ -15,7 +15,20 @@
 
 namespace {
 constexpr int kDeltaMargin = 200;  // a capture that leaves the score this far below alpha is skipped
+
+// Whether the moves of [from, end) would all be skipped: under-promotions,
+// captures that lose and captures too small for alpha. Then the node can end
+// without picking them in turn (and looking at their exchanges).
+bool nothingLeftToSearch(const MoveEntry* moves, int from, int end, int standPat, int alpha) {
+    for (int j = from; j < end; ++j) {
+        const Move m = moves[j].move;
+        if (movePromotion(m) == Queen) return false;
+        if (movePromotion(m) || moves[j].score < kGoodCaptureScore / 2) continue;
+        if (standPat + pieceValue[moveCaptured(m)] + kDeltaMargin > alpha) return false;
+    }
+    return true;
 }
+}  // namespace
 
 int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
     SearchState& s = wk.s;
@@ -71,11 +84,22 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
         pickBest(pos, stack, ply, st, order, k, end);
         const Move m = stack.moves[k].move;
         if (!inCheck) {
-            if (movePromotion(m) && movePromotion(m) != Queen) continue;
-            if (!movePromotion(m) && standPat + pieceValue[moveCaptured(m)] + kDeltaMargin <= alpha) continue;
+            // After the table's move the list comes in order: once an under-promotion or a
+            // losing capture is reached, every move left is one too, and is skipped.
+            if (movePromotion(m) && movePromotion(m) != Queen) {
+                if (m == tableMove) continue;
+                break;
+            }
+            if (!movePromotion(m) && standPat + pieceValue[moveCaptured(m)] + kDeltaMargin <= alpha) {
+                if (nothingLeftToSearch(stack.moves, k + 1, end, standPat, alpha)) break;
+                continue;
+            }
             // The ordering has weighed every capture's exchange but the table move's.
-            const bool losing = m == tableMove ? !exchangeHolds(pos, m) : stack.moves[k].score < kGoodCaptureScore / 2;
-            if (losing) continue;
+            if (m == tableMove) {
+                if (!exchangeHolds(pos, m)) continue;
+            } else if (stack.moves[k].score < kGoodCaptureScore / 2) {
+                break;
+            }
         }
         st.pieceSquare[ply] = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
         // The child's table entry and kept score are on their way while the move is made.
