@@ -16,16 +16,21 @@
 namespace {
 constexpr int kDeltaMargin = 200;  // a capture that leaves the score this far below alpha is skipped
 
-// Whether the moves of [from, end) would all be skipped: under-promotions,
-// captures that lose and captures too small for alpha. Then the node can end
-// without picking them in turn (and looking at their exchanges).
-bool nothingLeftToSearch(const MoveEntry* moves, int from, int end, int standPat, int alpha) {
-    for (int j = from; j < end; ++j) {
-        const Move m = moves[j].move;
-        if (movePromotion(m) == Queen) return false;
-        if (movePromotion(m) || moves[j].score < kGoodCaptureScore / 2) continue;
-        if (standPat + pieceValue[moveCaptured(m)] + kDeltaMargin > alpha) return false;
-    }
+// Whether a move is skipped whatever its exchange: an under-promotion, or a
+// capture that leaves the score too far below alpha.
+bool skippedByValue(Move m, int standPat, int alpha) {
+    if (movePromotion(m)) return movePromotion(m) != Queen;
+    return standPat + pieceValue[moveCaptured(m)] + kDeltaMargin <= alpha;
+}
+
+// A move other than the table's whose exchange the ordering found losing.
+constexpr bool losingCapture(const MoveEntry& entry) { return entry.score < kGoodCaptureScore / 2; }
+
+// Whether every move of [from, end) (the table's move not among them) is skipped:
+// then the node ends without picking them in turn and looking at their exchanges.
+bool restSkipped(const MoveEntry* moves, int from, int end, int standPat, int alpha) {
+    for (int j = from; j < end; ++j)
+        if (!skippedByValue(moves[j].move, standPat, alpha) && !losingCapture(moves[j])) return false;
     return true;
 }
 }  // namespace
@@ -84,21 +89,12 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
         pickBest(pos, stack, ply, st, order, k, end);
         const Move m = stack.moves[k].move;
         if (!inCheck) {
-            // After the table's move the list comes in order: once an under-promotion or a
-            // losing capture is reached, every move left is one too, and is skipped.
-            if (movePromotion(m) && movePromotion(m) != Queen) {
-                if (m == tableMove) continue;
-                break;
-            }
-            if (!movePromotion(m) && standPat + pieceValue[moveCaptured(m)] + kDeltaMargin <= alpha) {
-                if (nothingLeftToSearch(stack.moves, k + 1, end, standPat, alpha)) break;
-                continue;
-            }
             // The ordering has weighed every capture's exchange but the table move's.
-            if (m == tableMove) {
-                if (!exchangeHolds(pos, m)) continue;
-            } else if (stack.moves[k].score < kGoodCaptureScore / 2) {
-                break;
+            const bool skipped = skippedByValue(m, standPat, alpha) ||
+                                 (m == tableMove ? !exchangeHolds(pos, m) : losingCapture(stack.moves[k]));
+            if (skipped) {
+                if (m != tableMove && restSkipped(stack.moves, k + 1, end, standPat, alpha)) break;
+                continue;
             }
         }
         st.pieceSquare[ply] = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
