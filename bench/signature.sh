@@ -42,6 +42,8 @@ positions="$root/bench/positions.txt"
 
 started=$(date +%s%N)
 coproc ENGINE { cd "$work/run" && exec "${engine[@]}" xboard 2>/dev/null; }
+# Bash forgets the coprocess's pid once it has ended: keep it for the wait below.
+engine_pid=$ENGINE_PID
 exec {to_engine}>&"${ENGINE[1]}" {from_engine}<&"${ENGINE[0]}"
 [ "$method" = classic ] || printf 'option Search=%s\n' "$method" >&"$to_engine"
 while IFS= read -r fen; do
@@ -53,7 +55,7 @@ while IFS= read -r fen; do
 done <"$positions" >"$work/out.txt"
 printf 'quit\n' >&"$to_engine"
 exec {to_engine}>&-
-wait "$ENGINE_PID"
+wait "$engine_pid"
 status=$?
 ended=$(date +%s%N)
 

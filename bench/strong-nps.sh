@@ -22,6 +22,8 @@ work="$(mktemp -d /tmp/torvo-nps.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run"
 coproc ENGINE { cd "$work/run" && exec "${engine[@]}" xboard 2>/dev/null; }
+# Bash forgets the coprocess's pid once it has ended: keep it for the wait below.
+engine_pid=$ENGINE_PID
 exec {to_engine}>&"${ENGINE[1]}" {from_engine}<&"${ENGINE[0]}"
 n=0
 while IFS= read -r fen; do
@@ -41,7 +43,7 @@ while IFS= read -r fen; do
 done <"$root/bench/positions.txt" >"$work/out.txt"
 printf 'quit\n' >&"$to_engine"
 exec {to_engine}>&-
-wait "$ENGINE_PID"
+wait "$engine_pid"
 
 awk '
     { split($0, f, " "); nodes[$2] += f[6]; time[$2] += f[5]; pos[$1, $2] = (f[5] > 0 ? f[6] / f[5] * 100 : 0) }
