@@ -70,6 +70,8 @@ if ! command -v stockfish >/dev/null 2>&1; then
 fi
 echo "Stockfish: $(command -v stockfish), go perft 5 on $fen"
 coproc SF { cd "$work/run" && exec stockfish 2>&1; }
+# Bash forgets the coprocess's pid once it has ended: keep it for the wait below.
+sf_pid=$SF_PID
 printf 'uci\nposition fen %s\nisready\n' "$fen" >&"${SF[1]}"
 while read -r line <&"${SF[0]}"; do [ "$line" = readyok ] && break; done
 sf_start=$(date +%s%N)
@@ -80,7 +82,7 @@ while read -r line <&"${SF[0]}"; do
 done
 sf_end=$(date +%s%N)
 printf 'quit\n' >&"${SF[1]}"
-wait "$SF_PID" 2>/dev/null
+wait "$sf_pid" 2>/dev/null
 sf_s=$(awk -v a="$sf_start" -v b="$sf_end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
 sf_lps=$(awk -v n="$sf_nodes" -v a="$sf_start" -v b="$sf_end" \
     'BEGIN { if (b > a) printf "%.0f", n / ((b - a) / 1e9); else print "n/a" }')
