@@ -22,6 +22,7 @@
 #include "search/tt.h"
 #include "tests/fixtures.h"
 #include "tests/movelists.h"
+#include "tests/walk.h"
 
 namespace {
 
@@ -516,20 +517,6 @@ TEST_F(CaptureGenerator, SameMovesAndScoresAsTheFullGeneratorsTacticalMoves) {
                 }
             EXPECT_TRUE(found) << t.text;
         }
-    }
-}
-
-// Walks every position up to depth plies below the tests' position and calls
-// check(level) in each, its moves not generated yet.
-template <class Check>
-void walkPositions(int depth, int level, const Check& check) {
-    check(level);
-    if (depth == 0) return;
-    const int n = generateTestMoves(level);
-    for (int i = testStack.plyStart[level]; i < testStack.plyStart[level] + n; ++i) {
-        if (!play(testStack.moves[i].move)) continue;
-        walkPositions(depth - 1, level + 1, check);
-        ASSERT_TRUE(undo());
     }
 }
 

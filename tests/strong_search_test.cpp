@@ -22,6 +22,7 @@
 #include "search/strong/strong.h"
 #include "search/tt.h"
 #include "tests/fixtures.h"
+#include "tests/walk.h"
 
 namespace {
 
@@ -242,6 +243,29 @@ TEST_F(StrongSearch, StaticExchange) {
         EXPECT_EQ(staticExchange(pos, m), c.balance);
         EXPECT_EQ(exchangeHolds(pos, m), c.balance >= 0);
     }
+}
+
+// The threshold form answers as the whole exchange does, for every move
+// (quiet ones included) of every position two plies from the built-in ones, at
+// thresholds on either side of its balance and across the piece values.
+TEST_F(StrongSearch, ExchangeAtLeastAgreesWithTheBalance) {
+    long compared = 0;
+    for (int n = 0; n < kBuiltinPositionCount; ++n) {
+        SCOPED_TRACE("entry " + std::to_string(n));
+        ASSERT_TRUE(setBuiltinPosition(n));
+        walkPositions(2, 0, [&](int level) {
+            const int count = generateTestMoves(level);
+            for (int i = testStack.plyStart[level]; i < testStack.plyStart[level] + count; ++i) {
+                const Move m = testStack.moves[i].move;
+                const int balance = staticExchange(pos, m);
+                for (int t : {balance - 1, balance, balance + 1})
+                    EXPECT_EQ(exchangeAtLeast(pos, m, t), balance >= t) << "threshold " << t;
+                for (int t = -1300; t <= 1300; t += 100) EXPECT_EQ(exchangeAtLeast(pos, m, t), balance >= t);
+                compared += 30;
+            }
+        });
+    }
+    EXPECT_GT(compared, 100000);
 }
 
 // A quiet move said to be out of every enemy piece's reach has an exchange

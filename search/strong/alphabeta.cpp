@@ -255,11 +255,11 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
                         enemyAttacksKnown = true;
                     }
                     if (!quietMoveUntouchable(pos, m, enemyAttacks) &&
-                        staticExchange(pos, m) < -25 * lmrDepth * lmrDepth)
+                        !exchangeAtLeast(pos, m, -25 * lmrDepth * lmrDepth))
                         continue;
                 }
             } else if (depth <= 6 && stack.moves[k].score < kGoodCaptureScore / 2 &&
-                       staticExchange(pos, m) < -90 * depth) {
+                       !exchangeAtLeast(pos, m, -90 * depth)) {
                 continue;
             }
         }

@@ -94,7 +94,7 @@ int bestLookedAt(const Position& pos, MoveEntry* moves, int k, int end, bool* lo
         if (!awaitsExchange(score)) return best;
         if (looked) *looked = true;
         --score;
-        if (staticExchange(pos, moves[best].move) >= 0) return best;
+        if (exchangeAtLeast(pos, moves[best].move, 0)) return best;
         score += kBadCaptureScore - kGoodCaptureScore;
     }
 }

@@ -10,13 +10,36 @@ namespace {
 constexpr int kKingExchangeValue = 20000;  // a king that takes into an attack is taken back
 
 int exchangeValue(int piece) { return piece == King ? kKingExchangeValue : pieceValue[piece]; }
+
+// The board before an exchange's first capture of m: without the piece that
+// moves (and the pawn taken en passant), so that sliders behind it count.
+Bitboard occupancyAfter(const Position& pos, Move m) {
+    Bitboard occ = occupancy(pos) & ~squareBit[moveFrom(m)];
+    if (moveCaptured(m) == EnPassantPawn) occ &= ~squareBit[pos.side == White ? moveTo(m) - 8 : moveTo(m) + 8];
+    return occ;
+}
+
+// Side takes on `to` with its cheapest piece of own (its pieces among the
+// attackers): the piece leaves occ, the sliders behind it join the attackers.
+// Returns the piece.
+int takeWithCheapest(const Position& pos, int side, Bitboard own, int to, Bitboard& occ, Bitboard& attackers) {
+    int piece = Pawn;
+    while (!(own & pos.pieces[piece][side])) ++piece;
+    occ &= ~squareBit[lowestSquare(own & pos.pieces[piece][side])];
+    if (piece == Pawn || piece == Bishop || piece == Queen)
+        attackers |= bishopTargets(to, occ) & (pos.pieces[Bishop][White] | pos.pieces[Bishop][Black] |
+                                               pos.pieces[Queen][White] | pos.pieces[Queen][Black]);
+    if (piece == Rook || piece == Queen)
+        attackers |= rookTargets(to, occ) & (pos.pieces[Rook][White] | pos.pieces[Rook][Black] |
+                                             pos.pieces[Queen][White] | pos.pieces[Queen][Black]);
+    return piece;
+}
 }  // namespace
 
 int staticExchange(const Position& pos, Move m) {
-    const int from = moveFrom(m), to = moveTo(m);
+    const int to = moveTo(m);
     const int captured = moveCaptured(m), promotion = movePromotion(m);
-    Bitboard occ = occupancy(pos) & ~squareBit[from];
-    if (captured == EnPassantPawn) occ &= ~squareBit[pos.side == White ? to - 8 : to + 8];
+    Bitboard occ = occupancyAfter(pos, m);
     int gain[40];
     gain[0] = pieceValue[captured];
     int onSquare = promotion ? promotion : movePiece(m);
@@ -28,20 +51,10 @@ int staticExchange(const Position& pos, Move m) {
         attackers &= occ;
         const Bitboard own = attackers & pos.pieces[0][side];
         if (!own) break;
-        int piece = Pawn;
-        while (!(own & pos.pieces[piece][side])) ++piece;
         ++d;
         gain[d] = exchangeValue(onSquare) - gain[d - 1];
         if (std::max(-gain[d - 1], gain[d]) < 0 || d == 38) break;
-        occ &= ~squareBit[lowestSquare(own & pos.pieces[piece][side])];
-        // Sliders behind the piece that went join in.
-        if (piece == Pawn || piece == Bishop || piece == Queen)
-            attackers |= bishopTargets(to, occ) & (pos.pieces[Bishop][White] | pos.pieces[Bishop][Black] |
-                                                   pos.pieces[Queen][White] | pos.pieces[Queen][Black]);
-        if (piece == Rook || piece == Queen)
-            attackers |= rookTargets(to, occ) & (pos.pieces[Rook][White] | pos.pieces[Rook][Black] |
-                                                 pos.pieces[Queen][White] | pos.pieces[Queen][Black]);
-        onSquare = piece;
+        onSquare = takeWithCheapest(pos, side, own, to, occ, attackers);
         side ^= 1;
     }
     // Every gain[d] is a capture that can be made: either side may stop before it.
@@ -49,7 +62,43 @@ int staticExchange(const Position& pos, Move m) {
     return gain[0];
 }
 
-bool exchangeHolds(const Position& pos, Move m) { return exchangeHoldsAtOnce(m) || staticExchange(pos, m) >= 0; }
+bool exchangeAtLeast(const Position& pos, Move m, int threshold) {
+    const int to = moveTo(m);
+    const int captured = moveCaptured(m), promotion = movePromotion(m);
+    // The exchange staticExchange works out, decided as soon as it is sure. The
+    // side that took last stands margin above what it needs, were the exchange
+    // to stop now: the side to move needs threshold, the other side a balance
+    // below it (at most threshold - 1 for it). A side takes only when it then
+    // stands where it needs to; when that is not so, the last taker has won.
+    int taker = pos.side;
+    int gain = pieceValue[captured];
+    if (promotion) gain += pieceValue[promotion] - pieceValue[Pawn];
+    int margin = gain - threshold;
+    if (margin < 0) return false;  // short even when nothing takes back
+    int onSquare = exchangeValue(promotion ? promotion : movePiece(m));
+    if (margin >= onSquare) return true;  // enough even when the piece is lost
+    Bitboard occ = occupancyAfter(pos, m);
+    Bitboard attackers = attackersTo(pos, to, occ);
+    for (;;) {
+        const int sideMargin = onSquare - margin - 1;
+        if (sideMargin < 0) break;
+        const int side = taker ^ 1;
+        attackers &= occ;
+        const Bitboard own = attackers & pos.pieces[0][side];
+        if (!own) break;
+        taker = side;
+        margin = sideMargin;
+        // staticExchange ends its list after a capture that leaves both the side that
+        // makes it and its opponent, who could have stopped before it, behind.
+        const int before = gain;
+        gain = onSquare - before;
+        if (std::max(-before, gain) < 0) break;
+        onSquare = exchangeValue(takeWithCheapest(pos, side, own, to, occ, attackers));
+    }
+    return taker == pos.side;
+}
+
+bool exchangeHolds(const Position& pos, Move m) { return exchangeHoldsAtOnce(m) || exchangeAtLeast(pos, m, 0); }
 
 Bitboard attackedSquares(const Position& pos, int side) {
     const Bitboard occ = occupancy(pos);

@@ -9,6 +9,10 @@
 // The material balance of m for the side to move in pos, in centipawns.
 int staticExchange(const Position& pos, Move m);
 
+// Whether staticExchange(pos, m) >= threshold; stops as soon as the answer is
+// sure, often before the attackers are looked for.
+bool exchangeAtLeast(const Position& pos, Move m, int threshold);
+
 // Whether m, a capture that is no promotion and not made by the king, takes a
 // piece worth at least the one that takes: whatever follows, the taker loses
 // no more than it won, and staticExchange(pos, m) >= 0 without being worked out.
