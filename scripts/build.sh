@@ -12,8 +12,9 @@
 # The profile-guided build takes two passes over the same folder, so that the profile files
 # sit next to the object files they belong to:
 #   1. configure with -DTORVO_PGO=GENERATE and build the instrumented torvo;
-#   2. run it on the training run: the search signature at depth 6 (forty fixed-depth
-#      searches, bench/signature.sh) and the perft table of built-in position 2;
+#   2. run it on the training run: the search signatures of both searches (forty fixed-depth
+#      searches each, bench/signature.sh: the classic one at depth 6, the strong one at
+#      depth 9) and the perft table of built-in position 2;
 #   3. configure with -DTORVO_PGO=USE and build every target from the profile.
 # The Windows build runs its training under wine with the prefix DIR/wineprefix (or
 # $WINEPREFIX when set) and stops that prefix's wine server afterwards. When a training run
@@ -63,6 +64,7 @@ train() {
     work="$(mktemp -d /tmp/torvo-training.XXXXXX)"
     {
         bench/signature.sh "${wrapper[*]} $exe" 6 &&
+            bench/signature.sh "${wrapper[*]} $exe" 9 strong &&
             (cd "$work" && printf 'posicion 2\nperft\nquit\n' | "${wrapper[@]}" "$exe" >perft.txt) &&
             grep -q '^nps: ' "$work/perft.txt"
     } >"$log" 2>&1 </dev/null || status=1
