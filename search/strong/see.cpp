@@ -77,10 +77,14 @@ bool exchangeAtLeast(const Position& pos, Move m, int threshold) {
     if (margin < 0) return false;  // short even when nothing takes back
     int onSquare = exchangeValue(promotion ? promotion : movePiece(m));
     if (margin >= onSquare) return true;  // enough even when the piece is lost
-    // An enemy pawn takes first, and a piece worth more than a pawn above the
-    // margin is not won back by anything that follows.
+    // An enemy pawn, or failing one a knight, takes first, and a piece worth
+    // more than the taker above the margin is not won back by what follows.
     const int enemy = pos.side ^ 1;
-    if (onSquare - margin > pieceValue[Pawn] && (pawnGuard[to][enemy] & pos.pieces[Pawn][enemy])) return false;
+    const int shortfall = onSquare - margin;
+    if (shortfall > pieceValue[Pawn]) {
+        if (pawnGuard[to][enemy] & pos.pieces[Pawn][enemy]) return false;
+        if (shortfall > pieceValue[Knight] && (knightAttacks[to] & pos.pieces[Knight][enemy])) return false;
+    }
     Bitboard occ = occupancyAfter(pos, m);
     Bitboard attackers = attackersTo(pos, to, occ);
     for (;;) {
