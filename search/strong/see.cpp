@@ -11,6 +11,15 @@ constexpr int kKingExchangeValue = 20000;  // a king that takes into an attack i
 
 int exchangeValue(int piece) { return piece == King ? kKingExchangeValue : pieceValue[piece]; }
 
+// What m's first capture wins: the piece taken, and the promotion's gain.
+int firstGain(Move m) {
+    const int promotion = movePromotion(m);
+    return pieceValue[moveCaptured(m)] + (promotion ? pieceValue[promotion] - pieceValue[Pawn] : 0);
+}
+
+// The piece that stands on m's target after it.
+int pieceLanded(Move m) { return movePromotion(m) ? movePromotion(m) : movePiece(m); }
+
 // The board before an exchange's first capture of m: without the piece that
 // moves (and the pawn taken en passant), so that sliders behind it count.
 Bitboard occupancyAfter(const Position& pos, Move m) {
@@ -38,12 +47,10 @@ int takeWithCheapest(const Position& pos, int side, Bitboard own, int to, Bitboa
 
 int staticExchange(const Position& pos, Move m) {
     const int to = moveTo(m);
-    const int captured = moveCaptured(m), promotion = movePromotion(m);
     Bitboard occ = occupancyAfter(pos, m);
     int gain[40];
-    gain[0] = pieceValue[captured];
-    int onSquare = promotion ? promotion : movePiece(m);
-    if (promotion) gain[0] += pieceValue[promotion] - pieceValue[Pawn];
+    gain[0] = firstGain(m);
+    int onSquare = pieceLanded(m);
     Bitboard attackers = attackersTo(pos, to, occ);
     int side = pos.side ^ 1;
     int d = 0;
@@ -64,18 +71,16 @@ int staticExchange(const Position& pos, Move m) {
 
 bool exchangeAtLeast(const Position& pos, Move m, int threshold) {
     const int to = moveTo(m);
-    const int captured = moveCaptured(m), promotion = movePromotion(m);
     // The exchange staticExchange works out, decided as soon as it is sure. The
     // side that took last stands margin above what it needs, were the exchange
     // to stop now: the side to move needs threshold, the other side a balance
     // below it (at most threshold - 1 for it). A side takes only when it then
     // stands where it needs to; when that is not so, the last taker has won.
     int taker = pos.side;
-    int gain = pieceValue[captured];
-    if (promotion) gain += pieceValue[promotion] - pieceValue[Pawn];
+    int gain = firstGain(m);
     int margin = gain - threshold;
     if (margin < 0) return false;  // short even when nothing takes back
-    int onSquare = exchangeValue(promotion ? promotion : movePiece(m));
+    int onSquare = exchangeValue(pieceLanded(m));
     if (margin >= onSquare) return true;  // enough even when the piece is lost
     // An enemy pawn, or failing one a knight, takes first, and a piece worth
     // more than the taker above the margin is not won back by what follows.
