@@ -77,6 +77,13 @@ export class BoardView {
         if (move) parts.onMove({ ...move, promotion: /** @type {HTMLElement} */ (button).dataset.piece });
       });
     }
+    // chessground keeps the board's place on the screen until a scroll or a resize tells it
+    // otherwise, and the scroll is told a frame late: anything above the board growing, or a click
+    // in the frame the page scrolled in, would land on another square. Each press reads the place
+    // afresh, before chessground's own listeners on the board inside.
+    for (const press of ['mousedown', 'touchstart']) {
+      element.addEventListener(press, () => this.ground.state.dom.bounds.clear(), { capture: true, passive: true });
+    }
     // The board follows its box's size (a turned phone, a narrower window).
     let width = element.offsetWidth;
     new ResizeObserver(() => {

@@ -706,6 +706,46 @@ async function boardEditor(page) {
     JSON.stringify(await listedMoves(page)));
 }
 
+// The board moved on the page with no scroll or resize to tell chessground (here the header grows,
+// as a long status line does on a narrow screen; or a click comes in the frame the page scrolled
+// in): clicks still land on the squares drawn.
+async function boardMoved(page) {
+  await page.selectOption('#side', 'both');
+  await page.click('#new-game');
+  await waitForMoves(page, START_FEN, 0, 5000);
+  await page.evaluate(() => window.scrollTo(0, 0));
+  const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await page.click('#flip');
+  await page.click('#flip');
+  await frames();
+  const before = await page.locator('cg-board').boundingBox();
+  await page.evaluate(() => { document.querySelector('header').style.paddingTop = '150px'; });
+  const after = await page.locator('cg-board').boundingBox();
+  await clickMove(page, 'e2', 'e4');
+  await page.evaluate(() => { document.querySelector('header').style.paddingTop = ''; });
+  await frames();
+  await clickMove(page, 'e7', 'e5');
+  const played = await waitForMoves(page, START_FEN, 2, 3000);
+  check('a board moved down the page without a scroll or a resize takes moves on the squares clicked',
+    after.y > before.y + 100 && played !== null, `board ${before.y} -> ${after.y}, ${JSON.stringify(await listedMoves(page))}`);
+  // A click in the frame of a scroll, before the page has heard of it.
+  const placed = [];
+  for (let i = 0; i < 10; ++i) {
+    await page.evaluate(() => window.scrollTo(0, 500));
+    await frames();
+    await page.click('#flip');
+    await page.click('#flip');
+    await frames();
+    await page.evaluate(() => document.querySelector('cg-board').scrollIntoView({ block: 'center' }));
+    const at = await squareCentre(page, 'g1');
+    await page.mouse.click(at.x, at.y);
+    await frames();
+    placed.push(await page.evaluate(() => document.querySelector('cg-board square.selected')?.cgKey ?? '-'));
+    await page.mouse.click(at.x, at.y);
+  }
+  check('a click in the frame the page scrolled in lands on the square under it', placed.every((key) => key === 'g1'), placed.join(' '));
+}
+
 async function severalGames(page) {
   const two = `${FORTY_MOVES}\n[Event "Second"]\n[White "A"]\n[Black "B"]\n[Result "0-1"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n`;
   check('the game chooser is not shown for a single game', !(await page.isVisible('#game-choice')));
@@ -1096,7 +1136,7 @@ async function main() {
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, strength, review, annotatedGame, boardEditor, severalGames, keyboardGame, reloadKeeps, looks, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, reloadKeeps, looks, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);
