@@ -6,6 +6,7 @@ import os
 import queue
 import signal
 import subprocess
+import tempfile
 import threading
 import time
 
@@ -15,8 +16,11 @@ START_WAIT = 60.0  # the first start of a wrapped engine (qemu, wine) can be slo
 class EnginePipe:
     def __init__(self, command, workdir):
         self.command = command
+        # What the engine (or the wrapper running it) says on its error stream, shown when it
+        # ends unasked.
+        self.errors = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(command, cwd=workdir, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                                     stdout=subprocess.PIPE, stderr=self.errors)
         self.lines = queue.Queue()
         self.seen = []
         threading.Thread(target=self._read, daemon=True).start()
@@ -55,7 +59,8 @@ class EnginePipe:
                 continue
             if line is None:
                 raise AssertionError(f"engine ended (exit status {self.exit_status()}) while waiting "
-                                     f"for {what}; last lines: {self.seen[-8:]}")
+                                     f"for {what}; last lines: {self.seen[-8:]}; "
+                                     f"its error stream ended with: {self.error_tail()}")
             self.seen.append(line)
             if predicate(line):
                 return arrived, line
@@ -99,12 +104,21 @@ class EnginePipe:
         except subprocess.TimeoutExpired:
             return None
 
-    def killed_by_wine(self):
-        """Whether the engine ran under wine and was ended by SIGKILL. A Windows program cannot
-        send itself that signal: wine's server sends it to a process it takes for finished (seen
-        on a loaded machine). Such an end says nothing about the engine."""
-        return ("wine" in os.path.basename(self.command[0])
-                and self.exit_status() == -signal.SIGKILL)
+    def error_tail(self, lines=6):
+        """The last lines of the error stream."""
+        self.errors.seek(0)
+        return self.errors.read().decode("latin-1").splitlines()[-lines:]
+
+    def ended_by_wine(self):
+        """Whether the engine ran under wine and wine, not the engine, ended it: by SIGKILL, which
+        a Windows program cannot send itself (wine's server sends it to a process it takes for
+        finished, seen on a loaded machine), or before the program printed its first line (wine
+        failing to start it, seen once in a while when many wine processes start together). Such
+        an end says nothing about the engine."""
+        if "wine" not in os.path.basename(self.command[0]):
+            return False
+        status = self.exit_status()
+        return status == -signal.SIGKILL or (status not in (None, 0) and not self.seen)
 
     def close(self, farewell="quit"):
         try:
@@ -113,6 +127,7 @@ class EnginePipe:
         except Exception:
             self.proc.kill()
             self.proc.wait()
+        self.errors.close()
         if getattr(self, "workdir_holder", None) is not None:
             self.workdir_holder.cleanup()
 
@@ -121,8 +136,7 @@ def run_cases(cases, start, share_engine=False, label=lambda case: case.__name__
     """Runs every case(engine) with an engine from start(case), printing ok or FAILED per case,
     and returns the exit status (1 when any case failed). With share_engine the cases share one
     engine for as long as they pass; otherwise each case gets a fresh one. A case whose engine
-    ran under wine and was ended by SIGKILL runs once more (wine's server, not the engine, ends
-    processes that way)."""
+    wine ended (EnginePipe.ended_by_wine) runs once more."""
     failed = 0
     engine = None
     try:
@@ -138,9 +152,9 @@ def run_cases(cases, start, share_engine=False, label=lambda case: case.__name__
                         engine = None
                     break
                 except AssertionError as e:
-                    again = attempt == 1 and engine.killed_by_wine()
+                    again = attempt == 1 and engine.ended_by_wine()
                     if again:
-                        print(f"note {label(case)}: wine killed the engine ({e}); running it again")
+                        print(f"note {label(case)}: wine ended the engine ({e}); running it again")
                     else:
                         failed += 1
                         print(f"FAILED {label(case)}: {e}")

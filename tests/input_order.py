@@ -155,7 +155,7 @@ class Piped:
         if getattr(self, "workdir_holder", None) is not None:
             self.workdir_holder.cleanup()
 
-    def killed_by_wine(self):
+    def ended_by_wine(self):
         return False
 
 
