@@ -44,10 +44,42 @@ struct Trial {
 bool isLegal(const Position& pos, Move m) { return Trial(pos).legal(m); }
 
 bool isGenerated(const Position& pos, Move m) {
-    const MoveList list(pos);
-    for (int i = 0; i < list.count; ++i)
-        if (list.entries[i].move == m) return true;
-    return false;
+    const int side = pos.side, enemy = side ^ 1;
+    const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
+    const int captured = moveCaptured(m), promotion = movePromotion(m);
+    if (piece < Pawn || piece > King || !(pos.pieces[piece][side] & squareBit[from]) ||
+        (pos.pieces[0][side] & squareBit[to]))
+        return false;
+    const Bitboard occ = occupancy(pos);
+    if (piece == Pawn) {
+        const bool lastRank = (squareBit[to] & (kRank1 | kRank8)) != 0;
+        if (lastRank ? promotion < Knight || promotion > Queen : promotion != 0) return false;
+        const int forward = pawnStepForward(side);
+        if (to == from + forward) return captured == 0 && !(occ & squareBit[to]);
+        if (to == from + 2 * forward)
+            return captured == 0 && (squareBit[from] & (side == White ? kRank2 : kRank7)) &&
+                   !(occ & (squareBit[to] | squareBit[from + forward]));
+        if (!(pawnAttacks[from][side] & squareBit[to])) return false;
+        if (to == pos.epSquare) return captured == EnPassantPawn;
+        return captured != 0 && captured == capturedOn(pos, to, enemy);
+    }
+    if (promotion) return false;
+    if (piece == King && isCastling(from, to)) {
+        if (pos.inCheck || captured || from != pos.kingSquare[side]) return false;
+        for (const CastlingRule& rule : kCastlingRules[side])
+            if (rule.kingFrom == from && rule.kingTo == to) return castlingAllowed(pos, rule, enemy, occ);
+        return false;
+    }
+    if (captured != capturedOn(pos, to, enemy)) return false;
+    Bitboard targets = 0;
+    switch (piece) {
+        case Knight: targets = pieceTargets<Knight>(from, occ); break;
+        case Bishop: targets = pieceTargets<Bishop>(from, occ); break;
+        case Rook: targets = pieceTargets<Rook>(from, occ); break;
+        case Queen: targets = pieceTargets<Queen>(from, occ); break;
+        default: targets = pieceTargets<King>(from, occ); break;
+    }
+    return (targets & squareBit[to]) != 0;
 }
 
 bool isLegalHere(const Position& pos, Move m) { return isGenerated(pos, m) && isLegal(pos, m); }

@@ -1,7 +1,7 @@
-// "Is this move legal here": every question of that kind is answered by
-// generating the pseudo-legal moves and making and taking back the candidate
-// on a board of the question's own, so the position asked about is never
-// touched. For many moves a glance at pins and check lines answers it without
+// "Is this move legal here": the candidate is made and taken back on a board of
+// the question's own, so the position asked about is never touched; whether it
+// is one of the generated moves is read from the board without generating
+// them. For many moves a glance at pins and check lines answers it without
 // making the move (the glance), and tells whether the move gives check.
 #ifndef TORVO_MOVEGEN_LEGAL_H
 #define TORVO_MOVEGEN_LEGAL_H
@@ -12,7 +12,8 @@
 
 // Whether m, a move from a generator's list for pos, is legal.
 bool isLegal(const Position& pos, Move m);
-// Whether m is one of the moves generated in pos (legal or not).
+// Whether m is one of the moves generateMoves gives in pos (legal or not): any
+// word at all, from the table or from another position, may be asked about.
 bool isGenerated(const Position& pos, Move m);
 // Whether m is one of the moves generated in pos and legal.
 bool isLegalHere(const Position& pos, Move m);

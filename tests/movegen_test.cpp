@@ -544,6 +544,60 @@ TEST_F(CaptureGenerator, WithTheQuietMovesTheyMakeTheWholeList) {
     }
 }
 
+// Whether a word is one of the generated moves is read from the board: asked
+// about every move generated anywhere a ply from the built-in positions, and
+// about each with its captured and promotion fields changed, it answers as the
+// generated list does in every one of those positions (castling through or out
+// of check, en passant, promotions, blocked steps and slides, a piece of the
+// other side).
+TEST_F(MoveGenerator, IsGeneratedAnswersAsTheList) {
+    std::vector<Move> words;
+    // Promotions with and without a capture, both sides' en passant and castling.
+    const char* const more[] = {
+        "r1n1k3/1P4P1/8/8/8/8/1p4p1/R1N1K2R w KQq - 0 1",
+        "r1n1k3/1P4P1/8/8/8/8/1p4p1/R1N1K2R b KQq - 0 1",
+        "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+        "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1",
+        "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+        "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",
+    };
+    std::vector<Position> seen;
+    for (int n = 0; n < kBuiltinPositionCount + int(std::size(more)); ++n) {
+        ASSERT_TRUE(n < kBuiltinPositionCount ? setBuiltinPosition(n) : setPosition(more[n - kBuiltinPositionCount]));
+        walkPositions(1, 0, [&](int) {
+            seen.push_back(pos);
+            MoveEntry moves[kMaxMovesPerPly];
+            const int count = generateMoves(pos, moves);
+            for (int i = 0; i < count; ++i) {
+                const Move m = moves[i].move & ((Move(1) << 15) - 1);  // piece, from, to
+                for (Move field = 0; field < 8; ++field) {
+                    words.push_back(m | (field << 15) | (Move(movePromotion(moves[i].move)) << 18));
+                    words.push_back(m | (Move(moveCaptured(moves[i].move)) << 15) | (field << 18));
+                }
+            }
+        });
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    int generatedSeen = 0;
+    for (std::size_t n = 0; n < seen.size(); ++n) {
+        const Position& p = seen[n];
+        MoveEntry moves[kMaxMovesPerPly];
+        const int count = generateMoves(p, moves);
+        std::vector<Move> list;
+        for (int i = 0; i < count; ++i) list.push_back(moves[i].move);
+        std::sort(list.begin(), list.end());
+        for (const Move m : list) ASSERT_TRUE(isGenerated(p, m)) << "position " << n << " " << textOf(m);
+        for (const Move m : words) {
+            const bool listed = std::binary_search(list.begin(), list.end(), m);
+            generatedSeen += listed;
+            ASSERT_EQ(isGenerated(p, m), listed) << "position " << n << " " << textOf(m) << " word " << m;
+        }
+        for (const Move m : {Move(0), packMove(NoPiece, 12, 28), packMove(7, 12, 28)}) EXPECT_FALSE(isGenerated(p, m));
+    }
+    EXPECT_GT(generatedSeen, 0);
+}
+
 // The key told before a move is the key the move makes: captures, en passant
 // (taken and left), castling and the rights it loses, promotions, over every
 // position three plies from the built-in ones.
