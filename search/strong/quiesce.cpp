@@ -70,55 +70,75 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
             return score;
     }
 
-    int best;
-    if (inCheck) {
-        best = ply - kMateScore;
-        generateCheckAnswersAt(pos, stack, ply);
-    } else {
+    int best = ply - kMateScore;
+    if (!inCheck) {
         if (standPat > alpha) alpha = standPat;
         best = standPat;
-        generateCapturesAt(pos, stack, ply);
     }
     st.killers[ply + 1][0] = st.killers[ply + 1][1] = 0;
-    PickState order = scoreStrongMoves(pos, stack, ply, st, tableMove);
     const int alphaAtEntry = alpha;
     Move bestMove = 0;
     int legal = 0;
-    const int end = stack.plyStart[ply + 1];
-    for (int k = stack.plyStart[ply]; k < end; ++k) {
-        pickBest(pos, stack, ply, st, order, k, end);
-        const Move m = stack.moves[k].move;
-        if (!inCheck) {
-            // The ordering has weighed every capture's exchange but the table move's.
-            const bool skipped = skippedByValue(m, standPat, alpha) ||
-                                 (m == tableMove ? !exchangeHolds(pos, m) : losingCapture(stack.moves[k]));
-            if (skipped) {
-                if (m != tableMove && restSkipped(stack.moves, k + 1, end, standPat, alpha)) break;
-                continue;
-            }
-        }
+    bool stopped = false;
+    // Searches m; true when the node is over (beta reached, or the search stopped).
+    const auto searched = [&](Move m) {
         st.pieceSquare[ply] = pieceSquareOf(pos.side, movePiece(m), moveTo(m));
         // The child's table entry and kept score are on their way while the move is made.
         const HashKey next = keyAfter(pos, m);
         wk.tt->prefetch(next);
         prefetchStrongScore(st.eval, next);
-        if (!makeMove(board, m)) continue;
+        if (!makeMove(board, m)) return false;
         ++legal;
         s.ply = ply + 1;
         const int v = -strongQuiesce(wk, -beta, -alpha);
         takeBack(board);
         s.ply = ply;
-        if (s.stopSearch) return 0;
+        if (s.stopSearch) return stopped = true;
         if (v > best) {
             best = v;
             if (v > alpha) {
                 bestMove = m;
                 if (pvNode) updatePv(s, ply, m);
-                if (v >= beta) break;
+                if (v >= beta) return true;
                 alpha = v;
             }
         }
+        return false;
+    };
+
+    // The table's capture comes first, and before the captures are generated:
+    // when it reaches beta they never are. The exchange is looked at here, as
+    // the ordering looks at every other capture's.
+    const bool tableFirst =
+        !inCheck && tableMove && (moveCaptured(tableMove) || movePromotion(tableMove)) && isGenerated(pos, tableMove);
+    bool over = false;
+    stack.plyStart[ply + 1] = stack.plyStart[ply];  // the child's list starts where this one will
+    if (tableFirst && !skippedByValue(tableMove, standPat, alpha) && exchangeHolds(pos, tableMove))
+        over = searched(tableMove);
+    if (!over) {
+        if (inCheck)
+            generateCheckAnswersAt(pos, stack, ply);
+        else
+            generateCapturesAt(pos, stack, ply);
+        PickState order = scoreStrongMoves(pos, stack, ply, st, tableMove);
+        const int end = stack.plyStart[ply + 1];
+        for (int k = stack.plyStart[ply]; k < end; ++k) {
+            pickBest(pos, stack, ply, st, order, k, end);
+            const Move m = stack.moves[k].move;
+            if (!inCheck) {
+                if (m == tableMove) {
+                    if (tableFirst) continue;  // searched or skipped above
+                    if (skippedByValue(m, standPat, alpha) || !exchangeHolds(pos, m)) continue;
+                } else if (skippedByValue(m, standPat, alpha) || losingCapture(stack.moves[k])) {
+                    // The ordering has weighed every capture's exchange but the table move's.
+                    if (restSkipped(stack.moves, k + 1, end, standPat, alpha)) break;
+                    continue;
+                }
+            }
+            if (searched(m)) break;
+        }
     }
+    if (stopped) return 0;
     if (inCheck && legal == 0) return ply - kMateScore;
     const int bound = best >= beta ? LowerBound : best > alphaAtEntry ? ExactScore : UpperBound;
     wk.tt->store(pos.key, s.hashAge, 0, scoreToTable(best, ply), bound, bestMove);
