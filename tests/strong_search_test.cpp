@@ -15,13 +15,16 @@
 #include "core/position.h"
 #include "frontend/engine/enginesearch.h"
 #include "movegen/legal.h"
+#include "movegen/movegen.h"
 #include "search/search.h"
+#include "search/strong/checks.h"
 #include "search/strong/ordering.h"
 #include "search/strong/see.h"
 #include "search/strong/state.h"
 #include "search/strong/strong.h"
 #include "search/tt.h"
 #include "tests/fixtures.h"
+#include "tests/movelists.h"
 #include "tests/walk.h"
 
 namespace {
@@ -266,6 +269,46 @@ TEST_F(StrongSearch, ExchangeAtLeastAgreesWithTheBalance) {
         });
     }
     EXPECT_GT(compared, 100000);
+}
+
+// A move said to check directly leaves the piece it moved attacking the enemy
+// king, and no other move does; the quiet moves that check come out of their
+// own generator as the filtered quiet list has them, in its order. Besides the
+// built-in positions and their replies: sliders on a line with the king behind
+// a blocker, and pawn steps and double steps that check.
+TEST_F(StrongSearch, DirectChecksAndTheQuietMovesThatGiveThem) {
+    const char* const more[] = {
+        "4k3/4p3/8/8/4Q3/8/8/4K3 w - - 0 1",
+        "4k3/8/2p5/8/B7/8/8/R3K3 w Q - 0 1",
+        "8/8/8/3k4/8/8/2P1P3/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/3p4/1K6 b - - 0 1",
+    };
+    long checks = 0;
+    for (int n = 0; n < kBuiltinPositionCount + int(std::size(more)); ++n) {
+        SCOPED_TRACE("entry " + std::to_string(n));
+        ASSERT_TRUE(n < kBuiltinPositionCount ? setBuiltinPosition(n) : setPosition(more[n - kBuiltinPositionCount]));
+        walkPositions(2, 0, [&](int level) {
+            const CheckSquares cs = checkSquaresOf(pos);
+            const int king = pos.kingSquare[pos.side ^ 1];
+            const int count = generateTestMoves(level);
+            for (int i = testStack.plyStart[level]; i < testStack.plyStart[level] + count; ++i) {
+                const Move m = testStack.moves[i].move;
+                const bool said = givesDirectCheck(pos, cs, m);
+                if (!play(m)) continue;
+                EXPECT_EQ(said, (attackersTo(pos, king, occupancy(pos)) & squareBit[moveTo(m)]) != 0) << textOf(m);
+                ASSERT_TRUE(undo());
+            }
+            MoveEntry quiets[kMaxMovesPerPly], checking[kMaxMovesPerPly];
+            std::vector<Move> filtered, generated;
+            for (int i = 0, q = generateQuiets(pos, quiets); i < q; ++i)
+                if (givesDirectCheck(pos, cs, quiets[i].move)) filtered.push_back(quiets[i].move);
+            for (int i = 0, c = generateCheckingQuiets(pos, cs, checking); i < c; ++i)
+                generated.push_back(checking[i].move);
+            EXPECT_EQ(generated, filtered);
+            checks += long(filtered.size());
+        });
+    }
+    EXPECT_GT(checks, 1000);
 }
 
 // A quiet move said to be out of every enemy piece's reach has an exchange

@@ -19,6 +19,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/state.h"
+#include "search/strong/checks.h"
 #include "search/strong/ordering.h"
 #include "search/strong/quiesce.h"
 #include "search/strong/see.h"
@@ -50,47 +51,6 @@ constexpr int lateMoveLimit(int depth, bool improving) {
 bool hasPieces(const Position& pos, int side) {
     return (pos.pieces[Knight][side] | pos.pieces[Bishop][side] | pos.pieces[Rook][side] | pos.pieces[Queen][side]) !=
            0;
-}
-
-// The squares from which each piece of the side to move would attack the enemy king.
-struct CheckSquares {
-    Bitboard of[7];  // by piece code
-    int king;
-};
-
-CheckSquares checkSquaresOf(const Position& pos) {
-    CheckSquares cs;
-    findCheckSquares(pos, cs.of);
-    cs.king = pos.kingSquare[pos.side ^ 1];
-    return cs;
-}
-
-// Whether m attacks the enemy king from its target square (a direct check;
-// discovered checks are not looked for).
-bool givesDirectCheck(const Position& pos, const CheckSquares& cs, Move m) {
-    const int piece = movePromotion(m) ? movePromotion(m) : movePiece(m);
-    const int to = moveTo(m), from = moveFrom(m);
-    if (cs.of[piece] & squareBit[to]) return true;
-    // Only a slider that leaves a square between its target and the king can
-    // check through where it stood.
-    if (piece < Bishop || piece > Queen || !(betweenSquares[cs.king][to] & squareBit[from])) return false;
-    const Bitboard occ = occupancy(pos) & ~squareBit[from];
-    const Bitboard targets =
-        (piece != Rook ? bishopTargets(to, occ) : 0) | (piece != Bishop ? rookTargets(to, occ) : 0);
-    return (targets & squareBit[cs.king]) != 0;
-}
-
-// Once late-move or futility pruning has begun at a node, only captures,
-// promotions and quiet moves that check directly are still searched: the other
-// quiet moves leave the rest of the list [from, end) (the order of those that
-// stay is kept). Returns the new end.
-int keepForcingMoves(const Position& pos, const CheckSquares& cs, MoveStack& stack, int from, int end) {
-    int kept = from;
-    for (int i = from; i < end; ++i) {
-        const Move m = stack.moves[i].move;
-        if (moveCaptured(m) || movePromotion(m) || givesDirectCheck(pos, cs, m)) stack.moves[kept++] = stack.moves[i];
-    }
-    return kept;
 }
 
 int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode);
@@ -227,12 +187,14 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
     for (int k = start;; ++k) {
         if (quietMovesNext(pos, stack, order, k, end)) {
-            if (order.quietsToAdd) end = addQuietMoves(pos, stack, ply, st, order, end);
-            // They are cut down before they are scored when none of them would be searched.
-            if (mayPrune() && quietsDropped(lmrDepthOfNext())) {
+            // They are cut down before they are scored when none of them would be
+            // searched, and before they are generated when they are still to come.
+            const bool dropped = mayPrune() && quietsDropped(lmrDepthOfNext());
+            if (order.quietsToAdd)
+                end = addQuietMoves(pos, stack, ply, st, order, end, dropped ? &checks : nullptr);
+            else if (dropped)
                 end = keepForcingMoves(pos, checks, stack, k, end);
-                order.scoredEnd = kWholeList;
-            }
+            if (dropped) order.scoredEnd = kWholeList;
         }
         if (k >= end) break;
         pickBest(pos, stack, ply, st, order, k, end);

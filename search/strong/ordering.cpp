@@ -165,9 +165,11 @@ bool quietMovesNext(const Position& pos, MoveStack& stack, PickState& order, int
     return false;
 }
 
-int addQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int end) {
+int addQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int end,
+                  const CheckSquares* checksOnly) {
     const Move killer0 = st.killers[ply][0], killer1 = st.killers[ply][1];
-    const int newEnd = end + generateQuiets(pos, stack.moves + end);
+    MoveEntry* const out = stack.moves + end;
+    const int newEnd = end + (checksOnly ? generateCheckingQuiets(pos, *checksOnly, out) : generateQuiets(pos, out));
     for (int i = end; i < newEnd; ++i) {
         const Move m = stack.moves[i].move;
         stack.moves[i].score = m == killer0 ? kKillerScore + 1 : m == killer1 ? kKillerScore : kUnscoredQuiet;

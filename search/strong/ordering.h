@@ -9,6 +9,7 @@
 
 #include "core/position.h"
 #include "movegen/movelist.h"
+#include "search/strong/checks.h"
 #include "search/strong/state.h"
 
 constexpr int kTableMoveScore = 1 << 30;
@@ -57,8 +58,10 @@ PickState scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const
 bool quietMovesNext(const Position& pos, MoveStack& stack, PickState& order, int k, int end);
 
 // Generates the quiet moves of pos after the list's end (the killers among
-// them get their scores) and returns the new end.
-int addQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int end);
+// them get their scores) and returns the new end. With checksOnly, only those
+// that check directly (for a node whose other quiet moves are pruned).
+int addQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int end,
+                  const CheckSquares* checksOnly = nullptr);
 
 // Swaps the highest-scored entry of [k, end) into k (scoring the waiting
 // quiet moves first when they are what is left).

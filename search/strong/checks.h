@@ -1,0 +1,31 @@
+// Direct checks by the side to move: the squares each of its pieces would
+// check the enemy king from, whether a move checks directly (discovered checks
+// are not looked for), and the moves a node keeps once late-move or futility
+// pruning has begun at it: captures, promotions and quiet moves that check
+// directly.
+#ifndef TORVO_SEARCH_STRONG_CHECKS_H
+#define TORVO_SEARCH_STRONG_CHECKS_H
+
+#include "core/position.h"
+#include "movegen/movelist.h"
+
+struct CheckSquares {
+    Bitboard of[7];  // by piece code
+    int king;        // the enemy king's square
+};
+
+CheckSquares checkSquaresOf(const Position& pos);
+
+// Whether m, a generated move of pos, attacks the enemy king from its target square.
+bool givesDirectCheck(const Position& pos, const CheckSquares& cs, Move m);
+
+// Keeps, in their order, the moves of the list [from, end) that are captures,
+// promotions or quiet moves that check directly; returns the new end.
+int keepForcingMoves(const Position& pos, const CheckSquares& cs, MoveStack& stack, int from, int end);
+
+// The quiet moves of pos that check directly, in the order generateQuiets
+// gives them: what keepForcingMoves keeps of that list, without the rest
+// generated. Writes them from out on and returns their count.
+int generateCheckingQuiets(const Position& pos, const CheckSquares& cs, MoveEntry* out);
+
+#endif
