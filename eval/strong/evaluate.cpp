@@ -60,7 +60,8 @@ const PawnEntry& pawnEntry(const Position& pos, StrongEvalState& state) {
 // population-count instruction has it all.
 [[gnu::always_inline]] inline int evaluateHere(const Position& pos, StrongEvalState& state) {
     EvalEntry& kept = state.scores[pos.key & ((1u << kEvalEntryBits) - 1)];
-    if (kept.key == pos.key && pos.key != 0) return kept.score;
+    const std::uint32_t check = std::uint32_t(pos.key >> 32);
+    if (kept.check == check && check != 0) return kept.score;
     int score = 0;
     if (!bareMaterial(pos)) {
         const PawnEntry& pawns = pawnEntry(pos, state);
@@ -69,7 +70,7 @@ const PawnEntry& pawnEntry(const Position& pos, StrongEvalState& state) {
         pieceFeatures(pos, pawns.facts, sum);
         score = taperedScore(pos, sum.mg(), sum.eg());
     }
-    kept.key = pos.key;
+    kept.check = check;
     kept.score = score;
     return score;
 }

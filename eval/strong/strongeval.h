@@ -23,11 +23,14 @@ struct PawnEntry {
 constexpr int kPawnEntryBits = 14;
 
 // A position's score for its side to move, kept by its key: the search
-// meets the same positions again in every iteration and re-search.
+// meets the same positions again in every iteration and re-search. The entry
+// holds the key's upper half (the lower bits chose it): at 8 bytes the whole
+// cache is 512 KiB, and it waits on main memory far less often than at 16.
 struct EvalEntry {
-    HashKey key;  // 0: empty (a position whose key is 0 is never kept)
-    int score;
+    std::uint32_t check;  // the key's upper half; 0: empty (such a position is never kept)
+    std::int32_t score;
 };
+static_assert(sizeof(EvalEntry) == 8, "the check and the score alone");
 
 constexpr int kEvalEntryBits = 16;
 
