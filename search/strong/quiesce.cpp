@@ -126,10 +126,9 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
             pickBest(pos, stack, ply, st, order, k, end);
             const Move m = stack.moves[k].move;
             if (!inCheck) {
-                if (m == tableMove) {
-                    if (tableFirst) continue;  // searched or skipped above
-                    if (skippedByValue(m, standPat, alpha) || !exchangeHolds(pos, m)) continue;
-                } else if (skippedByValue(m, standPat, alpha) || losingCapture(stack.moves[k])) {
+                // Out of check the table's move is in the list only when tableFirst.
+                if (m == tableMove) continue;  // searched or skipped above
+                if (skippedByValue(m, standPat, alpha) || losingCapture(stack.moves[k])) {
                     // The ordering has weighed every capture's exchange but the table move's.
                     if (restSkipped(stack.moves, k + 1, end, standPat, alpha)) break;
                     continue;
