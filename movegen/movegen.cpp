@@ -51,12 +51,23 @@ void addPieceMoves(Writer& w, Bitboard targetMask, Bitboard occ) {
     addMovesOf<King>(w, targetMask, occ);
 }
 
+// The same with a mask of targets for each kind of piece.
+void addPieceMoves(Writer& w, const Bitboard (&onto)[7], Bitboard occ) {
+    addMovesOf<Knight>(w, onto[Knight], occ);
+    addMovesOf<Bishop>(w, onto[Bishop], occ);
+    addMovesOf<Rook>(w, onto[Rook], occ);
+    addMovesOf<Queen>(w, onto[Queen], occ);
+    addMovesOf<King>(w, onto[King], occ);
+}
+
 // Castling, king-side before queen-side, never out of check; the rook's
 // presence is guaranteed by the rights (they go when its corner is touched).
-void addCastling(Writer& w, Bitboard occ) {
+// Only castlings whose king lands on kingOnto.
+void addCastling(Writer& w, Bitboard occ, Bitboard kingOnto = ~Bitboard(0)) {
     if (w.pos.inCheck) return;
     for (const CastlingRule& rule : kCastlingRules[w.side])
-        if (castlingAllowed(w.pos, rule, w.enemy, occ)) w.add(King, w.pos.kingSquare[w.side], rule.kingTo, 0);
+        if ((kingOnto & squareBit[rule.kingTo]) && castlingAllowed(w.pos, rule, w.enemy, occ))
+            w.add(King, w.pos.kingSquare[w.side], rule.kingTo, 0);
 }
 
 // Pawn captures: first towards the h-file, then towards the a-file; the en
@@ -119,20 +130,30 @@ int generateCaptures(const Position& pos, MoveEntry* out) {
 }
 
 int generateQuiets(const Position& pos, MoveEntry* out) {
+    constexpr Bitboard kEverywhere = ~Bitboard(0);
+    constexpr Bitboard everywhere[7] = {0,           kEverywhere, kEverywhere, kEverywhere,
+                                        kEverywhere, kEverywhere, kEverywhere};
+    return generateQuietsOnto(pos, everywhere, out);
+}
+
+int generateQuietsOnto(const Position& pos, const Bitboard (&onto)[7], MoveEntry* out) {
     Writer w = writerFor(pos, out);
     const Bitboard occ = occupancy(pos), empty = ~occ;
-    addPieceMoves(w, empty, occ);
-    addCastling(w, occ);
+    const Bitboard targets[7] = {
+        0, 0, onto[Knight] & empty, onto[Bishop] & empty, onto[Rook] & empty, onto[Queen] & empty, onto[King] & empty};
+    addPieceMoves(w, targets, occ);
+    addCastling(w, occ, onto[King]);
 
     const Bitboard pawns = pos.pieces[Pawn][w.side];
     const int forward = pawnStepForward(w.side);
-    for (Bitboard t = pawnPush(pawns, w.side) & empty & ~(kRank1 | kRank8); t;) {
+    const Bitboard pawnTargets = empty & onto[Pawn];
+    for (Bitboard t = pawnPush(pawns, w.side) & pawnTargets & ~(kRank1 | kRank8); t;) {
         const int to = popLowest(t);
         w.add(Pawn, to - forward, to, 0);
     }
     const Bitboard starters = pawns & (w.side == White ? kRank2 : kRank7);
     const Bitboard step1 = pawnPush(starters, w.side) & empty;
-    for (Bitboard t = pawnPush(step1, w.side) & empty; t;) {
+    for (Bitboard t = pawnPush(step1, w.side) & pawnTargets; t;) {
         const int to = popLowest(t);
         w.add(Pawn, to - 2 * forward, to, 0);
     }

@@ -14,6 +14,9 @@
 int generateMoves(const Position& pos, MoveEntry* out);
 int generateCaptures(const Position& pos, MoveEntry* out);  // captures and promotions only
 int generateQuiets(const Position& pos, MoveEntry* out);    // every other move: with captures, the whole list
+// The moves of generateQuiets, in its order, whose piece (of code p) lands on a
+// square of onto[p]: a castling counts as the king's move to its target.
+int generateQuietsOnto(const Position& pos, const Bitboard (&onto)[7], MoveEntry* out);
 
 // The same into level p of a move stack: from plyStart[p] on, and plyStart[p + 1] set.
 inline int generateMovesAt(const Position& pos, MoveStack& stack, int p) {

@@ -1,9 +1,8 @@
 #include "search/strong/checks.h"
 
 #include "core/attacks.h"
-#include "core/bits.h"
-#include "core/geometry.h"
 #include "movegen/legal.h"
+#include "movegen/movegen.h"
 
 CheckSquares checkSquaresOf(const Position& pos) {
     CheckSquares cs;
@@ -34,46 +33,10 @@ int keepForcingMoves(const Position& pos, const CheckSquares& cs, MoveStack& sta
     return kept;
 }
 
-namespace {
-// The quiet moves of the side's pieces of one kind that check directly, by
-// square. Only a slider on a line with the enemy king may check from a square
-// it does not attack the king from now (beyond where it stands): its targets
-// are all asked about.
-template <int Piece>
-MoveEntry* addCheckingMovesOf(const Position& pos, const CheckSquares& cs, Bitboard occ, MoveEntry* out) {
-    const Bitboard kingLines = bishopRays[cs.king] | rookRays[cs.king];
-    for (Bitboard b = pos.pieces[Piece][pos.side]; b;) {
-        const int from = popLowest(b);
-        Bitboard t = pieceTargets<Piece>(from, occ) & ~occ;
-        if (Piece == Knight || !(kingLines & squareBit[from])) t &= cs.of[Piece];
-        while (t) {
-            const Move m = packMove(Piece, from, popLowest(t));
-            if (givesDirectCheck(pos, cs, m)) (out++)->move = m;
-        }
-    }
-    return out;
-}
-}  // namespace
-
 int generateCheckingQuiets(const Position& pos, const CheckSquares& cs, MoveEntry* out) {
-    MoveEntry* const begin = out;
-    const int side = pos.side;
-    const Bitboard occ = occupancy(pos), empty = ~occ;
-    out = addCheckingMovesOf<Knight>(pos, cs, occ, out);
-    out = addCheckingMovesOf<Bishop>(pos, cs, occ, out);
-    out = addCheckingMovesOf<Rook>(pos, cs, occ, out);
-    out = addCheckingMovesOf<Queen>(pos, cs, occ, out);
-    // The king never checks directly, castling included (its word is the king's).
-    const Bitboard pawns = pos.pieces[Pawn][side];
-    const int forward = pawnStepForward(side);
-    for (Bitboard t = pawnPush(pawns, side) & empty & ~(kRank1 | kRank8) & cs.of[Pawn]; t;) {
-        const int to = popLowest(t);
-        (out++)->move = packMove(Pawn, to - forward, to);
-    }
-    const Bitboard step1 = pawnPush(pawns & (side == White ? kRank2 : kRank7), side) & empty;
-    for (Bitboard t = pawnPush(step1, side) & empty & cs.of[Pawn]; t;) {
-        const int to = popLowest(t);
-        (out++)->move = packMove(Pawn, to - 2 * forward, to);
-    }
-    return int(out - begin);
+    // A quiet move checks directly only onto a check square: a slider would
+    // need to check from beyond where it stands (its own square the only one
+    // between), and then it would check the king already, which no position
+    // the search meets has.
+    return generateQuietsOnto(pos, cs.of, out);
 }
