@@ -77,7 +77,7 @@ tr -d '\r' <"$work/out.txt" | awk -v expected="$(wc -l <"$positions")" -v status
             printf "signature.sh: %d of %d searches finished (engine status %d)\n", n, expected, status > "/dev/stderr"
             exit 1
         }
-        printf "Total nodes: %d\n", total
+        printf "Total nodes: %.0f\n", total
     }
 ' || exit 1
 awk -v a="$started" -v b="$ended" 'BEGIN { printf "elapsed: %.2f s\n", (b - a) / 1e9 }' >&2

@@ -51,7 +51,7 @@ awk '
     END {
         c = time["classic"] > 0 ? nodes["classic"] / time["classic"] * 100 : 0
         s = time["strong"] > 0 ? nodes["strong"] / time["strong"] * 100 : 0
-        printf "classic: %d nodes in %.2f s, %.0f nps\n", nodes["classic"], time["classic"] / 100, c
-        printf "strong:  %d nodes in %.2f s, %.0f nps\n", nodes["strong"], time["strong"] / 100, s
+        printf "classic: %.0f nodes in %.2f s, %.0f nps\n", nodes["classic"], time["classic"] / 100, c
+        printf "strong:  %.0f nodes in %.2f s, %.0f nps\n", nodes["strong"], time["strong"] / 100, s
         if (c > 0) printf "ratio strong / classic: %.3f\n", s / c
     }' "$work/out.txt"
