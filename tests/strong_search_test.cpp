@@ -293,7 +293,7 @@ TEST_F(StrongSearch, DirectChecksAndTheQuietMovesThatGiveThem) {
             const int count = generateTestMoves(level);
             for (int i = testStack.plyStart[level]; i < testStack.plyStart[level] + count; ++i) {
                 const Move m = testStack.moves[i].move;
-                const bool said = givesDirectCheck(pos, cs, m);
+                const bool said = givesDirectCheck(cs, m);
                 if (!play(m)) continue;
                 EXPECT_EQ(said, (attackersTo(pos, king, occupancy(pos)) & squareBit[moveTo(m)]) != 0) << textOf(m);
                 ASSERT_TRUE(undo());
@@ -301,7 +301,7 @@ TEST_F(StrongSearch, DirectChecksAndTheQuietMovesThatGiveThem) {
             MoveEntry quiets[kMaxMovesPerPly], checking[kMaxMovesPerPly];
             std::vector<Move> filtered, generated;
             for (int i = 0, q = generateQuiets(pos, quiets); i < q; ++i)
-                if (givesDirectCheck(pos, cs, quiets[i].move)) filtered.push_back(quiets[i].move);
+                if (givesDirectCheck(cs, quiets[i].move)) filtered.push_back(quiets[i].move);
             for (int i = 0, c = generateCheckingQuiets(pos, cs, checking); i < c; ++i)
                 generated.push_back(checking[i].move);
             EXPECT_EQ(generated, filtered);

@@ -193,7 +193,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
             if (order.quietsToAdd)
                 end = addQuietMoves(pos, stack, ply, st, order, end, dropped ? &checks : nullptr);
             else if (dropped)
-                end = keepForcingMoves(pos, checks, stack, k, end);
+                end = keepForcingMoves(checks, stack, k, end);
             if (dropped) order.scoredEnd = kWholeList;
         }
         if (k >= end) break;
@@ -204,10 +204,10 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
         const bool quiet = moveCaptured(m) == 0 && movePromotion(m) == 0;
 
         if (mayPrune()) {
-            if (quiet && !givesDirectCheck(pos, checks, m)) {
+            if (quiet && !givesDirectCheck(checks, m)) {
                 const int lmrDepth = lmrDepthOfNext();
                 if (quietsDropped(lmrDepth)) {
-                    end = keepForcingMoves(pos, checks, stack, k + 1, end);
+                    end = keepForcingMoves(checks, stack, k + 1, end);
                     order.scoredEnd = kWholeList;
                     continue;
                 }
