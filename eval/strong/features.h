@@ -168,19 +168,19 @@ constexpr int kMobilityOf = Piece == Knight   ? kKnightMobility
                                               : kRookMobility;
 
 // The terms a knight, bishop or rook of colour c on sq has: material, square,
-// mobility (its targets that are safe) and distance to the enemy king; its
-// attacks on the enemy king's zone go into zoneCount and attackers. Returns
-// its targets.
+// mobility (its targets that are safe), distance to the enemy king and the
+// squares of the enemy king's zone it attacks; it counts among the attackers
+// when there are any. Returns its targets.
 template <int Piece, int c, class Sink>
 [[gnu::always_inline]] inline Bitboard pieceTerms(Signed<c, Sink>& out, int sq, Bitboard occ, Bitboard safe,
-                                                  Bitboard zone, int enemyKing, int& zoneCount, int& attackers) {
+                                                  Bitboard zone, int enemyKing, int& attackers) {
     const Bitboard targets = pieceTargets<Piece>(sq, occ);
     out.add(kMaterial + Piece - 1, 1);
     out.add(kPieceSquare + (Piece - 1) * 32 + halfBoard(sq, c), 1);
     out.add(kMobilityOf<Piece> + popCount(targets & safe), 1);
     out.add(kTropism + distance[sq][enemyKing], 1);
     if (targets & zone) {
-        zoneCount += popCount(targets & zone);
+        out.add(kKingZoneAttacks + Piece - Knight, popCount(targets & zone));
         ++attackers;
     }
     return targets;
@@ -234,7 +234,6 @@ struct SideAttacks {
     Bitboard all;    // every square the colour attacks
     Bitboard minor;  // those its knights and bishops attack
     Bitboard rook;   // those its rooks attack
-    int zone[4];     // squares of the enemy king's zone attacked, by knights, bishops, rooks, queens
     int attackers;   // pieces attacking the enemy king's zone
 };
 
@@ -249,23 +248,21 @@ template <int c, class Sink>
     const Bitboard safe = ~(pos.pieces[0][c] | facts.attacks[enemy]);
     Bitboard all = facts.attacks[c] | kingAttacks[pos.kingSquare[c]];
     for (Bitboard walk = pos.pieces[Knight][c]; walk;) {
-        const Bitboard targets =
-            pieceTerms<Knight>(out, popLowest(walk), occ, safe, zone, enemyKing, a.zone[0], a.attackers);
+        const Bitboard targets = pieceTerms<Knight>(out, popLowest(walk), occ, safe, zone, enemyKing, a.attackers);
         all |= targets;
         a.minor |= targets;
     }
     const Bitboard bishops = pos.pieces[Bishop][c];
     if (bishops & (bishops - 1)) out.add(kBishopPair, 1);
     for (Bitboard walk = bishops; walk;) {
-        const Bitboard targets =
-            pieceTerms<Bishop>(out, popLowest(walk), occ, safe, zone, enemyKing, a.zone[1], a.attackers);
+        const Bitboard targets = pieceTerms<Bishop>(out, popLowest(walk), occ, safe, zone, enemyKing, a.attackers);
         all |= targets;
         a.minor |= targets;
     }
     const Bitboard ownFiles = facts.pawnFiles[c], enemyFiles = facts.pawnFiles[enemy];
     for (Bitboard walk = pos.pieces[Rook][c]; walk;) {
         const int sq = popLowest(walk);
-        const Bitboard targets = pieceTerms<Rook>(out, sq, occ, safe, zone, enemyKing, a.zone[2], a.attackers);
+        const Bitboard targets = pieceTerms<Rook>(out, sq, occ, safe, zone, enemyKing, a.attackers);
         if (!(ownFiles & squareBit[sq])) {
             out.add(kRookHalfOpen, 1);
             if (!(enemyFiles & squareBit[sq])) out.add(kRookOpen, 1);
@@ -288,7 +285,7 @@ template <int c, class Sink>
         const Bitboard targets = diagonal | straight;
         all |= targets;
         if (targets & zone) {
-            a.zone[3] += popCount(targets & zone);
+            out.add(kKingZoneAttacks + Queen - Knight, popCount(targets & zone));
             ++a.attackers;
         }
     }
@@ -333,8 +330,6 @@ template <int c, class Sink>
     out.add(kKingOpenFiles, popCount(kingFiles & ~facts.pawnFiles[c]));
 
     // Attacks on the enemy king.
-    for (int piece = 0; piece < 4; ++piece)
-        if (own.zone[piece]) out.add(kKingZoneAttacks + piece, own.zone[piece]);
     if (own.attackers) out.add(kKingAttackers + (own.attackers < 5 ? own.attackers : 5) - 1, 1);
 
     // Threats.
