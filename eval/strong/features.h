@@ -167,6 +167,16 @@ constexpr int kMobilityOf = Piece == Knight   ? kKnightMobility
                             : Piece == Bishop ? kBishopMobility
                                               : kRookMobility;
 
+// The squares of the enemy king's zone a piece's targets attack, with that
+// piece's weight; a piece that attacks any of them counts among the attackers.
+template <int Piece, int c, class Sink>
+[[gnu::always_inline]] inline void zoneTerms(Signed<c, Sink>& out, Bitboard targets, Bitboard zone, int& attackers) {
+    if (targets & zone) {
+        out.add(kKingZoneAttacks + Piece - Knight, popCount(targets & zone));
+        ++attackers;
+    }
+}
+
 // The terms a knight, bishop or rook of colour c on sq has: material, square,
 // mobility (its targets that are safe), distance to the enemy king and the
 // squares of the enemy king's zone it attacks; it counts among the attackers
@@ -179,10 +189,7 @@ template <int Piece, int c, class Sink>
     out.add(kPieceSquare + (Piece - 1) * 32 + halfBoard(sq, c), 1);
     out.add(kMobilityOf<Piece> + popCount(targets & safe), 1);
     out.add(kTropism + distance[sq][enemyKing], 1);
-    if (targets & zone) {
-        out.add(kKingZoneAttacks + Piece - Knight, popCount(targets & zone));
-        ++attackers;
-    }
+    zoneTerms<Piece>(out, targets, zone, attackers);
     return targets;
 }
 
@@ -284,10 +291,7 @@ template <int c, class Sink>
         }
         const Bitboard targets = diagonal | straight;
         all |= targets;
-        if (targets & zone) {
-            out.add(kKingZoneAttacks + Queen - Knight, popCount(targets & zone));
-            ++a.attackers;
-        }
+        zoneTerms<Queen>(out, targets, zone, a.attackers);
     }
     a.all = all;
 }
