@@ -138,14 +138,16 @@ struct Signed {
     void add(int feature, int count) { sink.add(feature, C == White ? count : -count); }
 };
 
-// The whole files holding a pawn of the set.
-inline Bitboard filesOf(Bitboard pawns) {
+// The files holding a pawn of the set, one bit a file (bit 0 the a-file).
+inline std::uint8_t filesOf(Bitboard pawns) {
     Bitboard files = pawns | (pawns >> 32);
     files |= files >> 16;
     files |= files >> 8;
-    files &= 0xFF;
-    return files * kFileA;
+    return std::uint8_t(files);
 }
+
+// Whether the file of sq is among the files (filesOf's form).
+inline bool onFiles(std::uint8_t files, int sq) { return (files >> fileOf(sq)) & 1; }
 
 constexpr Bitboard bit(int file, int rank) { return Bitboard(1) << (8 * rank + file); }
 constexpr Bitboard mirror(Bitboard b) {
@@ -197,9 +199,9 @@ template <int Piece, int c, class Sink>
 
 // What the pieces' terms need to know of the pawns (kept by the pawn cache).
 struct PawnFacts {
-    Bitboard passed[2];     // the passed pawns of each colour
-    Bitboard pawnFiles[2];  // whole files with a pawn of that colour
-    Bitboard attacks[2];    // the squares each colour's pawns attack
+    Bitboard passed[2];         // the passed pawns of each colour
+    Bitboard attacks[2];        // the squares each colour's pawns attack
+    std::uint8_t pawnFiles[2];  // the files with a pawn of that colour, one bit a file
 };
 
 inline void pawnFacts(const Position& pos, PawnFacts& facts) {
@@ -266,13 +268,13 @@ template <int c, class Sink>
         all |= targets;
         a.minor |= targets;
     }
-    const Bitboard ownFiles = facts.pawnFiles[c], enemyFiles = facts.pawnFiles[enemy];
+    const std::uint8_t ownFiles = facts.pawnFiles[c], enemyFiles = facts.pawnFiles[enemy];
     for (Bitboard walk = pos.pieces[Rook][c]; walk;) {
         const int sq = popLowest(walk);
         const Bitboard targets = pieceTerms<Rook>(out, sq, occ, safe, zone, enemyKing, a.attackers);
-        if (!(ownFiles & squareBit[sq])) {
+        if (!onFiles(ownFiles, sq)) {
             out.add(kRookHalfOpen, 1);
-            if (!(enemyFiles & squareBit[sq])) out.add(kRookOpen, 1);
+            if (!onFiles(enemyFiles, sq)) out.add(kRookOpen, 1);
         }
         all |= targets;
         a.rook |= targets;
@@ -285,9 +287,9 @@ template <int c, class Sink>
         out.add(kBishopMobility + popCount(diagonal & safe), 1);
         out.add(kRookMobility + popCount(straight & safe), 1);
         out.add(kTropism + distance[sq][enemyKing], 2);
-        if (!(ownFiles & squareBit[sq])) {
+        if (!onFiles(ownFiles, sq)) {
             out.add(kQueenHalfOpen, 1);
-            if (!(enemyFiles & squareBit[sq])) out.add(kQueenOpen, 1);
+            if (!onFiles(enemyFiles, sq)) out.add(kQueenOpen, 1);
         }
         const Bitboard targets = diagonal | straight;
         all |= targets;
@@ -329,9 +331,9 @@ template <int c, class Sink>
     if ((ownPawns & bit(3, home)) && (occ & bit(3, ahead))) out.add(kBlockedCentre, 1);
     if ((ownPawns & bit(4, home)) && (occ & bit(4, ahead))) out.add(kBlockedCentre, 1);
 
-    // Files next to the king without an own pawn.
+    // Files next to the king without an own pawn (the first rank's squares stand for the files).
     const Bitboard kingFiles = (fileMask[fileOf(king)] | neighbourFiles[king]) & kRank1;
-    out.add(kKingOpenFiles, popCount(kingFiles & ~facts.pawnFiles[c]));
+    out.add(kKingOpenFiles, popCount(kingFiles & ~Bitboard(facts.pawnFiles[c])));
 
     // Attacks on the enemy king.
     if (own.attackers) out.add(kKingAttackers + (own.attackers < 5 ? own.attackers : 5) - 1, 1);

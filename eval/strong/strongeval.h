@@ -14,11 +14,13 @@ namespace strongeval {
 
 // The cached part of a pawn formation: its features' sums and the facts the
 // other features read. An all-zero entry is the formation without pawns.
-struct PawnEntry {
+// An entry fills one cache line.
+struct alignas(64) PawnEntry {
     Bitboard pawns[2];
     int mg, eg;  // White's view
     PawnFacts facts;
 };
+static_assert(sizeof(PawnEntry) == 64, "a pawn entry is one cache line");
 
 constexpr int kPawnEntryBits = 14;
 
