@@ -58,15 +58,22 @@ void scoreQuietMoves(const Position& pos, MoveStack& stack, int ply, const Stron
     }
 }
 
-// The first entry of [k, end) with the highest score.
+// The first entry of [k, end) with the highest score. Each entry's key is its
+// score above and minus its index below: the largest key is the highest score
+// and, among equal ones, the first. The even and the odd entries are taken in
+// two chains side by side, so that a step does not wait for the one before;
+// neither has a branch that the scores decide.
 int highestScored(const MoveEntry* moves, int k, int end) {
-    // Each entry's score with its distance from the end below it: the largest
-    // key is the highest score and, among equal ones, the first. Taking the
-    // larger key needs no branch that the scores decide.
-    std::int64_t bestKey = INT64_MIN;
-    for (int j = k; j < end; ++j)
-        bestKey = std::max(bestKey, std::int64_t(moves[j].score) * (std::int64_t(1) << 32) + (end - j));
-    return end - int(bestKey & 0xFFFFFFFF);
+    const auto key = [moves](int j) { return std::int64_t(moves[j].score) * (std::int64_t(1) << 32) - j; };
+    if (k >= end) return end;
+    std::int64_t even = key(k), odd = INT64_MIN;
+    int j = k + 1;
+    for (; j + 1 < end; j += 2) {
+        even = std::max(even, key(j + 1));
+        odd = std::max(odd, key(j));
+    }
+    if (j < end) odd = std::max(odd, key(j));
+    return int(0u - std::uint32_t(std::uint64_t(std::max(even, odd))));
 }
 
 int captureIndex(const Position& pos, Move m) { return pieceSquareOf(pos.side, movePiece(m), moveTo(m)); }
