@@ -10,6 +10,7 @@
 # Options:
 #   --rounds N        rounds of alternation (default 5)
 #   --depth D         signature depth (default 8)
+#   --search S        the search to time, classic or strong (default classic)
 #   --builds LIST     comma-separated: native, i386 (run under qemu-i386), win64 (run under
 #                     wine); default native,i386,win64
 #   --keep DIR        build in DIR and keep it (default: a temporary directory, removed)
@@ -27,6 +28,7 @@ cd "$root"
 
 rounds=5
 depth=8
+search=classic
 builds=native,i386,win64
 keep=""
 positional=()
@@ -35,6 +37,7 @@ while [ $# -gt 0 ]; do
         -h|--help) sed -n '2,/^set -uo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
         --rounds) rounds="$2"; shift 2 ;;
         --depth) depth="$2"; shift 2 ;;
+        --search) search="$2"; shift 2 ;;
         --builds) builds="$2"; shift 2 ;;
         --keep) keep="$2"; shift 2 ;;
         -*) echo "compare.sh: unknown option $1" >&2; exit 2 ;;
@@ -44,6 +47,7 @@ done
 old="${positional[0]:-dcd7a53}"
 new="${positional[1]:-HEAD}"
 case "$rounds" in ''|*[!0-9]*|0) echo "compare.sh: --rounds must be a whole number >= 1" >&2; exit 2 ;; esac
+case "$search" in classic|strong) ;; *) echo "compare.sh: --search must be classic or strong" >&2; exit 2 ;; esac
 old_id=$(git rev-parse --short "$old^{commit}") || exit 2
 new_id=$(git rev-parse --short "$new^{commit}") || exit 2
 
@@ -113,7 +117,7 @@ done
 run() {
     local side="$1" kind="$2" round="$3" start end
     start=$(date +%s%N)
-    bench/signature.sh "${engine[$side.$kind]}" "$depth" >"$work/$side.$kind.$round.txt" 2>"$work/$side.$kind.$round.err" ||
+    bench/signature.sh "${engine[$side.$kind]}" "$depth" "$search" >"$work/$side.$kind.$round.txt" 2>"$work/$side.$kind.$round.err" ||
         { echo "compare.sh: the $side $kind signature run failed:" >&2; cat "$work/$side.$kind.$round.err" >&2; exit 1; }
     end=$(date +%s%N)
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", (b - a) / 1e9 }'
@@ -121,7 +125,7 @@ run() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "Search signature at depth $depth, $rounds rounds: old $old_id, new $new_id"
+echo "Search signature ($search) at depth $depth, $rounds rounds: old $old_id, new $new_id"
 declare -A times
 for round in $(seq "$rounds"); do
     for kind in "${kinds[@]}"; do
@@ -144,7 +148,7 @@ for kind in "${kinds[@]}"; do
     for f in "$work"/old."$kind".*.txt "$work"/new."$kind".*.txt; do
         cmp -s "$f" "$work/old.$kind.1.txt" || same=no
     done
-    ratio=$(awk -v a="$o" -v b="$n" 'BEGIN { printf "%.2f", b / a }')
+    ratio=$(awk -v a="$o" -v b="$n" 'BEGIN { printf "%.3f", b / a }')
     printf '%-8s %-10s %-10s %-6s %s\n' "$kind" "$o" "$n" "$ratio" "$same"
 done
 echo "(medians of wall-clock seconds per signature run; ratio = new / old)"
