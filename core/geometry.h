@@ -5,6 +5,8 @@
 #ifndef TORVO_CORE_GEOMETRY_H
 #define TORVO_CORE_GEOMETRY_H
 
+#include <cstdint>
+
 #include "core/types.h"
 
 constexpr Bitboard kFileA = 0x0101010101010101ULL;
@@ -114,6 +116,14 @@ constexpr Bitboard pawnAttackSet(Bitboard pawns, int c) {
 constexpr int pawnStepTowardsA(int c) { return c == White ? 7 : -9; }
 constexpr int pawnStepTowardsH(int c) { return c == White ? 9 : -7; }
 constexpr int pawnStepForward(int c) { return c == White ? 8 : -8; }
+
+// The files holding a square of the set, one bit a file (bit 0 the a-file).
+constexpr std::uint8_t filesHolding(Bitboard set) {
+    Bitboard files = set | (set >> 32);
+    files |= files >> 16;
+    files |= files >> 8;
+    return std::uint8_t(files);
+}
 
 static_assert(squareBit[63] == 0x8000000000000000ULL && squareBit[64] == 0, "one-square sets");
 static_assert(distance[0][63] == 7 && distance[0][1] == 0, "a1-h8 is 7, neighbours 0");

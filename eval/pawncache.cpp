@@ -1,5 +1,7 @@
 #include "eval/pawncache.h"
 
+#include <cstdint>
+
 #include "core/geometry.h"
 #include "core/position.h"
 #include "eval/pawnslot.h"
@@ -9,12 +11,10 @@ namespace {
 
 // The files holding a pawn of the set, as whole files.
 Bitboard filesOf(Bitboard pawns) {
-    Bitboard files = pawns | (pawns >> 32);
-    files |= files >> 16;
-    files |= files >> 8;
+    const std::uint8_t files = filesHolding(pawns);
     Bitboard result = 0;
     for (int f = 0; f < 8; ++f)
-        if (files & squareBit[f]) result |= fileMask[f];
+        if (files & (1u << f)) result |= fileMask[f];
     return result;
 }
 

@@ -138,15 +138,7 @@ struct Signed {
     void add(int feature, int count) { sink.add(feature, C == White ? count : -count); }
 };
 
-// The files holding a pawn of the set, one bit a file (bit 0 the a-file).
-inline std::uint8_t filesOf(Bitboard pawns) {
-    Bitboard files = pawns | (pawns >> 32);
-    files |= files >> 16;
-    files |= files >> 8;
-    return std::uint8_t(files);
-}
-
-// Whether the file of sq is among the files (filesOf's form).
+// Whether the file of sq is among the files (filesHolding's form).
 inline bool onFiles(std::uint8_t files, int sq) { return (files >> fileOf(sq)) & 1; }
 
 constexpr Bitboard bit(int file, int rank) { return Bitboard(1) << (8 * rank + file); }
@@ -213,7 +205,7 @@ inline void pawnFacts(const Position& pos, PawnFacts& facts) {
             if (!(enemy & passedMask[sq][c])) passed |= squareBit[sq];
         }
         facts.passed[c] = passed;
-        facts.pawnFiles[c] = detail::filesOf(own);
+        facts.pawnFiles[c] = filesHolding(own);
         facts.attacks[c] = pawnAttackSet(own, c);
     }
 }
