@@ -45,6 +45,9 @@ printf 'quit\n' >&"$to_engine"
 exec {to_engine}>&-
 wait "$engine_pid"
 
+# The ratio depends on the processor (how long the table's memory keeps each search waiting).
+model="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)"
+printf 'processor: %s\n' "${model:-unknown}"
 awk '
     { split($0, f, " "); nodes[$2] += f[6]; time[$2] += f[5]; pos[$1, $2] = (f[5] > 0 ? f[6] / f[5] * 100 : 0) }
     $2 == "strong" { printf "pos %2d  classic %9.0f nps  strong %9.0f nps\n", $1 + 2, pos[$1, "classic"], pos[$1, "strong"] }
