@@ -22,12 +22,9 @@ import shlex
 import statistics
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from threads import Engine, search  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from threads import Engine, benchmark_positions, search  # noqa: E402
 
 
 def command_of(text, cpu):
@@ -46,8 +43,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=6)
     parser.add_argument("--cpu", type=int, default=None)
     args = parser.parse_args()
-    with open(os.path.join(ROOT, "bench", "positions.txt")) as f:
-        fens = [l.strip() for l in f if l.strip()]
+    fens = benchmark_positions()
 
     totals = {"old": 0.0, "new": 0.0}
     ratios = []

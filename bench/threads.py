@@ -47,6 +47,12 @@ class Engine:
         self.proc.wait(timeout=30)
 
 
+def benchmark_positions():
+    """The forty benchmark positions of bench/positions.txt, as FEN lines."""
+    with open(os.path.join(ROOT, "bench", "positions.txt")) as f:
+        return [l.strip() for l in f if l.strip()]
+
+
 def search(engine, fen, depth):
     """(seconds, nodes) of one search from a fresh table."""
     engine.send("ucinewgame")
@@ -75,8 +81,7 @@ def main():
         settings += [(int(t), 1) for t in args.threads.split(",")]
     if args.multipv:
         settings += [(1, int(m)) for m in args.multipv.split(",") if (1, int(m)) not in settings]
-    with open(os.path.join(ROOT, "bench", "positions.txt")) as f:
-        fens = [l.strip() for l in f if l.strip()]
+    fens = benchmark_positions()
 
     with tempfile.TemporaryDirectory() as workdir:
         engines = {}

@@ -1,7 +1,5 @@
 #include "eval/pawncache.h"
 
-#include <cstdint>
-
 #include "core/geometry.h"
 #include "core/position.h"
 #include "eval/pawnslot.h"
@@ -9,14 +7,8 @@
 
 namespace {
 
-// The files holding a pawn of the set, as whole files.
-Bitboard filesOf(Bitboard pawns) {
-    const std::uint8_t files = filesHolding(pawns);
-    Bitboard result = 0;
-    for (int f = 0; f < 8; ++f)
-        if (files & (1u << f)) result |= fileMask[f];
-    return result;
-}
+// The files holding a pawn of the set, as whole files: each file's bit spread up its file.
+Bitboard filesOf(Bitboard pawns) { return Bitboard(filesHolding(pawns)) * kFileA; }
 
 }  // namespace
 
