@@ -2,7 +2,7 @@
 // read by the search: the time budget, the depth and node limits, the root
 // moves it may choose from, and what kind of search it is. While a search runs
 // the front end may start its clock (a ponder search that becomes the engine's
-// own) through search.h.
+// own) through search.h. Every time is in milliseconds.
 #ifndef TORVO_SEARCH_LIMITS_H
 #define TORVO_SEARCH_LIMITS_H
 
@@ -31,18 +31,30 @@ struct SearchLimits {
     SearchKind kind = SearchKind::Move;
     // A ponder search thinks on the position after this move, when it is not 0.
     Move ponderMove = 0;
-    std::uint64_t nodeLimit = 0;      // the search ends when it has counted this many nodes; 0: none
-    const Move* rootMoves = nullptr;  // when given, only these moves are searched at the root
+    std::uint64_t nodeLimit = 0;  // the search ends when it has counted this many nodes; 0: none
+    // When rootMoveCount is not 0, only these moves are searched at the root.
+    // They are held here, so that they live as long as every copy of the
+    // limits does (the helpers of a search finish after its move went out).
+    Move rootMoves[kMaxMovesPerPly] = {};
     int rootMoveCount = 0;
     int threads = 1;  // threads that search together (1: the search alone)
     int multiPv = 1;  // the best this many root moves, each with its own line and score
     // Play like a player of this rating (kMinElo..kMaxElo); 0: full strength.
     int elo = 0;
     SearchMethod method = SearchMethod::Classic;
-    // The budget is a share of a clock (not a fixed time per move): the strong
-    // search may end before it when its move is settled.
-    bool budgetFromClock = false;
+    // Under a clock (not a fixed time per move): the time the strong search
+    // aims at, from the start (or a ponder hit). It ends sooner when its move
+    // is settled and later, up to timeBudgetMs, when it is not; kNoTimeLimit:
+    // the budget is used in full.
+    std::int64_t optimumMs = kNoTimeLimit;
 };
+
+// Adds m to the root moves the limits allow (once; a list that is full takes no more).
+inline void allowRootMove(SearchLimits& limits, Move m) {
+    for (int i = 0; i < limits.rootMoveCount; ++i)
+        if (limits.rootMoves[i] == m) return;
+    if (limits.rootMoveCount < kMaxMovesPerPly) limits.rootMoves[limits.rootMoveCount++] = m;
+}
 
 // The strength scale a limited search can play at.
 constexpr int kMinElo = 800;

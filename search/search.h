@@ -77,8 +77,9 @@ class Search {
     // Ends it at once, whatever it has: its result is not wanted (the program
     // ends, the game is left, a ponder search's input came).
     void cancel();
-    // A ponder search becomes the engine's own: from now on it has budgetMs.
-    void startClock(std::int64_t budgetMs);
+    // A ponder search becomes the engine's own: from now on it has budgetMs,
+    // and aims at optimumMs (kNoTimeLimit: it uses the budget in full).
+    void startClock(std::int64_t budgetMs, std::int64_t optimumMs = kNoTimeLimit);
     // The first move of its principal variation so far (0 when none yet).
     Move bestSoFar() const;
 

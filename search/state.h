@@ -108,7 +108,7 @@ inline bool rootMoveAllowed(const SearchWorker& wk, Move m) {
     for (int i = 0; i < wk.excludedCount; ++i)
         if (wk.excluded[i] == m) return false;
     const SearchLimits& limits = wk.limits;
-    if (!limits.rootMoves) return true;
+    if (limits.rootMoveCount == 0) return true;
     for (int i = 0; i < limits.rootMoveCount; ++i)
         if (limits.rootMoves[i] == m) return true;
     return false;

@@ -19,9 +19,10 @@ void Search::cancel() {
     running_->s.aborted = 1;
 }
 
-void Search::startClock(std::int64_t budgetMs) {
+void Search::startClock(std::int64_t budgetMs, std::int64_t optimumMs) {
     if (!running_) return;
     running_->limits.timeBudgetMs = budgetMs;
+    running_->limits.optimumMs = optimumMs;
     running_->limits.kind = SearchKind::Move;
     running_->budgetStartMs = clockMs();
 }

@@ -14,6 +14,7 @@
 #include "frontend/engine/enginesearch.h"
 #include "frontend/engine/options.h"
 #include "frontend/engine/runbounds.h"
+#include "frontend/game/clockplan.h"
 #include "frontend/game/game.h"
 #include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
@@ -49,18 +50,18 @@ TEST_P(LevelBudget, TimeGivesTheBudgetOfTheControl) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, LevelBudget,
     ::testing::Values(LevelCase{"40", "5", "0", 1000, 731},     // a share of the period,
-                      LevelCase{"40", "5", "0", 5, 0},          // but never more than 3/4 of the clock after 100 ms
+                      LevelCase{"40", "5", "0", 5, 2},          // but never more than 3/4 of the clock after 20 ms
                       LevelCase{"0", "2", "12", 900, 630},      // half the increment and a thirtieth
                       LevelCase{"0", "5", "0", 800, 20},        // a fortieth without increment
                       LevelCase{"0", "0:05", "0.05", 500, 18},  // what xboard sends for 5 s + 0.05 s
                       LevelCase{"0", "1:30", "0", 9000, 225}, LevelCase{"0", "2", "0.5", 3000, 125},  // 25 + 100
                       LevelCase{"30", "0:30", "0", 3000, 96},                                         // 3000 / 31
-                      LevelCase{"0", "2", "12", 300, 217},  // 600 + 10, held at (3000 - 100) * 3 / 4 ms
+                      LevelCase{"0", "2", "12", 300, 223},  // 600 + 10, held at (3000 - 20) * 3 / 4 ms
                       // Huge values are held at their ranges instead of overflowing.
-                      LevelCase{"40", "400000", "0", 100, 67},
+                      LevelCase{"40", "400000", "0", 100, 73},
                       LevelCase{"40", "400000", "0", 2000000000, 21073170},  // 100 days: 864,000,000 cs / 41
-                      LevelCase{"0", "99999999999:99999999999", "86400", 500, 367},
-                      LevelCase{"0", "1", "2147483647", 300, 217},  // an increment held at a day
+                      LevelCase{"0", "99999999999:99999999999", "86400", 500, 373},
+                      LevelCase{"0", "1", "2147483647", 300, 223},  // an increment held at a day
                       LevelCase{"99999999999", "5", "0", 1000, 2},  // 10000 moves at most: 30000 / 10001
                       LevelCase{"0", "5", "0", -100, 0},            // a clock below zero holds nothing
                       LevelCase{"+40", "+5:+00", "+0", 1000, 731}));
@@ -94,7 +95,7 @@ TEST(PlanBudget, StaysWithinTheClockCapForAnyArguments) {
         {-9000, 30, -1200, 9000, 0},
         {INT64_MAX, 1, INT64_MAX, INT64_MAX, int((kMaxClockCs * 10 - kDefaultReserveMs) * 3 / 4 / 10)},
         {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN, 0},
-        {INT64_MAX, 1, 0, 700, 517},
+        {INT64_MAX, 1, 0, 700, 523},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.parts) + " " + std::to_string(c.increment) + " " +
@@ -103,18 +104,19 @@ TEST(PlanBudget, StaysWithinTheClockCapForAnyArguments) {
     }
 }
 
-// UCI's budget in milliseconds: the share of the clock less Move Overhead,
-// never more than three quarters of what the clock holds after it, and no
-// value (clock, increment, moves to go) can lift that cap.
-TEST(UciBudget, ShareOfTheClockLessTheOverheadWithinTheCap) {
+// UCI's budget in milliseconds for the classic search: the share of what the
+// clock holds after Move Overhead, never more than three quarters of it, and
+// no value (clock, increment, moves to go) can lift that cap.
+TEST(UciBudget, ShareOfTheClockAfterTheOverheadWithinTheCap) {
     struct Case {
         std::int64_t clock, increment, movesToGo, overhead, expected;
     };
     const Case cases[] = {
-        {1000, 0, 0, 30, 0},         // 25 - 30: nothing planned (the first iteration still runs)
-        {60000, 0, 0, 30, 1470},     // a fortieth
-        {60000, 1000, 0, 30, 2470},  // half the increment and a thirtieth
-        {500, 0, 1, 30, 220},        // the clock over the moves + 1
+        {1000, 0, 0, 30, 24},        // a fortieth of 970: the overhead comes off the clock, not the share
+        {1500, 50, 0, 100, 71},      // 25 + 1400 / 30 (a short clock with an increment searches)
+        {60000, 0, 0, 30, 1499},     // a fortieth
+        {60000, 1000, 0, 30, 2499},  // half the increment and a thirtieth
+        {500, 0, 1, 30, 235},        // the clock over the moves + 1
         {500, 0, 0, 0, 12},
         {3000, 2147483647, 0, 30, 2227},         // a huge increment meets the cap
         {3000, 0, INT64_MAX, 30, 0},             // moves to go held at 10000: 3000 / 10001 less the overhead
@@ -128,6 +130,74 @@ TEST(UciBudget, ShareOfTheClockLessTheOverheadWithinTheCap) {
         EXPECT_EQ(budgetForClock(c.clock, c.increment, c.movesToGo, c.overhead), c.expected);
         EXPECT_LE(budgetForClock(c.clock, c.increment, c.movesToGo, c.overhead), std::max<std::int64_t>(0, c.clock));
     }
+}
+
+// The strong search's plan of a clock: the optimum it aims at and the maximum
+// it may take, with the overhead taken once from the clock. Every clock of
+// 100 ms or more gets a real search, and no plan passes the clock less the
+// overhead.
+TEST(ClockPlanTable, OptimumAndMaximumWithinTheClock) {
+    struct Case {
+        std::int64_t clock, increment, movesToGo, overhead, optimum, maximum;
+    };
+    const Case cases[] = {
+        {10000, 100, 0, 20, 324, 1620},              // 10 s + 0.1 s: a fortieth of 9980 and 3/4 of the increment
+        {1500, 50, 0, 100, 72, 360},                 // 1.5 s + 50 ms, a large overhead: still a real search
+        {60000, 0, 0, 20, 1499, 7495},               // a minute, no increment
+        {100, 0, 0, 20, 2, 10},                      // 100 ms: a search, not a move at once
+        {100, 0, 0, 100, 1, 1},                      // nothing after the overhead: the first iteration only
+        {3000, 0, 1, 20, 1490, 1490},                // the last move of a period: half of what is left
+        {3000, 0, 2, 20, 1192, 1192},                // two to go: 2/5 of it
+        {3000, 0, 40, 20, 74, 370},                  // forty to go, as without a number
+        {300, 100, 0, 20, 82, 112},                  // a tiny clock with an increment: 2/5 of the clock at most
+        {3000, 2147483647, 0, 20, 1192, 1192},       // a huge increment meets the cap
+        {INT64_MAX, INT64_MAX, INT64_MAX, 0, 0, 0},  // held at the ranges (checked below)
+        {-5, -5, -5, -5, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clock) + " " + std::to_string(c.increment) + " " + std::to_string(c.movesToGo) +
+                     " " + std::to_string(c.overhead));
+        const ClockPlan plan = planClock(c.clock, c.increment, c.movesToGo, c.overhead);
+        if (c.optimum != 0) {
+            EXPECT_EQ(plan.optimumMs, c.optimum);
+            EXPECT_EQ(plan.maximumMs, c.maximum);
+        }
+        EXPECT_GE(plan.optimumMs, 1);
+        EXPECT_LE(plan.optimumMs, plan.maximumMs);
+        const std::int64_t clock = std::min(std::max<std::int64_t>(c.clock, 0), kMaxClockCs * 10);
+        const std::int64_t overhead = std::min(std::max<std::int64_t>(c.overhead, 0), kMaxClockCs * 10);
+        EXPECT_LE(plan.maximumMs, std::max<std::int64_t>(clock - overhead, 1));
+    }
+}
+
+// Over a range of clocks, the plan grows with the clock and the increment.
+TEST(ClockPlanTable, MoreTimeNeverPlansLess) {
+    for (std::int64_t increment : {0, 10, 100, 1000})
+        for (std::int64_t movesToGo : {0, 1, 5, 40}) {
+            ClockPlan last = planClock(0, increment, movesToGo, 20);
+            for (std::int64_t clock = 50; clock <= 200000; clock = clock * 5 / 4) {
+                const ClockPlan plan = planClock(clock, increment, movesToGo, 20);
+                EXPECT_GE(plan.optimumMs, last.optimumMs) << clock << " " << increment << " " << movesToGo;
+                EXPECT_GE(plan.maximumMs, last.maximumMs) << clock << " " << increment << " " << movesToGo;
+                if (clock >= 100) EXPECT_GE(plan.optimumMs, 2) << clock;
+                last = plan;
+            }
+        }
+}
+
+// The search the limits name decides the rule: the strong search plans, the
+// classic one takes its share as a fixed budget.
+TEST(ClockPlanTable, EachSearchItsOwnRule) {
+    SearchLimits strong;
+    strong.method = SearchMethod::Strong;
+    limitByClock(strong, 10000, 100, 0, 20);
+    EXPECT_EQ(strong.timeBudgetMs, 1620);
+    EXPECT_EQ(strong.optimumMs, 324);
+    SearchLimits classic;
+    classic.method = SearchMethod::Classic;
+    limitByClock(classic, 10000, 100, 0, 20);
+    EXPECT_EQ(classic.timeBudgetMs, budgetForClock(10000, 100, 0, 20));
+    EXPECT_EQ(classic.optimumMs, kNoTimeLimit);
 }
 
 TEST(Level, FixedBudgetIgnoresTheClock) {

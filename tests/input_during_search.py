@@ -205,7 +205,7 @@ def features_and_options(engine):
     table that xboard has no word of its own for; option NAME=VALUE sets them."""
     first = [l for l in engine.seen if l.startswith("feature ")][0]
     assert "ping=1" in first.split() and "sigint=0" in first.split(), first
-    for shown in ("OwnBook -check", "BookFile -file", "Clear Hash -button", "Move Overhead -spin 100 0 5000",
+    for shown in ("OwnBook -check", "BookFile -file", "Clear Hash -button", "Move Overhead -spin 20 0 5000",
                   "MultiPV -spin 1 1 64", "UCI_LimitStrength -check 0", "UCI_Elo -spin 2400 800 2400"):
         assert f'option="{shown}' in first, (shown, first)
     engine.send("option BookFile=missing-book.bin")

@@ -43,10 +43,10 @@ SearchLimits searchLimitsFor(SearchKind kind) {
                                                          : budgetMs(timeControl.timeBudget);
     limits.maxDepth = timeControl.maxDepth;
     limits.kind = kind;
-    // Under a clock (not a fixed time per move) the strong search may end its move early.
-    limits.budgetFromClock = kind == SearchKind::Move && timeControl.kind != TimeControlKind::FixedBudget;
     limits.ponderMove = kind == SearchKind::Ponder ? game.ponderMove : 0;
     applyEngineOptions(limits);
+    // Under a clock (not a fixed time per move) the strong search plans its move's time itself.
+    if (kind == SearchKind::Move) limitByLevel(limits, gamePosition().moveNumber, engineOptions.moveOverheadMs);
     applyRunBounds(limits);
     return limits;
 }

@@ -6,6 +6,7 @@
 
 #include "core/types.h"
 #include "frontend/engine/options.h"
+#include "frontend/game/clockplan.h"
 
 TimeControl timeControl;
 
@@ -114,6 +115,7 @@ bool applyLevel(const char* moves, const char* base, const char* increment) {
     timeControl.levelIncrementCs = incrementCs;
     timeControl.kind = m != 0 ? TimeControlKind::MovesPerPeriod : TimeControlKind::WholeGame;
     timeControl.maxDepth = kMaxDepth;
+    timeControl.clockCs = int(clampTo(std::int64_t(seconds) * 100, 0, kMaxClockCs));
     return true;
 }
 
@@ -130,7 +132,19 @@ int budgetFromClock(int clockCs) {
     return t.timeBudget;
 }
 
-void applyClock(int clockCs) { timeControl.timeBudget = budgetFromClock(clockCs); }
+void applyClock(int clockCs) {
+    timeControl.timeBudget = budgetFromClock(clockCs);
+    timeControl.clockCs = int(clampTo(clockCs, 0, kMaxClockCs));
+}
+
+void limitByLevel(SearchLimits& limits, int moveNumber, std::int64_t overheadMs) {
+    const TimeControl& t = timeControl;
+    if (t.kind == TimeControlKind::FixedBudget || limits.method != SearchMethod::Strong) return;
+    std::int64_t movesToGo = 0;
+    if (t.kind == TimeControlKind::MovesPerPeriod && t.levelMoves > 0)
+        movesToGo = t.levelMoves - (std::int64_t(moveNumber > 0 ? moveNumber - 1 : 0) % t.levelMoves);
+    limitByClock(limits, std::int64_t(t.clockCs) * 10, std::int64_t(t.levelIncrementCs) * 10, movesToGo, overheadMs);
+}
 
 std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
                             std::int64_t overheadMs) {
@@ -139,10 +153,12 @@ std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std:
     incrementMs = clampTo(incrementMs, 0, kMaxClockMs);
     overheadMs = clampTo(overheadMs, 0, kMaxClockMs);
     movesToGo = clampTo(movesToGo, 0, kMaxLevelMoves);
-    std::int64_t budget = movesToGo > 0     ? clockMs / (movesToGo + 1)
-                          : incrementMs > 0 ? incrementMs / 2 + clockMs / 30
-                                            : clockMs / 40;
-    budget -= overheadMs;
+    // The overhead is kept back once, from the clock: a move's share is planned
+    // on what remains.
+    const std::int64_t usable = clockMs > overheadMs ? clockMs - overheadMs : 0;
+    std::int64_t budget = movesToGo > 0     ? usable / (movesToGo + 1)
+                          : incrementMs > 0 ? incrementMs / 2 + usable / 30
+                                            : usable / 40;
     budget = clampTo(budget, 0, clockCap(clockMs, overheadMs));
     return budget > kOneHourCs * 10 ? kOneHourCs * 10 : budget;
 }

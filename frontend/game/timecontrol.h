@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "search/limits.h"
+
 enum class TimeControlKind : std::uint8_t {
     FixedBudget,     // the budget stays as "st", "sd", the console or "new" left it
     MovesPerPeriod,  // "level M B I" with M > 0: every move gets the same share of the period
@@ -20,6 +22,7 @@ struct TimeControl {
     int levelMoves;        // the last "level": moves per period,
     int levelSeconds;      // base time in seconds,
     int levelIncrementCs;  // increment in centiseconds (fractional seconds stay exact)
+    int clockCs;           // the engine's clock as the last "time" gave it (a new level: its base time)
 };
 
 extern TimeControl timeControl;
@@ -34,7 +37,7 @@ constexpr std::int64_t kMaxLevelMoves = 10000;
 
 // The time kept in reserve on every clock, for the GUI's and the pipe's
 // delays: the default of the Move Overhead option, in both protocols.
-constexpr int kDefaultReserveMs = 100;
+constexpr int kDefaultReserveMs = 20;
 
 // The most a move may plan to use of a clock of clockMs with reserveMs kept
 // back: three quarters of what the clock holds after the reserve, so that the
@@ -62,16 +65,23 @@ void setFixedDepth(int depth);
 // unchanged and returns false when a value cannot be read.
 bool applyLevel(const char* moves, const char* base, const char* increment);
 // "time": the budget under the current control for a clock of clockCs (never
-// more than clockCap allows); the fixed budget is left alone.
+// more than clockCap allows); the fixed budget is left alone. The clock is
+// kept for the strong search's plan.
 void applyClock(int clockCs);
+// The strong search's limits under the current control (nothing under a fixed
+// budget): the plan for the clock the last "time" gave, with the level's
+// increment, and under a number of moves per period the moves left in it at
+// the game's move number moveNumber.
+void limitByLevel(SearchLimits& limits, int moveNumber, std::int64_t overheadMs);
 // The budget in cs that "time" would give for a clock of clockCs.
 int budgetFromClock(int clockCs);
-// UCI's budget in ms for a clock of clockMs with an increment of incrementMs
-// and movesToGo moves to the next time control (0: none): the clock divided
-// by the moves + 1; else half the increment and a thirtieth of the clock; else
-// a fortieth. Less overheadMs, and never more than clockCap allows with it
-// as the reserve; at least 0. Every value is held at its range first, so
-// none can overflow it or lift the cap.
+// UCI's budget in ms for the classic search, for a clock of clockMs with an
+// increment of incrementMs and movesToGo moves to the next time control (0:
+// none), with overheadMs kept back from the clock: what the clock holds after
+// the overhead divided by the moves + 1; else half the increment and a
+// thirtieth of it; else a fortieth. Never more than clockCap allows with the
+// overhead as the reserve; at least 0. Every value is held at its range
+// first, so none can overflow it or lift the cap.
 std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
                             std::int64_t overheadMs);
 

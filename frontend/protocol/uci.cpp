@@ -19,6 +19,7 @@
 #include "frontend/engine/options.h"
 #include "frontend/engine/runbounds.h"
 #include "frontend/engine/tablesize.h"
+#include "frontend/game/clockplan.h"
 #include "frontend/game/game.h"
 #include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
@@ -63,6 +64,7 @@ struct RunningGo {
     bool pondering = false;  // "go ponder" that no "ponderhit" has turned into the engine's own search
     bool released = false;   // "stop", "ponderhit" or "quit" came: the best move may go out
     std::int64_t budgetAtPonderhit = kNoTimeLimit;
+    std::int64_t optimumAtPonderhit = kNoTimeLimit;
 };
 RunningGo running;
 
@@ -324,32 +326,32 @@ void go(const char* line) {
     limits.maxDepth = kMaxPly;
     limits.kind = infinite ? SearchKind::Analysis : ponder ? SearchKind::Ponder : SearchKind::Move;
     limits.nodeLimit = std::uint64_t(nodes);
-    if (!searchMoves.empty()) {
-        limits.rootMoves = searchMoves.data();
-        limits.rootMoveCount = int(searchMoves.size());
-    }
+    for (const Move m : searchMoves) allowRootMove(limits, m);
     if (depth) limits.maxDepth = int(depth);
     if (mate) limits.maxDepth = int(2 * mate - 1 < kMaxPly ? 2 * mate - 1 : kMaxPly);
-    std::int64_t budget = kNoTimeLimit;
-    if (moveTime >= 0) {
-        budget = moveTime > kOneHourCs * 10 ? kOneHourCs * 10 : moveTime;
-    } else if (clock[gamePosition().side] >= 0) {
-        const int side = gamePosition().side;
-        budget = budgetForClock(clock[side], increment[side], movesToGo, engineOptions.moveOverheadMs);
-        limits.budgetFromClock = true;
-    }
-    if (!infinite && !ponder) limits.timeBudgetMs = budget;
     applyEngineOptions(limits);
     // A mate search runs the classic search: its depth of 2N - 1 plies is that search's
     // measure of a mate in N (the strong search may leave such a mate to later depths).
     if (mate) limits.method = SearchMethod::Classic;
+    // The time of the move: a movetime, or what the search plans from its side's clock.
+    SearchLimits timed = limits;
+    const int side = gamePosition().side;
+    if (moveTime >= 0)
+        timed.timeBudgetMs = moveTime > kOneHourCs * 10 ? kOneHourCs * 10 : moveTime;
+    else if (clock[side] >= 0)
+        limitByClock(timed, clock[side], increment[side], movesToGo, engineOptions.moveOverheadMs);
+    if (!infinite && !ponder) {
+        limits.timeBudgetMs = timed.timeBudgetMs;
+        limits.optimumMs = timed.optimumMs;
+    }
     applyRunBounds(limits);
 
     running = RunningGo{};
     running.active = true;
     running.pondering = ponder;
     running.unlimited = infinite || ponder;
-    running.budgetAtPonderhit = infinite ? kNoTimeLimit : budget;
+    running.budgetAtPonderhit = infinite ? kNoTimeLimit : timed.timeBudgetMs;
+    running.optimumAtPonderhit = infinite ? kNoTimeLimit : timed.optimumMs;
     const SearchResult& result = runSearch(limits, SearchActivity::Thinking);
     // The search's totals ("info nodes ...") came with its end, from the reporter.
     running.active = false;
@@ -372,7 +374,7 @@ void stopCommand(const char*) {
 void ponderhitCommand(const char*) {
     if (running.active && running.pondering) {
         running.pondering = false;
-        engineSearch().startClock(running.budgetAtPonderhit);
+        engineSearch().startClock(running.budgetAtPonderhit, running.optimumAtPonderhit);
     }
     running.released = true;
 }

@@ -31,10 +31,10 @@ void strongWidenAfterFailHigh(AspirationWindow& w);
 
 // After a complete iteration of the main worker: whether the search stops
 // now rather than start the next depth. The time budget is the hard limit;
-// this soft limit is a share of it that shrinks while the best move stays
-// the same and takes most of the iteration's nodes, and grows when it changes.
-// Only a budget that is a share of a clock is ended early (a fixed time per
-// move is used in full).
+// this soft limit is the time the limits aim at (optimumMs), shortened while
+// the best move stays the same and takes most of the iteration's nodes, and
+// stretched when it changes. Only a search under a clock is ended early (a
+// fixed time per move is used in full).
 bool strongSoftLimitReached(SearchWorker& wk, std::int64_t nowMs);
 
 #endif

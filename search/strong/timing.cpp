@@ -13,9 +13,8 @@ constexpr int kStrongWindowDepth = 4;   // from this depth on
 constexpr int kStrongWindowOpen = 800;  // a window wider than this opens fully on its failing side
 // Beyond every score: a root mated at once (-kMateScore) still lies inside the open window.
 constexpr int kOpen = kMateScore + 1;
-// The share of the budget the soft limit starts from, in per mille, and how it
-// scales with the iterations the best move has stayed the same.
-constexpr int kSoftShare = 500;
+// How the time aimed at scales with the iterations the best move has stayed
+// the same, in per mille.
 constexpr int kStabilityScale[5] = {1400, 1100, 900, 800, 700};
 }  // namespace
 
@@ -51,7 +50,8 @@ bool strongSoftLimitReached(SearchWorker& wk, std::int64_t nowMs) {
     st.stableIterations = best == st.lastBest ? st.stableIterations + 1 : 0;
     st.lastBest = best;
     const SearchLimits& limits = wk.limits;
-    if (limits.kind != SearchKind::Move || limits.timeBudgetMs == kNoTimeLimit || !limits.budgetFromClock) return false;
+    if (limits.kind != SearchKind::Move || limits.timeBudgetMs == kNoTimeLimit || limits.optimumMs == kNoTimeLimit)
+        return false;
     const std::int64_t elapsed = nowMs - wk.budgetStartMs;
     // The best move's share of the iteration's nodes, in per mille.
     const std::int64_t share =
@@ -59,6 +59,6 @@ bool strongSoftLimitReached(SearchWorker& wk, std::int64_t nowMs) {
                           : 500;
     const std::int64_t stability = kStabilityScale[std::min(st.stableIterations, 4)];
     // 1.6 - share: from 1.6 when the best move took no nodes down to 0.6 when it took all.
-    const std::int64_t soft = limits.timeBudgetMs * kSoftShare / 1000 * stability / 1000 * (1600 - share) / 1000;
+    const std::int64_t soft = limits.optimumMs * stability / 1000 * (1600 - share) / 1000;
     return elapsed >= std::min(soft, limits.timeBudgetMs);
 }

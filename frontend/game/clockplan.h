@@ -1,0 +1,45 @@
+// The strong search's use of a clock: from what the clock holds, the
+// increment and the moves to the next time control, the time a move aims at
+// (the optimum, which the search stretches or shortens as its best move is
+// unsettled or settled) and the most it may take (the maximum, its hard
+// limit). The overhead a GUI and the pipes cost is taken once from the clock,
+// not from each move's share, so that a short clock still gets a real search.
+#ifndef TORVO_FRONTEND_GAME_CLOCKPLAN_H
+#define TORVO_FRONTEND_GAME_CLOCKPLAN_H
+
+#include <cstdint>
+
+#include "search/limits.h"
+
+struct ClockPlan {
+    std::int64_t optimumMs;
+    std::int64_t maximumMs;
+};
+
+// The moves a clock is planned to last when no time control comes sooner.
+constexpr std::int64_t kPlanHorizonMoves = 40;
+// The share of the increment a move may spend on top of its share of the
+// clock, in per mille.
+constexpr std::int64_t kIncrementSharePerMille = 750;
+// The maximum is this many optima ...
+constexpr std::int64_t kMaximumPerOptimum = 5;
+// ... and never more than this share of what the clock holds after the
+// overhead, in per mille (a whole period to play: a smaller share).
+constexpr std::int64_t kMaximumClockShare = 500;
+constexpr std::int64_t kMaximumClockShareManyMoves = 400;
+
+// The plan for a clock of clockMs with incrementMs a move, movesToGo moves to
+// the next time control (0: the clock is the rest of the game) and overheadMs
+// kept back. Every argument is held at its range first; both times are
+// at least 1 ms, the optimum is never above the maximum, and the maximum never
+// above what the clock holds after the overhead (on a clock that holds no more
+// than the overhead, 1 ms: the first iteration still runs).
+ClockPlan planClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo, std::int64_t overheadMs);
+
+// The time limits of an engine move under a clock, for the search the limits
+// name: the strong search gets the plan (its maximum as the budget, its
+// optimum to aim at), the classic one its share of the clock (budgetForClock).
+void limitByClock(SearchLimits& limits, std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
+                  std::int64_t overheadMs);
+
+#endif
