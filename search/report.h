@@ -10,11 +10,17 @@
 #include "core/types.h"
 #include "search/limits.h"
 
-// One iteration (or one fail high within it).
+// What a reported score is: the score of its line, or only a bound on it (a
+// root move that failed high is at least as good, a root that failed low at
+// most as good).
+enum class ScoreBound : std::uint8_t { Exact, Lower, Upper };
+
+// One iteration (or one fail high or fail low within it).
 struct IterationReport {
     int depth;
     int selDepth;  // the deepest ply any node reached
     int score;     // for the side to move
+    ScoreBound bound;
     std::int64_t elapsedMs;
     std::uint64_t nodes;
     const Move* pv;  // the principal variation (pvLength moves)
@@ -48,6 +54,7 @@ class SearchReporter {
     virtual void started(const SearchLimits&) {}
     virtual void iteration(const IterationReport&) {}
     virtual void failHigh(const IterationReport&) {}
+    virtual void failLow(const IterationReport&) {}
     virtual void currentMove(const CurrentMoveReport&) {}
     virtual void finished(const SearchResult&) {}
 };

@@ -87,8 +87,9 @@ class Search {
     void checkInput() {
         if (inputHook_) inputHook_();
     }
-    // For the main worker's root: the move it begins (the reporter hears of
-    // it now and then).
+    // For the main worker's root: the move it begins, number counting from 1
+    // in the root search of the current line (the reporter hears of it now
+    // and then).
     void rootMoveBegun(SearchWorker& wk, Move m, int number, int depth);
 
   private:

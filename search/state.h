@@ -76,6 +76,9 @@ struct SearchWorker {
     Line lines[kMaxMultiPv];
     // The best line of the last depth searched to its end (with two moves or more).
     Line lastComplete;
+    // The line of the root move that failed high in the current depth (length
+    // 0: none did), its score a lower bound.
+    Line failHighLine;
     // A helper thread searches the same root beside the main one; it stops when
     // `stop` is set and publishes its node count at every periodic check.
     bool helper;

@@ -22,6 +22,10 @@
 namespace {
 constexpr int kWindow = 30;    // half-width of the aspiration window
 constexpr int kWidenFar = 80;  // the failing bound moves this far, the other kWindow
+// A fail high or low at the root is told from this depth on (the fail high
+// of a new move only with a score within kBoundReportScore of a draw).
+constexpr int kBoundReportDepth = 6;
+constexpr int kBoundReportScore = 400;
 
 // The root's principal variation kept as a line, with its score.
 void keepLine(Line& line, const SearchState& s, int score) {
@@ -91,6 +95,19 @@ void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits
     if (strongSearch(wk)) beginStrongSearch(wk);
 }
 
+// The root move that failed high, with its line when the root's line is its.
+void keepFailHigh(SearchWorker& wk, int score) {
+    const SearchState& s = wk.s;
+    Line& line = wk.failHighLine;
+    if (s.pvLength[0] > 0 && s.pv[0][0] == s.rootCutoffMove) {
+        keepLine(line, s, score);
+        return;
+    }
+    line.pv[0] = s.rootCutoffMove;
+    line.length = 1;
+    line.score = score;
+}
+
 // The root search of one depth inside the window, widened and searched
 // again until the score lies inside it or the search stops. result is the
 // score of the last root search that was not stopped.
@@ -98,6 +115,7 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& window, int& resu
                 const std::vector<std::unique_ptr<SearchWorker>>* workers) {
     SearchState& s = wk.s;
     s.rootCutoffMove = 0;
+    wk.failHighLine.length = 0;
     window.failedLow = window.failedHigh = false;
     int score = 0;
     bool again;
@@ -110,6 +128,14 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& window, int& resu
         // A stopped strong search returns 0, which says nothing of the window.
         if (s.stopSearch && strongSearch(wk)) break;
         if (score <= window.alpha) {
+            // The root fell below the window: the best move so far is at most this good.
+            if (reporter && depth >= kBoundReportDepth && !s.stopSearch && s.bestMove) {
+                IterationReport r = reportOf(*workers, depth, score);
+                r.bound = ScoreBound::Upper;
+                r.pv = &s.bestMove;
+                r.pvLength = 1;
+                reporter->failLow(r);
+            }
             if (strongSearch(wk))
                 strongWidenAfterFailLow(window);
             else
@@ -117,9 +143,12 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& window, int& resu
             again = true;
         }
         if (score >= window.beta) {
+            if (s.rootCutoffMove) keepFailHigh(wk, score);
             // A new move that fails high in a balanced position is worth showing.
-            if (reporter && depth >= 6 && s.rootCutoffMove != s.bestMove && score >= -400 && score <= 400) {
+            if (reporter && depth >= kBoundReportDepth && s.rootCutoffMove != s.bestMove &&
+                score >= -kBoundReportScore && score <= kBoundReportScore) {
                 IterationReport r = reportOf(*workers, depth, score);
+                r.bound = ScoreBound::Lower;
                 r.cutoffMove = s.rootCutoffMove;
                 r.repeated = window.failedHigh;
                 reporter->failHigh(r);
@@ -336,7 +365,9 @@ void Search::rootMoveBegun(SearchWorker& wk, Move m, int number, int depth) {
     const std::int64_t elapsed = clockMs() - wk.startMs;
     if (elapsed < kFirstTellMs || elapsed - wk.currentMoveToldMs < kTellEveryMs) return;
     wk.currentMoveToldMs = elapsed;
-    reporter_->currentMove(CurrentMoveReport{depth, m, number, elapsed});
+    // The root's moves are numbered once a depth: a later line searches the
+    // moves the lines before it left, after them.
+    reporter_->currentMove(CurrentMoveReport{depth, m, number + wk.excludedCount, elapsed});
 }
 
 SearchResult Search::think(const Board& root, const SearchLimits& given) {
@@ -372,7 +403,20 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
         window = nextWindow(wk, score, depth);
 
         if (s.stopSearch && (s.pvLength[0] == 0 || wk.limits.kind == SearchKind::Ponder)) {
-            if (s.rootCutoffMove) s.bestMove = s.rootCutoffMove;
+            if (s.rootCutoffMove) {
+                // The move that failed high is kept: its line is told, with its bound,
+                // so that the move played is the one the last line shows.
+                s.bestMove = s.rootCutoffMove;
+                const Line& kept = wk.failHighLine;
+                if (reporter && kept.length > 0 && kept.pv[0] == s.bestMove) {
+                    IterationReport r = reportOf(workers_, depth, kept.score);
+                    r.bound = ScoreBound::Lower;
+                    r.pv = kept.pv;
+                    r.pvLength = kept.length;
+                    r.cutoffMove = kept.pv[0];
+                    reporter->iteration(r);
+                }
+            }
             break;
         }
         keepLine(lines[0], s, score);

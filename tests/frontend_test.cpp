@@ -179,7 +179,9 @@ TEST(ClockPlanTable, MoreTimeNeverPlansLess) {
                 const ClockPlan plan = planClock(clock, increment, movesToGo, 20);
                 EXPECT_GE(plan.optimumMs, last.optimumMs) << clock << " " << increment << " " << movesToGo;
                 EXPECT_GE(plan.maximumMs, last.maximumMs) << clock << " " << increment << " " << movesToGo;
-                if (clock >= 100) EXPECT_GE(plan.optimumMs, 2) << clock;
+                if (clock >= 100) {
+                    EXPECT_GE(plan.optimumMs, 2) << clock;
+                }
                 last = plan;
             }
         }

@@ -110,9 +110,19 @@ void xboardFailHigh(const IterationReport& r) {
 // Nodes per second over ms milliseconds (counted as at least 10).
 std::uint64_t uciNps(std::uint64_t nodes, std::uint64_t ms) { return nodes * 1000 / (ms < 10 ? 10 : ms); }
 
-// "info depth D seldepth S score cp S|mate M [lowerbound] nodes N nps N time
-// MS hashfull H": the mate distance in moves, positive when the side to move mates.
-void printUciInfo(const IterationReport& r, bool lowerBound) {
+const char* boundWord(ScoreBound bound) {
+    switch (bound) {
+        case ScoreBound::Lower: return " lowerbound";
+        case ScoreBound::Upper: return " upperbound";
+        case ScoreBound::Exact: break;
+    }
+    return "";
+}
+
+// "info depth D seldepth S score cp S|mate M [lowerbound|upperbound] nodes N
+// nps N time MS hashfull H": the mate distance in moves, positive when the
+// side to move mates.
+void printUciInfo(const IterationReport& r) {
     const std::uint64_t ms = std::uint64_t(r.elapsedMs);
     const std::uint64_t nps = uciNps(r.nodes, ms);
     std::printf("info depth %d seldepth %d ", r.depth, r.selDepth);
@@ -124,12 +134,14 @@ void printUciInfo(const IterationReport& r, bool lowerBound) {
         std::printf("mate %d", -((kMateScore + r.score) / 2));
     else
         std::printf("cp %d", r.score);
-    std::printf("%s nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d", lowerBound ? " lowerbound" : "",
-                r.nodes, nps, ms, r.hashFull);
+    std::printf("%s nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d", boundWord(r.bound), r.nodes, nps,
+                ms, r.hashFull);
 }
 
+// An iteration's line, a root's fail low (the move that was best, with its
+// upper bound) or a kept fail high (its line, with its lower bound).
 void uciIteration(const IterationReport& r) {
-    printUciInfo(r, false);
+    printUciInfo(r);
     // A mated side to move has no line: no empty "pv" field then.
     if (r.pvLength > 0) std::fputs(" pv", stdout);
     printLine(r.pv, r.pvLength);
@@ -138,7 +150,7 @@ void uciIteration(const IterationReport& r) {
 }
 
 void uciFailHigh(const IterationReport& r) {
-    printUciInfo(r, true);
+    printUciInfo(r);
     std::fputs(" pv ", stdout);
     printMove(r.cutoffMove);
     std::fputs("\n", stdout);
@@ -163,10 +175,18 @@ void uciTotals(const SearchResult& r) {
 
 class Reporter : public SearchReporter {
   public:
-    void started(const SearchLimits&) override {
+    void started(const SearchLimits& limits) override {
+        method_ = limits.method;
         if (consoleMode()) std::fputs("ply  score    nodes    time    bf  principal variation\n", stdout);
     }
     void iteration(const IterationReport& r) override {
+        // A stopped depth's kept fail high: the console and xboard show it as
+        // their fail-high line, with the strong search (the classic one keeps
+        // to its own lines).
+        if (r.bound != ScoreBound::Exact && inputMode != InputMode::Uci) {
+            if (method_ == SearchMethod::Strong) failHigh(r);
+            return;
+        }
         switch (inputMode) {
             case InputMode::Console: consoleIteration(r); break;
             case InputMode::Xboard:
@@ -184,6 +204,9 @@ class Reporter : public SearchReporter {
             case InputMode::Uci: uciFailHigh(r); break;
         }
     }
+    void failLow(const IterationReport& r) override {
+        if (inputMode == InputMode::Uci) uciIteration(r);
+    }
     void currentMove(const CurrentMoveReport& r) override {
         if (inputMode == InputMode::Uci) uciCurrentMove(r);
     }
@@ -194,6 +217,9 @@ class Reporter : public SearchReporter {
             case InputMode::Uci: uciTotals(r); break;
         }
     }
+
+  private:
+    SearchMethod method_ = SearchMethod::Classic;
 };
 }  // namespace
 

@@ -265,7 +265,9 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
         }
         takeBack(board);
         s.ply = ply;
-        if (s.stopSearch) return 0;
+        // A stopped root keeps the score of the best move it searched to the end
+        // (the one its line shows); below the root the score says nothing.
+        if (s.stopSearch) return root && bestMove ? bestScore : 0;
 
         if (v > bestScore) {
             bestScore = v;
