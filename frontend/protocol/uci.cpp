@@ -282,7 +282,7 @@ void go(const char* line) {
     std::int64_t depth = 0, nodes = 0, mate = 0;
     bool infinite = false, ponder = false;
     std::vector<Move> searchMoves;
-    std::string unreadable;  // what the first number that could not be read was, for the GUI
+    std::string unreadable;                             // the first number that did not read, for the GUI
     constexpr std::int64_t kLongest = 1000000000000LL;  // milliseconds: more than thirty years
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];
