@@ -10,8 +10,10 @@ status is 1 when any case failed.
 import functools
 import os
 import re
+import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from engine_pipe import START_WAIT, EnginePipe, run_cases  # noqa: E402
@@ -156,10 +158,8 @@ def case_bad_input(engine, workdir):
                   "position fen", "stop", "ponderhit", "register later", "debug on"):
         engine.send(noise)
     engine.ready()
+    # (A "go" whose numbers do not read: case_go_that_cannot_be_read.)
     engine.send("position startpos")
-    # A malformed argument is left out; the rest of the command stands.
-    lines = go(engine, "go nodes many depth 2")
-    assert bestmove(lines)[1] != "(none)" and "info depth 2 " in " ".join(lines), lines
     # A searchmoves list leaves out moves that are not legal here.
     assert bestmove(go(engine, "go depth 1 searchmoves e2e5 a7a6 b2b3"))[1] == "b2b3"
 
@@ -301,6 +301,97 @@ def case_a_search_cut_during_a_re_search_shows_only_real_lines(engine, workdir):
     engine.send("setoption name OwnBook value true")
 
 
+def case_words_for_the_search_behind_lines_that_wait(engine, workdir):
+    """During a search a GUI sends "setoption" and "isready" as a pair and waits for readyok:
+    it comes at once, a "stop" behind the setoption still stops the search, and the setoption
+    takes effect after it. A "quit" behind such lines ends the program at once."""
+    engine.send("setoption name OwnBook value false")  # searches, not book moves
+    engine.send("setoption name MultiPV value 1")
+    engine.send("position startpos")
+    engine.send("go depth 60")
+    engine.wait_for(lambda l: l.startswith("info depth 4 "), ANSWER_WAIT, "an iteration of depth 4")
+    engine.send("setoption name MultiPV value 2")
+    sent = engine.send("isready")
+    arrived, line = engine.wait_timed(lambda l: l == "readyok" or l.startswith("bestmove"), ANSWER_WAIT,
+                                      "readyok behind a setoption")
+    assert line == "readyok", f"{line} came before readyok"
+    assert arrived - sent < 1.0 * SLOW_FACTOR, f"readyok took {arrived - sent:.2f}s behind a setoption"
+    engine.send("position startpos moves e2e4")
+    sent = engine.send("stop")
+    arrived, line = engine.wait_timed(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove after stop")
+    assert arrived - sent < 1.0 * SLOW_FACTOR, f"stop took {arrived - sent:.2f}s behind a setoption"
+    # The stopped search was that of the start position: a move of White's.
+    assert re.fullmatch(r"[a-h][12][a-h][34]", line.split()[1]), line
+    # Then the lines that waited ran in order: two lines, for Black after 1.e4.
+    lines = go(engine, "go depth 2")
+    infos = [l.split() for l in lines if l.startswith("info depth 1 ")]
+    assert [i[i.index("multipv") + 1] for i in infos] == ["1", "2"], lines
+    assert all(i[i.index("pv") + 1][1] in "78" for i in infos), lines
+    engine.send("setoption name MultiPV value 1")
+    engine.send("setoption name OwnBook value true")
+    engine.ready()
+    # A quit behind lines that wait, during a search that would run for a long time.
+    for waiting in (["setoption name Hash value 32"], ["ucinewgame", "position startpos moves d2d4"]):
+        own = Engine(engine.command, workdir)
+        try:
+            own.send("uci")
+            own.wait_for(lambda l: l == "uciok", START_WAIT, "uciok")
+            own.send("setoption name OwnBook value false")
+            own.send("position startpos")
+            own.send("go depth 60")
+            own.wait_for(lambda l: l.startswith("info depth 4 "), ANSWER_WAIT, "an iteration of depth 4")
+            for line in waiting:
+                own.send(line)
+            sent = own.send("quit")
+            try:
+                own.proc.wait(timeout=2.0 * SLOW_FACTOR)
+            except subprocess.TimeoutExpired:
+                raise AssertionError(f"still running {2.0 * SLOW_FACTOR:.0f}s after a quit behind {waiting}")
+            print(f"     quit behind {waiting[0]!r}: ended after {time.monotonic() - sent:.2f}s")
+        finally:
+            own.close()
+
+
+# "go" lines whose numbers do not read, and what the engine says about each. None is searched:
+# the GUI is told why and gets "bestmove (none)", so that it does not wait for ever.
+UNREADABLE_GO = {
+    "go depth": "no number after depth",
+    "go depth x": 'cannot read depth "x"',
+    "go wtime abc btime 1000": 'cannot read wtime "abc"',
+    "go movetime -": 'cannot read movetime "-"',
+    "go nodes 1e6": 'cannot read nodes "1e6"',
+    "go nodes many depth 2": 'cannot read nodes "many"',
+    "go depth 2.5": 'cannot read depth "2.5"',
+    "go depth -3": 'cannot read depth "-3"',
+    "go nodes -1": 'cannot read nodes "-1"',
+    "go mate -2": 'cannot read mate "-2"',
+    "go movetime -100": 'cannot read movetime "-100"',
+    "go wtime 1000 btime 1000 winc -10": 'cannot read winc "-10"',
+    "go wtime 1000 btime 1000 movestogo -5": 'cannot read movestogo "-5"',
+}
+
+
+def case_go_that_cannot_be_read(engine, workdir):
+    engine.send("setoption name OwnBook value false")  # searches, not book moves
+    engine.send("position startpos")
+    for command, trouble in UNREADABLE_GO.items():
+        lines = go(engine, command, timeout=5.0 * SLOW_FACTOR)
+        assert lines[-2:] == [f"info string go: {trouble}", "bestmove (none)"], (command, lines)
+        assert not any(l.startswith("info depth") for l in lines), (command, lines)
+    # Numbers past their range are held at it; a clock that ran out (below zero) reads as 0.
+    for command in ("go depth 99999999999999999999999 nodes 3000", "go nodes 99999999999999999999 depth 3",
+                    "go wtime -50 btime -50", "go movetime 0"):
+        lines = go(engine, command)
+        assert bestmove(lines)[1] != "(none)", (command, lines)
+        assert not any(l.startswith("info string") for l in lines), (command, lines)
+    # Only Black's clock with White to move: no limit, as "go" alone.
+    engine.send("go btime 1000")
+    engine.quiet_for(1.5 * SLOW_FACTOR, "bestmove")
+    assert bestmove(go(engine, "stop"))[1] != "(none)"
+    engine.send("setoption name OwnBook value true")
+    engine.ready()
+
+
 CASES = [
     case_handshake,
     case_isready_during_search_and_stop_latency,
@@ -317,6 +408,8 @@ CASES = [
     case_current_move_during_a_long_search,
     case_a_low_level_takes_its_time,
     case_a_search_cut_during_a_re_search_shows_only_real_lines,
+    case_words_for_the_search_behind_lines_that_wait,
+    case_go_that_cannot_be_read,
 ]
 
 

@@ -1,6 +1,7 @@
 #include "frontend/protocol/uci.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,9 @@ struct UciCommand {
 // lines that follow its "go".
 std::deque<std::string> waitingLines;
 std::size_t waitingBytes = 0;
+// How many of the first waiting lines the running search has looked at and
+// left to wait for its end (setoption, position, ...).
+std::size_t heldLines = 0;
 bool inputEndQueued = false;  // the end of input has been taken in (as "quit")
 
 // The running "go".
@@ -80,13 +84,14 @@ std::vector<std::string> splitWords(const char* line) {
     return words;
 }
 
-// A decimal integer held inside [low, high]; false when the word is not one.
-bool parseNumber(const std::string& word, std::int64_t low, std::int64_t high, std::int64_t& value) {
+// A decimal integer (one past the 64-bit range reads as its end); false when
+// the word is not one.
+bool parseInteger(const std::string& word, std::int64_t& value) {
     if (word.empty()) return false;
     char* end = nullptr;
     const long long v = std::strtoll(word.c_str(), &end, 10);
     if (*end != 0) return false;
-    value = v < low ? low : v > high ? high : v;
+    value = v;
     return true;
 }
 
@@ -225,10 +230,12 @@ bool takeInputLine(bool block) {
     return true;
 }
 
-std::string takeWaitingLine() {
-    std::string line = std::move(waitingLines.front());
-    waitingLines.pop_front();
+// The waiting line at index, taken out of the waiting lines.
+std::string takeWaitingLine(std::size_t index = 0) {
+    std::string line = std::move(waitingLines[index]);
+    waitingLines.erase(waitingLines.begin() + std::ptrdiff_t(index));
     waitingBytes -= line.size() + 1;
+    if (index < heldLines) --heldLines;
     return line;
 }
 
@@ -236,27 +243,32 @@ const UciCommand* commandOf(const std::string& line);
 void stopCommand(const char*);
 void go(const char* line);
 
-// The words that follow the running "go", in order: "stop", "ponderhit",
-// "isready" and "quit" act on it, unknown lines are ignored, and the first
-// other line waits, and with it everything after it (it belongs to a later
-// search). A search without a limit of its own ("go infinite", "go ponder")
-// also ends, as after "stop", when another "go" or a "quit" waits: nothing
-// else would end it before them.
+// The words that follow the running "go", up to the next "go" that waits,
+// belong to its search: "stop", "ponderhit", "isready" and "quit" among them
+// act on it at once, also behind lines that wait (a GUI's "setoption" and
+// "isready" pair, a "quit" behind a "setoption"); unknown lines are ignored;
+// the other lines (setoption, position, ...) wait in order until the search
+// has ended. A "go" that waits starts the words of a later search: what
+// follows it waits with it. A search without a limit of its own ("go
+// infinite", "go ponder") also ends, as after "stop", when another "go" waits
+// (or a "quit" behind it): nothing else would end it before them.
 void answerDuringGo() {
-    bool laterSearchOrQuit = false;
-    while (!waitingLines.empty()) {
-        const UciCommand* command = commandOf(waitingLines.front());
+    bool laterSearch = false;
+    while (heldLines < waitingLines.size()) {
+        const UciCommand* command = commandOf(waitingLines[heldLines]);
         const During during = command ? command->duringGo : During::Ignore;
-        if (during == During::Wait) {
-            for (const std::string& line : waitingLines)
-                if (const UciCommand* c = commandOf(line); c && (c->duringGo == During::Quit || c->run == go))
-                    laterSearchOrQuit = true;
+        if (command && command->run == go) {
+            laterSearch = true;
             break;
         }
-        const std::string line = takeWaitingLine();
+        if (during == During::Wait) {
+            ++heldLines;
+            continue;
+        }
+        const std::string line = takeWaitingLine(heldLines);
         if (command && during != During::Ignore) command->run(line.c_str());
     }
-    if (laterSearchOrQuit && running.unlimited) stopCommand(nullptr);
+    if (laterSearch && running.unlimited) stopCommand(nullptr);
 }
 
 // After a "go infinite" or "go ponder" search that ended by itself, the best
@@ -272,20 +284,26 @@ void go(const char* line) {
     std::int64_t depth = 0, nodes = 0, mate = 0;
     bool infinite = false, ponder = false;
     std::vector<Move> searchMoves;
+    std::string unreadable;                             // the first number that did not read, for the GUI
     constexpr std::int64_t kLongest = 1000000000000LL;  // milliseconds: more than thirty years
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];
         const bool hasNext = i + 1 < words.size();
-        auto number = [&](std::int64_t low, std::int64_t high, std::int64_t& out) {
-            if (hasNext && parseNumber(words[i + 1], low, high, value)) {
-                out = value;
-                ++i;
+        // The number after w, held inside [low, high]. A negative one makes no
+        // sense but on a clock (a GUI may send one that ran out), where it is 0.
+        auto number = [&](std::int64_t low, std::int64_t high, std::int64_t& out, bool clockTime = false) {
+            if (!hasNext || !parseInteger(words[i + 1], value) || (value < 0 && !clockTime)) {
+                if (unreadable.empty())
+                    unreadable = hasNext ? "cannot read " + w + " \"" + words[i + 1] + "\"" : "no number after " + w;
+                return;
             }
+            out = value < low ? low : value > high ? high : value;
+            ++i;
         };
         if (w == "wtime")
-            number(0, kLongest, clock[White]);
+            number(0, kLongest, clock[White], true);
         else if (w == "btime")
-            number(0, kLongest, clock[Black]);
+            number(0, kLongest, clock[Black], true);
         else if (w == "winc")
             number(0, kLongest, increment[White]);
         else if (w == "binc")
@@ -311,6 +329,14 @@ void go(const char* line) {
                 if (const Move m = parseUserMove(gamePosition(), moveWord(words[i + 1]).c_str()))
                     searchMoves.push_back(m);
         }
+    }
+
+    // A "go" that cannot be read searches nothing: the GUI, which waits for a
+    // best move after every "go", is told why and gets none.
+    if (!unreadable.empty()) {
+        std::printf("info string go: %s\n", unreadable.c_str());
+        sendBestMove(0, 0);
+        return;
     }
 
     // The book first, for a move of the engine's own.
@@ -429,6 +455,7 @@ void enterUciMode(bool answerUci) {
     setSearchMethod(SearchMethod::Strong);
     waitingLines.clear();
     waitingBytes = 0;
+    heldLines = 0;
     inputEndQueued = false;
     bothSidesFromInput();
     if (answerUci) {
