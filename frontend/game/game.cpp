@@ -76,12 +76,14 @@ bool installGame(const char* fen) {
     return true;
 }
 
-bool playUserMove(const char* word) {
+bool gameRecordFull() { return recordCount(board) >= kMaxGamePlies; }
+
+UserMove playUserMove(const char* word) {
     const Move m = parseUserMove(board.pos, word);
-    if (m == 0 || record.gameOver) return false;
+    if (m == 0 || record.gameOver) return UserMove::Refused;
     // A game longer than the history can hold is refused move by move.
-    if (recordCount(board) >= kMaxGamePlies) return false;
-    return makeMove(board, m);
+    if (gameRecordFull()) return UserMove::RecordFull;
+    return makeMove(board, m) ? UserMove::Made : UserMove::Refused;
 }
 
 void playEngineMove(Move m) { makeMove(board, m); }

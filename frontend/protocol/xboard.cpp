@@ -24,6 +24,11 @@ namespace {
 
 void errorReply(const char* word) { std::printf("Error (unknown command or illegal move): %s\n", word); }
 
+// A GUI takes back a move the engine calls illegal, with the reason in brackets.
+void recordFullReply(const char* word) {
+    std::printf("Illegal move (game record full, %d half-moves): %s\n", kMaxGamePlies, word);
+}
+
 bool nothing(const CommandArgs&) { return false; }
 
 bool gameRunning() { return !game.gameOver; }
@@ -264,7 +269,7 @@ const Command kRows[] = {
 }  // namespace
 
 const CommandTable& xboardCommands() {
-    static const CommandTable table{kRows, int(sizeof kRows / sizeof kRows[0]), errorReply};
+    static const CommandTable table{kRows, int(sizeof kRows / sizeof kRows[0]), errorReply, recordFullReply};
     return table;
 }
 
