@@ -18,7 +18,7 @@ struct GameControl {
     bool analyzing;      // xboard analyze mode
     int analyses;        // "analyze" commands so far: each asks for the analysis anew
     bool postThinking;   // xboard "post": thinking lines are sent ("nopost" stops them)
-    Move ponderMove;     // the opponent's reply the last search expected, or 0
+    Move ponderMove;     // the opponent's reply the engine's last move expected, or 0
     int bookMisses;      // failed book probes since the last new game
 };
 
@@ -94,7 +94,9 @@ void leaveAnalysis();
 void setPonderOn(bool on);
 // While the ponder search runs.
 void setPondering(bool on);
-// The reply the last search expected (the hint), or 0.
+// The reply the engine's last move expected (the hint), or 0: a legal move of
+// the position after that move. Every other change of the game's position (a
+// move, a take-back, a new position) clears it.
 void setPonderMove(Move m);
 // "post" and "nopost".
 void setPostThinking(bool on);
