@@ -194,11 +194,19 @@ void dropImpossibleCastling(Position& p) {
                 p.castling &= ~rule.right;
 }
 
+// A side starts with these and never gets more: a promotion only turns a pawn
+// into a piece.
+constexpr int kMaxPawnsPerSide = 8;
+constexpr int kMaxMenPerSide = 16;  // pieces and pawns, the king among them
+
 // A position that chess cannot reach in any game: other than one king per
-// side, a pawn on the first or last rank, or the side not to move in check.
+// side, more than 8 pawns or 16 men of a side, a pawn on the first or last
+// rank, or the side not to move in check.
 bool isLegalPosition(const Position& p) {
     constexpr Bitboard kBackRanks = 0xFFULL | (0xFFULL << 56);
     if (popCount(p.pieces[King][White]) != 1 || popCount(p.pieces[King][Black]) != 1) return false;
+    for (int c = White; c <= Black; ++c)
+        if (popCount(p.pieces[Pawn][c]) > kMaxPawnsPerSide || popCount(p.pieces[0][c]) > kMaxMenPerSide) return false;
     if ((p.pieces[Pawn][White] | p.pieces[Pawn][Black]) & kBackRanks) return false;
     const Bitboard occ = p.pieces[0][White] | p.pieces[0][Black];
     return !squareAttacked(p, p.kingSquare[p.side ^ 1], p.side, occ);

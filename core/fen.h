@@ -24,8 +24,9 @@ enum class FenError { None, Placement, Ranks, Colour, Castling, EnPassant, Illeg
 // empty) and returns FenError::None; on an error out is left as it was.
 // Castling rights whose king or rook has left its home square, and an en
 // passant square that no double step can have left, are dropped. A position
-// with other than one king per side, a pawn on the first or last rank, or the
-// side not to move in check is refused. Counters beyond their ranges are held
+// with other than one king per side, more than 8 pawns or 16 pieces (king and
+// pawns counted) of a side, a pawn on the first or last rank, or the side not
+// to move in check is refused. Counters beyond their ranges are held
 // at the ends; missing ones count as 0 and 1.
 // Needs the attack and key tables (initAttacks, initKeys).
 FenError parseFen(const char* text, Position& out);

@@ -21,7 +21,9 @@
 #include "frontend/game/usermove.h"
 #include "frontend/loop.h"
 #include "frontend/output/thinking.h"
+#include "frontend/protocol/console.h"
 #include "frontend/protocol/mode.h"
+#include "frontend/protocol/xboard.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "tests/fixtures.h"
@@ -367,7 +369,7 @@ TEST_F(GameSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
     inputMode = InputMode::Xboard;
     ASSERT_TRUE(setUpBuiltinGame(0));
     for (const char* word : {"e2e4", "e7e5", "g1f3"}) {
-        ASSERT_TRUE(playUserMove(word)) << word;
+        ASSERT_EQ(playUserMove(word), UserMove::Made) << word;
     }
     ASSERT_EQ(3, gamePosition().movesMade);
     markGameOver();
@@ -380,7 +382,7 @@ TEST_F(GameSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
 TEST_F(GameSetUp, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
     inputMode = InputMode::Xboard;
     ASSERT_TRUE(setUpBuiltinGame(5));
-    ASSERT_TRUE(playUserMove("a8b8"));
+    ASSERT_EQ(playUserMove("a8b8"), UserMove::Made);
     Position before;
     std::memcpy(&before, &gamePosition(), sizeof before);
     for (int n : {44, 45, -1, 1000}) {
@@ -395,6 +397,97 @@ TEST_F(GameSetUp, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
         }
     }
     EXPECT_EQ(1, gamePosition().movesMade);
+}
+
+}  // namespace
+
+namespace {
+
+// A game of kMaxGamePlies half-moves, the knights out and home again (made by
+// the game verbs alone, so that no draw by repetition ends it): the record has
+// no room for another move.
+class FullGameRecord : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { initEngineTables(); }
+    void SetUp() override {
+        savedBuckets_ = engineTable().buckets();
+        resizeEngineTable(1024);
+        inputMode = InputMode::Xboard;
+        resetGame();
+        resetTimeControl();
+        timeControl.maxDepth = 1;
+        engineSearch().setInputHook(nullptr);
+        ASSERT_TRUE(setUpBuiltinGame(0));
+        const char* const knights[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+        for (int i = 0; i < kMaxGamePlies; ++i) ASSERT_EQ(playUserMove(knights[i % 4]), UserMove::Made) << i;
+        ASSERT_TRUE(gameRecordFull());
+    }
+    void TearDown() override {
+        resetGame();
+        ASSERT_TRUE(setUpBuiltinGame(0));  // an empty record for the tests that follow
+        inputMode = InputMode::Console;
+        resizeEngineTable(savedBuckets_);
+    }
+    // The record as the fixture left it: every half-move kept, White to move.
+    static void expectTheFullRecord() {
+        EXPECT_EQ(recordCount(gameBoard()), kMaxGamePlies);
+        EXPECT_EQ(gamePosition().side, White);
+        EXPECT_EQ(gamePosition().key, 0x463b96181691fc9cULL);  // the start position
+    }
+
+  private:
+    std::uint32_t savedBuckets_ = 0;
+};
+
+// A legal move is refused with the reason (xboard's words make a GUI take it
+// back); an illegal one keeps the mode's usual reply; a take-back makes room.
+TEST_F(FullGameRecord, TheNextMoveIsRefusedWithItsReason) {
+    struct Case {
+        InputMode mode;
+        const char* word;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {InputMode::Console, "g1f3", "# Jugada rechazada: la partida ya tiene 12000 semijugadas.\n"},
+        {InputMode::Console, "e2e5", "# Comando ilegal.\n"},
+        {InputMode::Xboard, "g1f3", "Illegal move (game record full, 12000 half-moves): g1f3\n"},
+        {InputMode::Xboard, "e2e5", "Error (unknown command or illegal move): e2e5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        inputMode = c.mode;
+        testing::internal::CaptureStdout();
+        const bool moved = c.mode == InputMode::Console ? handleConsoleCommand(c.word) : handleXboardCommand(c.word);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.reply);
+        EXPECT_FALSE(moved);
+        expectTheFullRecord();
+    }
+    ASSERT_TRUE(takeBackMove());
+    EXPECT_EQ(playUserMove("f6g8"), UserMove::Made);
+    EXPECT_EQ(playUserMove("g1f3"), UserMove::RecordFull);
+}
+
+// The engine plays no move the record cannot keep: it says so and leaves the
+// side to input.
+TEST_F(FullGameRecord, TheEngineDoesNotMove) {
+    struct Case {
+        InputMode mode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {InputMode::Console, "# El ordenador no juega: la partida ya tiene 12000 semijugadas.\n"},
+        {InputMode::Xboard, "tellusererror The game record is full (12000 half-moves): the engine does not move\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        inputMode = c.mode;
+        engineTakesSideToMove();
+        testing::internal::CaptureStdout();
+        takeEngineTurn();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+        EXPECT_TRUE(game.userPlays[White]);
+        expectTheFullRecord();
+    }
 }
 
 }  // namespace

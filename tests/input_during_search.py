@@ -233,10 +233,36 @@ def the_hint_survives_an_interrupted_ponder(engine):
     engine.send("force")
 
 
+def the_hint_goes_with_the_position(engine):
+    """The reply the engine expected when it moved is the hint only while its move's position
+    stands: after a move or an undo in an analysis that has ended at its depth, there is none
+    (not the old reply, a White move with Black to move)."""
+    for change in ("d2d4", "undo"):
+        for line in ("new", "post", "sd 4", "e2e4"):
+            engine.send(line)
+        engine.wait_for(lambda l: l.startswith("move "), REACTION + 5, "the engine's move")
+        engine.send("hint")
+        expected = engine.wait_for(lambda l: l.startswith("Hint: "), REACTION, "the hint after the move")
+        engine.send("force")
+        engine.send("analyze")
+        engine.send(change)
+        # The analysis of the new position runs to its depth and ends: a Black move (Black's
+        # men stand on ranks 5 to 8 in both positions, White's on 1 to 4).
+        engine.wait_for(lambda l: is_thinking(l) and l.split()[0] == "4" and first_pv_move(l)[1] in "5678",
+                               REACTION + 5, f"the depth-4 analysis after {change}")
+        engine.drain(0.5)
+        engine.send("hint")
+        engine.send("ping 1")
+        lines = engine.collect_until(lambda l: l == "pong 1", REACTION, "pong")
+        hints = [l for l in lines if l.startswith("Hint: ")]
+        assert not hints, f"after {change} ({expected} before it): {hints}"
+        engine.send("exit")
+
+
 CASES = (ponder_stops_on_a_move, analysis_follows_the_board, setboard_ends_the_analysis,
          new_and_setboard_end_a_finished_analysis, a_finished_game_is_not_analysed_until_undo,
          question_mark_makes_the_engine_move, quit_ends_a_search, cores_memory_and_lines,
-         features_and_options, the_hint_survives_an_interrupted_ponder)
+         features_and_options, the_hint_survives_an_interrupted_ponder, the_hint_goes_with_the_position)
 
 
 def main():

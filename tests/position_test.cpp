@@ -236,6 +236,13 @@ TEST_F(FenImport, PositionsThatAreNotChessAreRefused) {
         "4k3/8/8/8/8/8/8/3qK3 b - - 0 1",
         // Kings side by side.
         "8/8/8/8/8/8/8/kK6 w - - 0 1",
+        // More than 8 pawns or 16 men of a side: sixteen pawns each, nine of White's or
+        // Black's, 17 White men with 8 pawns, 17 Black men with 7.
+        "rnbqkbnr/pppppppp/pppppppp/8/8/PPPPPPPP/PPPPPPPP/RNBQKBNR w - - 0 1",
+        "4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - - 0 1",
+        "4k3/pppppppp/7p/8/8/8/8/4K3 b - - 0 1",
+        "4k3/8/8/8/8/N7/PPPPPPPP/RNBQKBNR w - - 0 1",
+        "rnbqkbnr/ppppppp1/nn6/8/8/8/8/4K3 b - - 0 1",
     };
     for (const char* fen : cases) {
         SCOPED_TRACE(fen);
@@ -261,6 +268,10 @@ TEST_F(FenImport, LegalPositionsAreAccepted) {
         "3k4/PP5P/8/8/8/8/pp5p/3K4 w - - 0 1",
         // Kings side by side cannot be, but kings two files apart can.
         "8/8/8/8/8/8/8/k1K5 w - - 0 1",
+        // Nine queens (all eight pawns promoted), and sixteen men of a side with eight
+        // pawns: only the counts are compared, not the promotions they would need.
+        "6nk/6pp/8/8/8/QQQ5/QQQ5/QQQ1K3 w - - 0 1",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/QQQQKQQQ b - - 0 1",
     };
     for (const char* fen : accepted) {
         SCOPED_TRACE(fen);

@@ -392,6 +392,26 @@ def case_go_that_cannot_be_read(engine, workdir):
     engine.ready()
 
 
+def case_a_full_game_record_refuses_the_next_move(engine, workdir):
+    """A game holds 12000 half-moves (the knights out and back home, 3000 times): the move
+    after them is refused with its reason and the position is the one before it, White to
+    move; a move that is illegal anyway keeps the plain message."""
+    full = " ".join(["g1f3 g8f6 f3g1 f6g8"] * 3000)
+    # (moves after the full record, the info string expected or None, a White move it allows)
+    cases = [
+        ("", None, "g1f3"),
+        ("g1f3 e2e4", "illegal move g1f3: the game record is full (12000 half-moves); "
+                      "the position is the one before it", "e2e4"),
+        ("e2e5", "illegal move e2e5: the position is the one before it", "d2d4"),
+    ]
+    for extra, message, white_move in cases:
+        engine.send(f"position startpos moves {full} {extra}".rstrip())
+        lines = go(engine, f"go depth 1 searchmoves {white_move} e7e5")
+        notes = [l[len("info string "):] for l in lines if l.startswith("info string")]
+        assert notes == ([message] if message else []), (extra, notes)
+        assert bestmove(lines)[1] == white_move, (extra, lines)
+
+
 CASES = [
     case_handshake,
     case_isready_during_search_and_stop_latency,
@@ -410,6 +430,7 @@ CASES = [
     case_a_search_cut_during_a_re_search_shows_only_real_lines,
     case_words_for_the_search_behind_lines_that_wait,
     case_go_that_cannot_be_read,
+    case_a_full_game_record_refuses_the_next_move,
 ]
 
 

@@ -27,6 +27,7 @@ FenError install(const char* fen, bool renew) {
     if (error != FenError::None) return error;
     startBoard(board, parsed, records, kHistoryCapacity);
     record.gameOver = false;
+    record.ponderMove = 0;
     if (renew) renewTable();
     return FenError::None;
 }
@@ -76,25 +77,35 @@ bool installGame(const char* fen) {
     return true;
 }
 
-bool playUserMove(const char* word) {
+bool gameRecordFull() { return recordCount(board) >= kMaxGamePlies; }
+
+UserMove playUserMove(const char* word) {
     const Move m = parseUserMove(board.pos, word);
-    if (m == 0 || record.gameOver) return false;
+    if (m == 0 || record.gameOver) return UserMove::Refused;
     // A game longer than the history can hold is refused move by move.
-    if (recordCount(board) >= kMaxGamePlies) return false;
-    return makeMove(board, m);
+    if (gameRecordFull()) return UserMove::RecordFull;
+    if (!makeMove(board, m)) return UserMove::Refused;
+    record.ponderMove = 0;
+    return UserMove::Made;
 }
 
-void playEngineMove(Move m) { makeMove(board, m); }
+void playEngineMove(Move m) {
+    makeMove(board, m);
+    record.ponderMove = 0;
+}
 
 bool takeBackMove() {
     record.ponderAllowed = false;
-    return takeBack(board);
+    if (!takeBack(board)) return false;
+    record.ponderMove = 0;
+    return true;
 }
 
 void takeBackTwoMoves() {
     takeBack(board);
     takeBack(board);
     record.ponderAllowed = false;
+    record.ponderMove = 0;
     renewTable();
 }
 

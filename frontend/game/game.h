@@ -5,6 +5,8 @@
 #ifndef TORVO_FRONTEND_GAME_GAME_H
 #define TORVO_FRONTEND_GAME_GAME_H
 
+#include <cstdint>
+
 #include "core/position.h"
 
 struct GameControl {
@@ -16,7 +18,7 @@ struct GameControl {
     bool analyzing;      // xboard analyze mode
     int analyses;        // "analyze" commands so far: each asks for the analysis anew
     bool postThinking;   // xboard "post": thinking lines are sent ("nopost" stops them)
-    Move ponderMove;     // the opponent's reply the last search expected, or 0
+    Move ponderMove;     // the opponent's reply the engine's last move expected, or 0
     int bookMisses;      // failed book probes since the last new game
 };
 
@@ -46,10 +48,20 @@ bool setUpBuiltinGame(int n);
 // UCI's "position": the position without any output, the table kept.
 bool installGame(const char* fen);
 
+// The game has kMaxGamePlies half-moves: no move, the user's or the engine's,
+// is made any more (taking one back makes room again).
+bool gameRecordFull();
+
+// What became of a move typed at the console or sent by a GUI.
+enum class UserMove : std::uint8_t {
+    Made,
+    Refused,     // the word names no legal move, or the game is over
+    RecordFull,  // a legal move of the running game, but gameRecordFull()
+};
 // Makes the move the word names when it is legal, the game is running and the
-// game has room for it; false otherwise.
-bool playUserMove(const char* word);
-// Makes the engine's move (a legal move of the position).
+// game has room for it; otherwise the game is left as it was.
+UserMove playUserMove(const char* word);
+// Makes the engine's move (a legal move of the position; the game has room for it).
 void playEngineMove(Move m);
 // Takes back the last move; false when there is none.
 bool takeBackMove();
@@ -82,7 +94,9 @@ void leaveAnalysis();
 void setPonderOn(bool on);
 // While the ponder search runs.
 void setPondering(bool on);
-// The reply the last search expected (the hint), or 0.
+// The reply the engine's last move expected (the hint), or 0: a legal move of
+// the position after that move. Every other change of the game's position (a
+// move, a take-back, a new position) clears it.
 void setPonderMove(Move m);
 // "post" and "nopost".
 void setPostThinking(bool on);

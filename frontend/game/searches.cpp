@@ -52,6 +52,18 @@ SearchLimits searchLimitsFor(SearchKind kind) {
 }
 
 void takeEngineTurn() {
+    // A move the game cannot record is not played: the engine leaves the side
+    // to input (a take-back makes room again). A guard only: the fifty-move
+    // rule ends every game from a legal position long before.
+    if (gameRecordFull()) {
+        if (consoleMode())
+            std::printf("# El ordenador no juega: la partida ya tiene %d semijugadas.\n", kMaxGamePlies);
+        else
+            std::printf("tellusererror The game record is full (%d half-moves): the engine does not move\n",
+                        kMaxGamePlies);
+        engineStopsPlaying();
+        return;
+    }
     int score = 0;
     Move reply = 0;
     Move best = bookMove(consoleMode() ? BookListing::Console : BookListing::Protocol);

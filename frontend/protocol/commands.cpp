@@ -38,7 +38,11 @@ bool runCommand(const CommandTable& table, const char* word) {
         CommandArgs args;
         return readArgs(command->args, args) && command->run(args);
     }
-    if (playUserMove(word)) return true;
+    switch (playUserMove(word)) {
+        case UserMove::Made: return true;
+        case UserMove::RecordFull: table.recordFullReply(word); return false;
+        case UserMove::Refused: break;
+    }
     table.unknownReply(word);
     return false;
 }

@@ -58,11 +58,13 @@ During duringSearch(const Command* command, SearchActivity activity);
 // hasNumber false).
 bool readArgs(Args kind, CommandArgs& out);
 
-// A mode's table, and its reply to a word that is no command and no legal move.
+// A mode's table, its reply to a word that is no command and no legal move,
+// and its reply to a legal move that the full game record has no room for.
 struct CommandTable {
     const Command* rows;
     int count;
     void (*unknownReply)(const char* word);
+    void (*recordFullReply)(const char* word);
 };
 
 // The row named word, or nullptr.
@@ -70,7 +72,8 @@ const Command* findCommand(const CommandTable& table, const char* word);
 
 // Runs one word between searches: its row when the guard allows it (reading
 // its arguments), otherwise the word as a move, otherwise the unknown-word
-// reply. True when it made a move on the game position.
+// reply (or the full record's, for a legal move that finds no room). True when
+// it made a move on the game position.
 bool runCommand(const CommandTable& table, const char* word);
 
 #endif

@@ -30,6 +30,10 @@ namespace {
 
 void illegal(const char*) { std::fputs("# Comando ilegal.\n", stdout); }
 
+void recordFull(const char*) {
+    std::printf("# Jugada rechazada: la partida ya tiene %d semijugadas.\n", kMaxGamePlies);
+}
+
 bool gameRunning() { return !game.gameOver; }
 
 bool help(const CommandArgs&);
@@ -214,7 +218,7 @@ bool help(const CommandArgs&) {
 }  // namespace
 
 const CommandTable& consoleCommands() {
-    static const CommandTable table{kRows, int(sizeof kRows / sizeof kRows[0]), illegal};
+    static const CommandTable table{kRows, int(sizeof kRows / sizeof kRows[0]), illegal, recordFull};
     return table;
 }
 

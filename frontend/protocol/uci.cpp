@@ -159,7 +159,8 @@ void setOption(const char* line) {
 }
 
 // "position startpos|fen FEN [moves M...]". A text that is no position leaves
-// the position as it was; an illegal move leaves the position before it.
+// the position as it was; an illegal move, or one the full game record has no
+// room for, leaves the position before it.
 void setPosition(const char* line) {
     const std::vector<std::string> words = splitWords(line);
     if (words.size() < 2) return;
@@ -179,9 +180,17 @@ void setPosition(const char* line) {
     }
     if (i >= words.size() || words[i] != "moves") return;
     for (++i; i < words.size(); ++i) {
-        if (!playUserMove(moveWord(words[i]).c_str())) {
-            std::printf("info string illegal move %s: the position is the one before it\n", words[i].c_str());
-            return;
+        switch (playUserMove(moveWord(words[i]).c_str())) {
+            case UserMove::Made: continue;
+            case UserMove::RecordFull:
+                std::printf(
+                    "info string illegal move %s: the game record is full (%d half-moves); "
+                    "the position is the one before it\n",
+                    words[i].c_str(), kMaxGamePlies);
+                return;
+            case UserMove::Refused:
+                std::printf("info string illegal move %s: the position is the one before it\n", words[i].c_str());
+                return;
         }
     }
 }

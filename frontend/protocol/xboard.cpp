@@ -24,6 +24,11 @@ namespace {
 
 void errorReply(const char* word) { std::printf("Error (unknown command or illegal move): %s\n", word); }
 
+// A GUI takes back a move the engine calls illegal, with the reason in brackets.
+void recordFullReply(const char* word) {
+    std::printf("Illegal move (game record full, %d half-moves): %s\n", kMaxGamePlies, word);
+}
+
 bool nothing(const CommandArgs&) { return false; }
 
 bool gameRunning() { return !game.gameOver; }
@@ -47,19 +52,15 @@ bool hard(const CommandArgs&) {
 }
 
 // During an analysis the hint is the analysis's best move so far; otherwise
-// the reply the last search expected.
+// the reply the engine expected when it moved, while the position is still
+// the one its move left (any other change of the position clears it). No
+// line without a move.
 bool hint(const CommandArgs&) {
-    if (analysisRunning()) {
+    const Move m = analysisRunning() ? analysisBestMove() : game.ponderMove;
+    if (m) {
         std::fputs("Hint: ", stdout);
-        printMove(analysisBestMove());
+        printMove(m);
         std::fputs("\n", stdout);
-    } else {
-        // The reply the engine expected when it moved, when there is one.
-        if (game.ponderMove) {
-            std::fputs("Hint: ", stdout);
-            printMove(game.ponderMove);
-            std::fputs("\n", stdout);
-        }
     }
     return false;
 }
@@ -264,7 +265,7 @@ const Command kRows[] = {
 }  // namespace
 
 const CommandTable& xboardCommands() {
-    static const CommandTable table{kRows, int(sizeof kRows / sizeof kRows[0]), errorReply};
+    static const CommandTable table{kRows, int(sizeof kRows / sizeof kRows[0]), errorReply, recordFullReply};
     return table;
 }
 
