@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "core/movetext.h"
+#include "frontend/engine/options.h"
 #include "frontend/game/game.h"
 #include "frontend/output/movetext.h"
+#include "frontend/output/wdl.h"
 #include "frontend/protocol/mode.h"
 #include "search/search.h"
 
@@ -110,8 +112,15 @@ void xboardFailHigh(const IterationReport& r) {
 // Nodes per second over ms milliseconds (counted as at least 10).
 std::uint64_t uciNps(std::uint64_t nodes, std::uint64_t ms) { return nodes * 1000 / (ms < 10 ? 10 : ms); }
 
-// "info depth D seldepth S score cp S|mate M [lowerbound] nodes N nps N time
-// MS hashfull H": the mate distance in moves, positive when the side to move mates.
+// " wdl W D L" with UCI_ShowWDL: the chances at the score, per mille for the side to move.
+void printUciWdl(const IterationReport& r) {
+    if (!engineOptions.showWdl) return;
+    const Wdl chances = wdlOf(r.score, materialUnits(r.root ? *r.root : gamePosition()));
+    std::printf(" wdl %d %d %d", chances.win, chances.draw, chances.loss);
+}
+
+// "info depth D seldepth S score cp S|mate M [lowerbound] [wdl W D L] nodes N nps
+// N time MS hashfull H": the mate distance in moves, positive when the side to move mates.
 void printUciInfo(const IterationReport& r, bool lowerBound) {
     const std::uint64_t ms = std::uint64_t(r.elapsedMs);
     const std::uint64_t nps = uciNps(r.nodes, ms);
@@ -124,8 +133,9 @@ void printUciInfo(const IterationReport& r, bool lowerBound) {
         std::printf("mate %d", -((kMateScore + r.score) / 2));
     else
         std::printf("cp %d", r.score);
-    std::printf("%s nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d", lowerBound ? " lowerbound" : "",
-                r.nodes, nps, ms, r.hashFull);
+    if (lowerBound) std::fputs(" lowerbound", stdout);
+    printUciWdl(r);
+    std::printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d", r.nodes, nps, ms, r.hashFull);
 }
 
 void uciIteration(const IterationReport& r) {
