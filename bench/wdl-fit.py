@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fits the win/draw/loss model that UCI_ShowWDL prints, on Torvo's own games.
 
-Usage: bench/wdl-fit.py [--engine PATH] [--all-settings] [PGN ...]
+Usage: bench/wdl-fit.py [--engine PATH] [--all-settings | --player NAME] [PGN ...]
   PGN: the match games to read (default: every bench/results/*.pgn, in name order).
   Prints the fitted parameters (and the C++ lines of frontend/output/wdl.h that hold them),
   the number of positions and games, the log-loss of the fit against a constant W/D/L baseline
@@ -12,7 +12,8 @@ The data: every move of a Torvo player that carries the engine's score comment, 
 (pawns from the mover's point of view / depth, time), paired with the game's result from the
 mover's point of view. Only full-strength players count (names Torvo-full, Torvo-strong-full,
 Torvo-2T ...): a limited strength (Torvo-1400, Torvo-strong-1400) plays weaker moves than its
-score says, so its scores do not tell its results; --all-settings takes every Torvo player.
+score says, so its scores do not tell its results; --all-settings takes every Torvo player,
+--player NAME only the player named NAME.
 Mate scores (beyond 90 pawns) are left out: the engine shows them as 1000 0 0 or 0 0 1000.
 
 The positions come from the engine itself: `torvo analyse --depth 1 --format jsonl` replays
@@ -128,7 +129,14 @@ def bare_san(san):
     return san.rstrip("+#!?").replace("0-0", "O-O")
 
 
-def collect(paths, positions, all_settings):
+def counts(name, all_settings, player):
+    """Whether the moves of the player name go into the fit."""
+    if player:
+        return name == player
+    return name.startswith("Torvo") and (all_settings or not LIMITED.search(name))
+
+
+def collect(paths, positions, all_settings, player=None):
     """Arrays (score cp, material, outcome 0 loss / 1 draw / 2 win, game) of Torvo's scored moves."""
     scores, materials, outcomes, game_ids = [], [], [], []
     number, used_games, mates = 0, 0, 0
@@ -141,7 +149,7 @@ def collect(paths, positions, all_settings):
             sides = []
             for colour, tag in ((0, "White"), (1, "Black")):
                 name = tags.get(tag, "")
-                if name.startswith("Torvo") and (all_settings or not LIMITED.search(name)):
+                if counts(name, all_settings, player):
                     sides.append(colour)
             if not sides:
                 continue
@@ -227,13 +235,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--engine", default=os.path.join(ROOT, "build", "torvo"))
     parser.add_argument("--all-settings", action="store_true", help="every Torvo player, limited ones too")
+    parser.add_argument("--player", help="only the moves of the player of this exact name")
     parser.add_argument("pgn", nargs="*")
     args = parser.parse_args()
     paths = [os.path.abspath(p) for p in args.pgn] or sorted(glob.glob(os.path.join(ROOT, "bench", "results",
                                                                                      "*.pgn")))
     engine = os.path.abspath(args.engine) if os.path.exists(args.engine) else args.engine
     positions = replay_fens(engine, paths)
-    s, m, outcomes, games, used_games, mates = collect(paths, positions, args.all_settings)
+    s, m, outcomes, games, used_games, mates = collect(paths, positions, args.all_settings, args.player)
     x = m / MATERIAL_MAX
     print(f"positions: {len(s)} scored moves of Torvo in {used_games} games of {len(paths)} files "
           f"({mates} mate scores left out)")

@@ -29,10 +29,10 @@ TEST(WdlModel, MatchesTheFittedModel) {
         int score, material;
         Wdl expected;
     };
+    // The last case: more than the start's material (promotions) counts as the start's.
     const Case cases[] = {
-        {0, 78, {391, 218, 391}},   {100, 78, {500, 208, 292}}, {0, 8, {119, 762, 119}},
-        {100, 8, {220, 719, 61}},   {-250, 40, {50, 113, 837}}, {300, 20, {754, 231, 15}},
-        {0, 90, {391, 218, 391}},  // more than the start's material (promotions) counts as the start's
+        {0, 78, {391, 218, 391}},   {100, 78, {500, 208, 292}}, {0, 8, {119, 762, 119}},  {100, 8, {220, 719, 61}},
+        {-250, 40, {50, 113, 837}}, {300, 20, {754, 231, 15}},  {0, 90, {391, 218, 391}},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(sameChances(wdlOf(c.score, c.material), c.expected))
