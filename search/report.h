@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/position.h"
 #include "core/types.h"
 #include "search/limits.h"
 
@@ -35,6 +36,7 @@ struct IterationReport {
     // With several lines: which one this is (1 is the best) and how many there are.
     int line;
     int lines;
+    const Position* root;  // the position searched (after a ponder search's move)
 };
 
 // The root move the search has just begun, for a GUI's progress display;

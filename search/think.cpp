@@ -63,6 +63,7 @@ IterationReport reportOf(const std::vector<std::unique_ptr<SearchWorker>>& worke
     r.hashFull = main.tt->hashFull(s.hashAge);
     r.line = 1;
     r.lines = main.limits.multiPv;
+    r.root = &main.board.pos;
     return r;
 }
 

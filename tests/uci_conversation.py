@@ -412,6 +412,52 @@ def case_a_full_game_record_refuses_the_next_move(engine, workdir):
         assert bestmove(lines)[1] == white_move, (extra, lines)
 
 
+SCORE_WDL = re.compile(r" score (?:cp|mate) -?\d+(?: (?:lowerbound|upperbound))? wdl (\d+) (\d+) (\d+) nodes ")
+
+
+def score_lines(lines):
+    return [l for l in lines if " score " in l]
+
+
+def case_show_wdl(engine, workdir):
+    """UCI_ShowWDL: announced, off at first; when on, every score line carries "wdl W D L"
+    (per mille, summing to 1000) right after the score and its bound, a mate a sure result."""
+    engine.send("uci")
+    options = [l for l in engine.collect_until(lambda l: l == "uciok", ANSWER_WAIT, "uciok")
+               if l.startswith("option name ")]
+    assert "option name UCI_ShowWDL type check default false" in options, options
+    engine.send("position startpos moves e2e4")
+    lines = score_lines(go(engine, "go depth 6"))
+    assert lines and not any(" wdl " in l for l in lines), lines
+    engine.send("setoption name uci_showwdl value true")
+    searches = [("startpos moves e2e4", "go depth 8", None),
+                ("fen 8/5pk1/6p1/8/8/6P1/r4PK1/1R6 w - - 0 1", "go depth 12", None),
+                ("fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go depth 4", ("1000", "0", "0")),
+                ("fen k7/8/1K6/8/8/8/8/7R b - - 0 1", "go depth 3", ("0", "0", "1000"))]
+    engine.send("setoption name MultiPV value 2")
+    draws = []
+    for position, command, mate in searches:
+        engine.send("position " + position)
+        lines = score_lines(go(engine, command))
+        assert lines, (position, lines)
+        for line in lines:
+            found = SCORE_WDL.search(line)
+            assert found and sum(int(v) for v in found.groups()) == 1000, line
+            if mate and " score mate " in line:
+                assert found.groups() == mate, line
+        if mate:
+            assert any(" score mate " in l for l in lines), lines
+        draws.append(int(SCORE_WDL.search(lines[-1]).group(2)))
+    # Near-equal scores: the rook ending is drawn far more often than the opening.
+    assert draws[1] > draws[0] + 200, draws
+    engine.send("setoption name MultiPV value 1")
+    engine.send("setoption name UCI_ShowWDL value false")
+    engine.send("position startpos")
+    lines = score_lines(go(engine, "go depth 5"))
+    assert lines and not any(" wdl " in l for l in lines), lines
+    engine.ready()
+
+
 CASES = [
     case_handshake,
     case_isready_during_search_and_stop_latency,
@@ -431,6 +477,7 @@ CASES = [
     case_words_for_the_search_behind_lines_that_wait,
     case_go_that_cannot_be_read,
     case_a_full_game_record_refuses_the_next_move,
+    case_show_wdl,
 ]
 
 

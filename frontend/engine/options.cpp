@@ -82,6 +82,11 @@ std::string setMoveOverhead(const std::string& v) {
     return {};
 }
 
+std::string setShowWdl(const std::string& v) {
+    parseCheck(v, options.showWdl);
+    return {};
+}
+
 std::string setThreadsText(const std::string& v) {
     int n;
     if (parseNumber(v, 1, kMaxThreads, n)) setThreads(n);
@@ -114,7 +119,7 @@ std::string setSearchText(const std::string& v) {
 
 const char* const kSearchChoices[] = {"classic", "strong", nullptr};
 
-constexpr XboardShows F = XboardShows::Feature, O = XboardShows::OwnWord;
+constexpr XboardShows F = XboardShows::Feature, O = XboardShows::OwnWord, N = XboardShows::Never;
 
 //  name                 kind                 xboard  min      max           default set
 const OptionRow kRows[] = {
@@ -129,6 +134,7 @@ const OptionRow kRows[] = {
     {"MultiPV", OptionKind::Spin, F, 1, kMaxMultiPv, [] { return number(1); }, setMultiPvText},
     {"UCI_LimitStrength", OptionKind::Check, F, 0, 1, [] { return number(0); }, setLimitStrengthText},
     {"UCI_Elo", OptionKind::Spin, F, kMinElo, kMaxElo, [] { return number(kMaxElo); }, setEloText},
+    {"UCI_ShowWDL", OptionKind::Check, N, 0, 1, [] { return number(0); }, setShowWdl},
     {"Search", OptionKind::Combo, F, 0, 0, [] { return std::string(searchMethodName(options.search)); }, setSearchText,
      kSearchChoices},
 };

@@ -24,15 +24,17 @@ struct EngineOptions {
     std::string bookFile;
     int moveOverheadMs;  // kept in reserve on every clock
     SearchMethod search = SearchMethod::Classic;
+    bool showWdl = false;  // UCI: win/draw/loss chances after every score
 };
 
 extern const EngineOptions& engineOptions;
 
 enum class OptionKind : std::uint8_t { Spin, Check, String, File, Button, Combo };
 
-// How an option is shown to xboard: announced with "feature option=", or
-// through a word of the protocol's own ("memory", "cores", "hard"/"easy").
-enum class XboardShows : std::uint8_t { Feature, OwnWord };
+// How an option is shown to xboard: announced with "feature option=", through
+// a word of the protocol's own ("memory", "cores", "hard"/"easy"), or not at
+// all (a UCI option of no use there: xboard's thinking lines have no place for it).
+enum class XboardShows : std::uint8_t { Feature, OwnWord, Never };
 
 struct OptionRow {
     const char* name;  // as both protocols show it; matched without regard to case

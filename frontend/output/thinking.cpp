@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "core/movetext.h"
+#include "frontend/engine/options.h"
 #include "frontend/game/game.h"
 #include "frontend/output/movetext.h"
+#include "frontend/output/wdl.h"
 #include "frontend/protocol/mode.h"
 #include "search/search.h"
 
@@ -119,9 +121,16 @@ const char* boundWord(ScoreBound bound) {
     return "";
 }
 
-// "info depth D seldepth S score cp S|mate M [lowerbound|upperbound] nodes N
-// nps N time MS hashfull H": the mate distance in moves, positive when the
-// side to move mates.
+// " wdl W D L" with UCI_ShowWDL: the chances at the score, per mille for the side to move.
+void printUciWdl(const IterationReport& r) {
+    if (!engineOptions.showWdl) return;
+    const Wdl chances = wdlOf(r.score, materialUnits(r.root ? *r.root : gamePosition()));
+    std::printf(" wdl %d %d %d", chances.win, chances.draw, chances.loss);
+}
+
+// "info depth D seldepth S score cp S|mate M [lowerbound|upperbound] [wdl W D L]
+// nodes N nps N time MS hashfull H": the mate distance in moves, positive when
+// the side to move mates.
 void printUciInfo(const IterationReport& r) {
     const std::uint64_t ms = std::uint64_t(r.elapsedMs);
     const std::uint64_t nps = uciNps(r.nodes, ms);
@@ -134,8 +143,9 @@ void printUciInfo(const IterationReport& r) {
         std::printf("mate %d", -((kMateScore + r.score) / 2));
     else
         std::printf("cp %d", r.score);
-    std::printf("%s nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d", boundWord(r.bound), r.nodes, nps,
-                ms, r.hashFull);
+    std::fputs(boundWord(r.bound), stdout);
+    printUciWdl(r);
+    std::printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d", r.nodes, nps, ms, r.hashFull);
 }
 
 // An iteration's line, a root's fail low (the move that was best, with its
@@ -149,8 +159,11 @@ void uciIteration(const IterationReport& r) {
     std::fflush(stdout);
 }
 
+// A fail high: its move, whose score is a lower bound.
 void uciFailHigh(const IterationReport& r) {
-    printUciInfo(r);
+    IterationReport bounded = r;
+    bounded.bound = ScoreBound::Lower;
+    printUciInfo(bounded);
     std::fputs(" pv ", stdout);
     printMove(r.cutoffMove);
     std::fputs("\n", stdout);
