@@ -163,6 +163,57 @@ TEST_F(SearchTest, AbortEndsTheSearchAtOnce) {
     EXPECT_EQ(r.bestMove, 0u);
 }
 
+// A stop cuts the nodes on the search's path short: their alpha bounds nothing, and
+// none of them may go into the table, which the next search takes as it is (after a
+// ponder search that the opponent's move ended, a search of the same root). The table
+// as the stop found it, taken in the input hook just before the stop, is the table the
+// search leaves.
+TEST_F(SearchTest, AStopStoresNothingOfTheNodesItCutShort) {
+    struct Case {
+        const char* what;
+        SearchKind kind;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"a ponder search that the opponent's move ends", SearchKind::Ponder, true},
+        {"a search whose time is up", SearchKind::Move, false},
+    };
+    constexpr int kChecksBeforeTheStop = 300;  // about 300,000 nodes: inside a deep iteration
+    static std::vector<HashEntry> atTheStop;
+    static int checks;
+    static bool cancel;
+    for (const Case& c : cases) {
+        load(builtinPositions[3]);
+        resizeEngineTable(1u << 16);
+        limits.kind = c.kind;
+        checks = 0;
+        cancel = c.cancel;
+        atTheStop.clear();
+        engineSearch().setInputHook([] {
+            if (++checks != kChecksBeforeTheStop) return;
+            TranspositionTable& table = engineTable();
+            for (std::uint32_t i = 0; i < table.buckets(); ++i)
+                for (const HashSlot& slot : table.bucketOf(i).slot) atTheStop.push_back(slot.load());
+            if (cancel)
+                engineSearch().cancel();
+            else
+                engineSearch().requestStop();
+        });
+        thinkQuietly();
+        ASSERT_EQ(checks, kChecksBeforeTheStop) << c.what;
+        TranspositionTable& table = engineTable();
+        std::size_t changed = 0, k = 0;
+        for (std::uint32_t i = 0; i < table.buckets(); ++i)
+            for (const HashSlot& slot : table.bucketOf(i).slot) {
+                const HashEntry now = slot.load(), then = atTheStop[k++];
+                if (now.key != then.key || now.info != then.info || now.move != then.move) ++changed;
+            }
+        EXPECT_EQ(changed, 0u) << c.what;
+        EXPECT_EQ(r.aborted, c.cancel) << c.what;
+        engineSearch().setInputHook(nullptr);
+    }
+}
+
 TEST_F(SearchTest, AspirationWindowArithmetic) {
     AspirationWindow w = windowAround(40);
     EXPECT_EQ(w.alpha, 10);
