@@ -177,12 +177,18 @@ int alphaBeta(SearchWorker& wk, int alpha, int beta, int depth, bool allowNull) 
             bestSoFar = m;
             raiseHistory(s.order, moveFrom(m), moveTo(m), extDepth);
             updatePv(s, ply, m);
+        } else if (ply == 0 && m == s.rootCutoffMove) {
+            // An earlier window's fail-high move, now searched to no more than alpha: that
+            // fail high is disproved, and a stop before the depth is done must not play it.
+            s.rootCutoffMove = 0;
         }
     }
 
     if (legal == 0) return pos.inCheck ? ply - kMateScore : 0;
     int bound = alpha == alphaAtEntry ? UpperBound : ExactScore;
     if (alpha > kMateBound || alpha < -kMateBound) bound = LowerBound;
-    wk.tt->store(pos.key, s.hashAge, depth, alpha, bound, bestSoFar);
+    // A node the stop cut short has not searched all its moves: its alpha bounds nothing,
+    // and the next search (after a cancelled ponder search, the same root) must not take it.
+    if (!s.stopSearch) wk.tt->store(pos.key, s.hashAge, depth, alpha, bound, bestSoFar);
     return pos.fifty >= 100 ? 0 : alpha;
 }

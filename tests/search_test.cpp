@@ -163,6 +163,135 @@ TEST_F(SearchTest, AbortEndsTheSearchAtOnce) {
     EXPECT_EQ(r.bestMove, 0u);
 }
 
+// A stop cuts the nodes on the search's path short: their alpha bounds nothing, and
+// none of them may go into the table, which the next search takes as it is (after a
+// ponder search that the opponent's move ended, a search of the same root). The table
+// as the stop found it, taken in the input hook just before the stop, is the table the
+// search leaves.
+TEST_F(SearchTest, AStopStoresNothingOfTheNodesItCutShort) {
+    struct Case {
+        const char* what;
+        SearchKind kind;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"a ponder search that the opponent's move ends", SearchKind::Ponder, true},
+        {"a search whose time is up", SearchKind::Move, false},
+    };
+    constexpr int kChecksBeforeTheStop = 300;  // about 300,000 nodes: inside a deep iteration
+    static std::vector<HashEntry> atTheStop;
+    static int checks;
+    static bool cancel;
+    for (const Case& c : cases) {
+        load(builtinPositions[3]);
+        resizeEngineTable(1u << 16);
+        limits.kind = c.kind;
+        checks = 0;
+        cancel = c.cancel;
+        atTheStop.clear();
+        engineSearch().setInputHook([] {
+            if (++checks != kChecksBeforeTheStop) return;
+            TranspositionTable& table = engineTable();
+            for (std::uint32_t i = 0; i < table.buckets(); ++i)
+                for (const HashSlot& slot : table.bucketOf(i).slot) atTheStop.push_back(slot.load());
+            if (cancel)
+                engineSearch().cancel();
+            else
+                engineSearch().requestStop();
+        });
+        thinkQuietly();
+        ASSERT_EQ(checks, kChecksBeforeTheStop) << c.what;
+        TranspositionTable& table = engineTable();
+        std::size_t changed = 0, k = 0;
+        for (std::uint32_t i = 0; i < table.buckets(); ++i)
+            for (const HashSlot& slot : table.bucketOf(i).slot) {
+                const HashEntry now = slot.load(), then = atTheStop[k++];
+                if (now.key != then.key || now.info != then.info || now.move != then.move) ++changed;
+            }
+        EXPECT_EQ(changed, 0u) << c.what;
+        EXPECT_EQ(r.aborted, c.cancel) << c.what;
+        engineSearch().setInputHook(nullptr);
+    }
+}
+
+// A root move that fails high on a wrong table bound (as a cut-short search once left
+// them) and that the wider window searches again to no more than alpha has lost its fail
+// high: a ponder search stopped before that depth is done keeps the move of the depth
+// before, never that one. The game's position after a2e2 h4h3; the bound, on the position
+// after c4b5 (which gives Qh1# away), is planted just inside the first window of each
+// depth in turn and outside the wider ones.
+TEST_F(SearchTest, AFailHighThatAWiderWindowDisprovedIsNotPlayedAfterAStop) {
+    static const char* const kGame =
+        "e2e4 c7c5 g1f3 b8c6 d2d4 c5d4 f3d4 g8f6 b1c3 e7e5 d4b5 d7d6 c1g5 a7a6 b5a3 b7b5 c3d5 f8e7 g5f6 "
+        "e7f6 c2c3 f6g5 a3c2 e8g8 a2a4 b5a4 a1a4 g8h8 f1e2 c6e7 e1g1 e7d5 d1d5 c8e6 d5d3 a6a5 f1a1 f7f5 "
+        "e2f3 d6d5 e4d5 e6d7 f3e2 d7a4 a1a4 a8b8 b2b4 e5e4 d3c4 b8c8 c4b3 g5d2 e2c4 a5b4 c2b4 e4e3 f2e3 "
+        "d2e3 g1h1 d8h4 b4d3 e3f4 h2h3 f4b8 h1g1 f5f4 d5d6 f4f3 b3a2 f3g2 a2e2 h4h3";
+    struct Iteration {
+        int depth, score;
+        std::uint64_t nodes;
+        Move move;
+    };
+    struct Recorder : SearchReporter {
+        std::vector<Iteration> done;
+        void iteration(const IterationReport& i) override { done.push_back({i.depth, i.score, i.nodes, i.pv[0]}); }
+    };
+    static Recorder recorder;
+    constexpr int kFirstDepth = 5, kLastDepth = 8;
+    constexpr int kBoundInsideTheFirstWindow = 50;  // the first window reaches 30 above the last score
+    constexpr int kBoundDepth = 200;
+    auto setUp = [&](const Iteration* planted) {
+        load(builtinPositions[0]);
+        const char* p = kGame;
+        char word[8];
+        int n = 0;
+        while (std::sscanf(p, "%7s%n", word, &n) == 1) {
+            ASSERT_TRUE(playText(word)) << word;
+            p += n;
+        }
+        if (!planted) return;
+        const int age = pos.movesMade & 7;
+        ASSERT_TRUE(playText("c4b5"));
+        engineTable().store(pos.key, age, kBoundDepth, -(planted->score + kBoundInsideTheFirstWindow), UpperBound, 0);
+        ASSERT_TRUE(undo());
+    };
+    engineSearch().setReporter(&recorder);
+    limits.maxDepth = kLastDepth;
+    limits.threads = 1;
+    setUp(nullptr);
+    recorder.done.clear();
+    thinkQuietly();
+    const std::vector<Iteration> clean = recorder.done;
+    ASSERT_EQ(int(clean.size()), kLastDepth);
+    int tried = 0;
+    for (int d = kFirstDepth; d <= kLastDepth; ++d) {
+        const Iteration& before = clean[std::size_t(d - 2)];
+        // The wider window fails low only when the depth scores no more than the one before.
+        if (clean[std::size_t(d - 1)].score > before.score) continue;
+        // The depth searched whole with the bound: where it ends, and the move of the depth
+        // before; then the same search stopped in its last window, while pondering (where a
+        // stop takes the fail-high move whatever the window searched since).
+        ++tried;
+        setUp(&before);
+        recorder.done.clear();
+        limits.maxDepth = d;
+        limits.nodeLimit = 0;
+        limits.kind = SearchKind::Move;
+        thinkQuietly();
+        ASSERT_EQ(int(recorder.done.size()), d);
+        const std::uint64_t end = recorder.done[std::size_t(d - 1)].nodes;
+        const Move previous = recorder.done[std::size_t(d - 2)].move;
+        for (std::uint64_t shortOf : {1u, 100u, 1000u}) {
+            setUp(&before);
+            limits.nodeLimit = end - shortOf;
+            limits.kind = SearchKind::Ponder;
+            thinkQuietly();
+            EXPECT_EQ(r.bestMove, previous) << "depth " << d << ", " << shortOf << " nodes short";
+        }
+    }
+    EXPECT_GT(tried, 0);
+    engineSearch().setReporter(nullptr);
+}
+
 TEST_F(SearchTest, AspirationWindowArithmetic) {
     AspirationWindow w = windowAround(40);
     EXPECT_EQ(w.alpha, 10);
