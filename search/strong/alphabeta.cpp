@@ -268,6 +268,9 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
         // A stopped root keeps the score of the best move it searched to the end
         // (the one its line shows); below the root the score says nothing.
         if (s.stopSearch) return root && bestMove ? bestScore : 0;
+        // An earlier window's fail-high move, now searched to no more than alpha: that
+        // fail high is disproved, and a stop before the depth is done must not play it.
+        if (root && m == s.rootCutoffMove && v <= alpha) s.rootCutoffMove = 0;
 
         if (v > bestScore) {
             bestScore = v;
