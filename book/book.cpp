@@ -1,8 +1,11 @@
 // Opening book in the Polyglot format: 16-byte big-endian records
 // (key, move, weight, learn) sorted by key. The book is scanned from its first
-// record at every lookup; a record names a move by its from and to squares.
+// record at every lookup, never past the whole records the file held when it
+// was opened; a record names a move by its from and to squares.
 
 #include "book/book.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +17,18 @@
 namespace {
 
 std::FILE* bookFile = nullptr;
+long long bookRecords = 0;  // whole records in the open file; a cut-off last one is not counted
 
 constexpr int kRecordSize = 16;
+
+// The whole records of the regular file at path, or -1 for anything else: a
+// directory, a device (/dev/zero reads without end) or a FIFO (opening it
+// would wait for a writer). Asked before the file is opened.
+long long regularFileRecords(const char* path) {
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    return static_cast<long long>(status.st_size) / kRecordSize;
+}
 
 std::uint64_t readBigEndian(const unsigned char* bytes, int count) {
     std::uint64_t value = 0;
@@ -50,6 +63,9 @@ long long drawBelow(long long total) {
 
 bool openBookFile(const char* path) {
     if (bookFile) std::fclose(bookFile);
+    bookFile = nullptr;
+    bookRecords = regularFileRecords(path);
+    if (bookRecords < 0) return false;
     bookFile = std::fopen(path, "rb");
     return bookFile != nullptr;
 }
@@ -67,9 +83,9 @@ int findBookMoves(const Position& pos, BookCandidate* list) {
     int count = 0;
     long long total = 0;
     unsigned char record[kRecordSize];
-    // A short read (end of file, a cut-off last record) ends the scan; the
-    // records read before it still count.
-    while (std::fread(record, 1, kRecordSize, bookFile) == kRecordSize) {
+    // The record count or a short read (the file cut since it was opened)
+    // ends the scan; the records read before it still count.
+    for (long long n = 0; n < bookRecords && std::fread(record, 1, kRecordSize, bookFile) == kRecordSize; ++n) {
         const std::uint64_t key = readBigEndian(record, 8);
         if (key > pos.key) break;  // sorted: nothing further on can match
         if (key != pos.key) continue;

@@ -23,7 +23,8 @@ struct BookCandidate {
 constexpr int kMaxBookCandidates = kMaxMovesPerPly;
 
 // Opens the file at path as the book for the rest of the run (closing a book
-// opened before); true when it could be opened.
+// opened before); true when it could be opened. Only a regular file is a
+// book: a directory, a device or a FIFO is refused without being opened.
 bool openBookFile(const char* path);
 // Whether a book file is open.
 bool bookAvailable();

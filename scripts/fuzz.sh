@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh TARGET SECONDS [LIBFUZZER OPTIONS...]
 #
-# TARGET is fen, console, xboard, book, or all (two at a time, SECONDS each). The targets are built
+# TARGET is fen, console, xboard, book, pgn, or all (two at a time, SECONDS each). The targets are built
 # with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/. Every run starts
 # from the seeds in tests/fuzz/corpus/TARGET and from what earlier runs found, kept in
 # build-fuzz/corpus/TARGET (the seeds in the repository are never changed). A crash, a broken
@@ -24,9 +24,9 @@ seconds="$2"
 shift 2
 case "$seconds" in ''|*[!0-9]*|0) echo "fuzz.sh: SECONDS must be a whole number >= 1" >&2; exit 2 ;; esac
 case "$target" in
-    all) targets=(fen console xboard book) ;;
-    fen|console|xboard|book) targets=("$target") ;;
-    *) echo "fuzz.sh: unknown target $target (fen, console, xboard, book or all)" >&2; exit 2 ;;
+    all) targets=(fen console xboard book pgn) ;;
+    fen|console|xboard|book|pgn) targets=("$target") ;;
+    *) echo "fuzz.sh: unknown target $target (fen, console, xboard, book, pgn or all)" >&2; exit 2 ;;
 esac
 
 . scripts/deps.sh
@@ -43,11 +43,12 @@ if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDeb
     exit 1
 fi
 
-# Longest input per target: a FEN line is short, a command stream longer.
+# Longest input per target: a FEN line is short, a command stream longer, a game file longer still.
 max_len() {
     case "$1" in
         fen) echo 160 ;;
         book) echo 2048 ;;
+        pgn) echo 4096 ;;
         *) echo 1024 ;;
     esac
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """`torvo analyse` as its users run it: slices and their merge, parallel jobs, a run killed and
-resumed, JSON Lines, unreadable games among good ones, and the mistakes of its caller.
+resumed, JSON Lines, unreadable games among good ones, odd input that still ends the run, and the
+mistakes of its caller.
 
 Usage: analyse_run.py ENGINE GAMES_DIR
 GAMES_DIR holds PGN collections (the engine's match games in bench/results). Every case prints
@@ -8,6 +9,7 @@ ok or FAILED; the exit status is 1 when any case failed.
 """
 import json
 import os
+import random
 import re
 import signal
 import subprocess
@@ -149,6 +151,28 @@ def bad_input(tmp):
     check("5 skipped" in err, "the summary counts the skipped games")
 
 
+def inputs_that_end(tmp):
+    """Text the reader has no rule for is skipped or spoils its game, and the run still ends."""
+    noise = random.Random(0).randbytes(200 << 10)  # bytes that once kept the reader at a stray }
+    cases = [
+        # name, file bytes, the game numbers analysed, words on standard output, on standard error
+        ("a stray } alone", b"}\n", [], b"", b"game 1: the input ends before"),
+        ("a stray } in a game", b"1. e4 e5 2. Nf3 } Nc6 *\n", [1], b"2... Nc6", b"1 games analysed"),
+        ("200 KiB of random bytes", noise, [], b"", b"0 games analysed"),
+    ]
+    for name, data, numbers, out_words, err_words in cases:
+        path = os.path.join(tmp, "odd.pgn")
+        with open(path, "wb") as f:
+            f.write(data)
+        try:
+            r = analyse("--depth", "2", path, timeout=30)
+        except subprocess.TimeoutExpired:
+            check(False, f"{name}: the run ends within 30 s")
+            continue
+        check(r.returncode == 0 and game_numbers(r.stdout) == numbers and out_words in r.stdout
+              and err_words in r.stderr, f"{name}: the run ends with status 0, games {numbers}")
+
+
 def caller_mistakes(tmp, games):
     cases = [
         ("a missing input", ["--depth", "3", os.path.join(tmp, "missing.pgn")], 1, "cannot read"),
@@ -173,6 +197,7 @@ def main():
         resume(tmp, games, whole)
         jsonl(tmp, games)
         bad_input(tmp)
+        inputs_that_end(tmp)
         caller_mistakes(tmp, games)
     print(f"{len(failures)} failure(s)")
     return 1 if failures else 0

@@ -1,7 +1,10 @@
 // Opening book: lookup, listing, weighted choice and damaged files, on small
 // books written here, and on Debian's published Polyglot book when installed.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -346,6 +349,40 @@ TEST_F(BookTest, DamagedFileKeepsRecordsBeforeTheDamage) {
         EXPECT_EQ(out, c.listing);
         EXPECT_NE(m, 0u);
     }
+}
+
+// A path that is no regular file is refused as a missing book is, without
+// being opened: a device that reads zeros without end once kept the scan
+// going (every key 0, below the position's), and opening a FIFO waited for a
+// writer (the test holds one open, so that a reader that opened it anyway
+// fails here instead of waiting).
+TEST_F(BookTest, OnlyARegularFileIsABook) {
+    const std::string good = writeFile(encode({{kStartKey, "e2e4", 1}}));
+    const std::string fifo = (dir_ / "fifo.bin").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    fs::create_directories(dir_ / "folder.bin");
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a directory", (dir_ / "folder.bin").string()},
+        {"a device without end", "/dev/zero"},
+        {"a FIFO", fifo},
+    };
+    for (const auto& [name, path] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(openBookFile(good.c_str()));
+        ASSERT_FALSE(openBookFile(path.c_str()));
+        EXPECT_FALSE(bookAvailable());
+        EXPECT_FALSE(openBookByName(path.c_str()));
+        std::string out;
+        EXPECT_EQ(probe(&out), 0u);
+        EXPECT_EQ(out, kNotFound);
+    }
+    close(writer);
+    // A regular file still is one, whatever its bytes.
+    EXPECT_TRUE(openBookFile(good.c_str()));
+    std::string out;
+    EXPECT_EQ(moveString(probe(&out)), "e2e4");
 }
 
 // ---------------------------------------------------------------------------

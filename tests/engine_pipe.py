@@ -132,6 +132,23 @@ class EnginePipe:
             self.workdir_holder.cleanup()
 
 
+def bad_book_files(folder, command):
+    """(what, path) of files a book option may name that are no book: a device that reads without
+    end, a FIFO that no one writes to, a directory, made in folder where needed. The engine must
+    refuse each at once, as it refuses a missing book. A Windows program under wine sees the
+    Unix devices and FIFOs through wine's emulation, not as Linux shows them: it gets only the
+    directory."""
+    directory = os.path.join(folder, "a-folder.bin")
+    os.makedirs(directory, exist_ok=True)
+    files = [("a directory", directory)]
+    if "wine" not in os.path.basename(command[0]):
+        fifo = os.path.join(folder, "a-fifo.bin")
+        if not os.path.exists(fifo):
+            os.mkfifo(fifo)
+        files += [("/dev/zero", "/dev/zero"), ("a FIFO", fifo)]
+    return files
+
+
 def run_cases(cases, start, share_engine=False, label=lambda case: case.__name__):
     """Runs every case(engine) with an engine from start(case), printing ok or FAILED per case,
     and returns the exit status (1 when any case failed). With share_engine the cases share one

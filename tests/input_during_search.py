@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from engine_pipe import START_WAIT, EnginePipe, run_cases  # noqa: E402
+from engine_pipe import START_WAIT, EnginePipe, bad_book_files, run_cases  # noqa: E402
 
 REACTION = 5.0       # "a fraction of a second", generously bounded for slow emulation
 
@@ -216,6 +216,20 @@ def features_and_options(engine):
     engine.wait_for(lambda l: l == "pong 4", REACTION, "pong")
 
 
+def a_file_that_is_no_book_is_refused(engine):
+    """A device, a FIFO or a directory named as the book is refused as a missing book is, and the
+    engine still moves at once."""
+    for what, path in bad_book_files(engine.workdir_holder.name, engine.command):
+        engine.send(f"option BookFile={path}")
+        engine.wait_for(lambda l: l == f"# the book file {path} cannot be opened", REACTION, f"the refusal of {what}")
+        for line in ("option OwnBook=1", "new", "sd 3", "go"):
+            engine.send(line)
+        engine.wait_for(lambda l: l.startswith("move "), REACTION, f"a move with {what} as the book")
+        engine.send("force")
+        engine.send("ping 5")
+        engine.wait_for(lambda l: l == "pong 5", REACTION, "pong")
+
+
 def the_hint_survives_an_interrupted_ponder(engine):
     """The hint is the reply the engine expected when it moved, also after a word that cut its
     pondering short and started it again."""
@@ -262,7 +276,11 @@ def the_hint_goes_with_the_position(engine):
 CASES = (ponder_stops_on_a_move, analysis_follows_the_board, setboard_ends_the_analysis,
          new_and_setboard_end_a_finished_analysis, a_finished_game_is_not_analysed_until_undo,
          question_mark_makes_the_engine_move, quit_ends_a_search, cores_memory_and_lines,
+<<<<<<< HEAD
          features_and_options, the_hint_survives_an_interrupted_ponder, the_hint_goes_with_the_position)
+=======
+         features_and_options, a_file_that_is_no_book_is_refused, the_hint_survives_an_interrupted_ponder)
+>>>>>>> fix-readers
 
 
 def main():

@@ -16,11 +16,12 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from engine_pipe import START_WAIT, EnginePipe, run_cases  # noqa: E402
+from engine_pipe import START_WAIT, EnginePipe, bad_book_files, run_cases  # noqa: E402
 
 ANSWER_WAIT = 20.0      # a reply that needs a short search
-STOP_LATENCY = 0.1      # "stop" to "bestmove", seconds
 SLOW_FACTOR = float(os.environ.get("TORVO_SLOW_FACTOR", "1"))  # emulated builds react slower
+PROMPT_WAIT = 5.0 * SLOW_FACTOR  # a reply that needs no search, or a search of a few plies
+STOP_LATENCY = 0.1      # "stop" to "bestmove", seconds
 
 # One-record Polyglot book for the start position: e2e4 with weight 1.
 START_KEY = bytes.fromhex("463b96181691fc9c")
@@ -185,6 +186,21 @@ def case_options_and_book(engine, workdir):
     engine.send("position startpos")
     lines = go(engine, "go movetime 200")
     assert not any("Bookmoves" in l for l in lines), lines
+
+
+def case_a_file_that_is_no_book_is_refused(engine, workdir):
+    """A device, a FIFO or a directory named as the book is refused with the message of a missing
+    book, and the engine answers and plays at once, from its search."""
+    for what, path in bad_book_files(workdir, engine.command):
+        engine.send(f"setoption name BookFile value {path}")
+        engine.wait_for(lambda l: l == f"info string the book file {path} cannot be opened", PROMPT_WAIT,
+                        f"the refusal of {what}")
+        engine.send("setoption name OwnBook value true")
+        engine.send("isready")
+        engine.wait_for(lambda l: l == "readyok", PROMPT_WAIT, f"readyok with {what} as the book")
+        engine.send("position startpos")
+        lines = go(engine, "go depth 3", PROMPT_WAIT)
+        assert bestmove(lines)[1] != "(none)" and not any("Bookmoves" in l for l in lines), (what, lines)
 
 
 def case_clock_is_never_overspent(engine, workdir):
@@ -467,6 +483,7 @@ CASES = [
     case_special_moves_in_position,
     case_bad_input,
     case_options_and_book,
+    case_a_file_that_is_no_book_is_refused,
     case_clock_is_never_overspent,
     case_threads_lines_and_strength,
     case_ponder_move_after_cut_searches,

@@ -135,6 +135,8 @@ struct Movetext {
             } else if (c == '{') {
                 inComment = true;
                 ++i;
+            } else if (c == '}') {
+                ++i;  // closes no comment: skipped, as the words of no move are
             } else if (c == ';') {
                 return;
             } else if (c == '(') {
