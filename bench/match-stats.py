@@ -6,6 +6,12 @@
         losses, points, the score with its 95% error margin and the rating difference that
         score implies, with its margin.
 
+    bench/match-stats.py times PGN ...
+        The thinking time of every player over the games of the files: its moves that carry
+        xboard's comment {score/depth seconds}, their mean time, the mean time of its moves in
+        the first 40 moves of a game, and its mean number of moves a game (book moves and
+        moves without a time are not counted).
+
     bench/match-stats.py table [--anchor NAME=RATING ...] [--prior-draws D] DIR ...
         The strength table of bench/strength.sh. Each DIR holds one pairing: games.pgn and
         pairing.txt (lines "setting=S", "opponent=O", "first=NAME": the setting Torvo played at,
@@ -55,6 +61,45 @@ def results_of(pgn_path, name):
                         results.append(white_points if white == name else 1.0 - white_points)
                     tags = {}
     return results
+
+
+def move_times(paths):
+    """Per player: the seconds of its timed moves, and of those among a game's first 40 moves."""
+    times = {}
+    for path in paths:
+        text = open(path, encoding="utf-8", errors="replace").read()
+        for game in re.split(r"(?m)^(?=\[Event )", text):
+            white = re.search(r'^\[White "([^"]*)"\]', game, re.M)
+            black = re.search(r'^\[Black "([^"]*)"\]', game, re.M)
+            if not white or not black:
+                continue
+            body = re.sub(r"(?m)^\[.*\]\s*$", "", game)
+            # Each move of the game text, then its comment when it has one.
+            plies = re.findall(r"(?:\d+\.+\s*)?([A-Za-z][A-Za-z0-9+#=-]*)\s*(\{[^}]*\})?", body)
+            ply = 0
+            for move, comment in plies:
+                if move in ("O",) or not re.match(r"[KQRBNO]|[a-h]", move):
+                    continue
+                player = (white if ply % 2 == 0 else black).group(1)
+                timed = re.match(r"\{[-+]?[\d.]+/\d+ ([\d.]+)\}", comment or "")
+                if timed:
+                    entry = times.setdefault(player, {"all": [], "early": [], "games": set()})
+                    entry["all"].append(float(timed.group(1)))
+                    if ply < 80:
+                        entry["early"].append(float(timed.group(1)))
+                    entry["games"].add((path, white.group(1), black.group(1), game[:200]))
+                ply += 1
+    return times
+
+
+def times_report(paths):
+    lines = []
+    for player, entry in sorted(move_times(paths).items()):
+        moves, early = entry["all"], entry["early"]
+        lines.append("%-24s %6d timed moves  mean %.3f s  first 40 moves %.3f s  %.1f moves a game"
+                     % (player, len(moves), sum(moves) / len(moves), sum(early) / max(len(early), 1),
+                        len(moves) / max(len(entry["games"]), 1)))
+    return "\n".join(lines) if lines else "no timed moves"
 
 
 def elo_of(score):
@@ -241,6 +286,8 @@ def main():
     p_score = sub.add_parser("score")
     p_score.add_argument("pgn")
     p_score.add_argument("name")
+    p_times = sub.add_parser("times")
+    p_times.add_argument("pgn", nargs="+")
     p_table = sub.add_parser("table")
     p_table.add_argument("--anchor", action="append",
                          help="NAME=RATING: an opponent's rating held fixed (replaces a default)")
@@ -249,6 +296,9 @@ def main():
     args = parser.parse_args()
     if args.command == "score":
         print(score_report(results_of(args.pgn, args.name)))
+        return 0
+    if args.command == "times":
+        print(times_report(args.pgn))
         return 0
     return table(args)
 

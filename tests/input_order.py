@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Input taken in the order it was sent, as analysis front ends send it: bursts of commands
-during a search, more commands than fit any small queue, and lines that arrive in pieces.
+during a search, more commands than fit any small queue, lines that arrive in pieces, and
+searches with root moves of their own one after another on several threads.
 
 Usage: input_order.py ENGINE [WRAPPER...]
 Every case starts the engine afresh in an empty temporary directory (no book), in UCI or xboard
@@ -74,6 +75,23 @@ def uci_bursts(engine):
             raise AssertionError(f"{name}: {e}")
         engine.send("isready")
         engine.wait_for(lambda l: l == "readyok", ANSWER_WAIT, f"readyok after '{name}'")
+
+
+def uci_searchmoves_with_threads(engine):
+    # The helpers of a search finish after its move is out, and read its root moves until
+    # then: searches one after another, each with root moves of its own, on eight threads.
+    engine.send("setoption name Threads value 8")
+    engine.send("setoption name OwnBook value false")
+    engine.send("position startpos moves e2e4 e7e5")
+    allowed = {"g1f3", "d2d4", "b1c3"}
+    for _ in range(3):
+        # Each "go" comes while the search before it is ending: GUIs queue them so.
+        for _ in range(12):
+            engine.send("go depth 6 searchmoves " + " ".join(sorted(allowed)))
+        for line in count_lines(engine, "bestmove", 12, "bestmove of each search"):
+            assert line.split()[1] in allowed, line
+    engine.send("isready")
+    engine.wait_for(lambda l: l == "readyok", ANSWER_WAIT, "readyok after the searches")
 
 
 def run_piped(command, text, timeout):
@@ -167,6 +185,7 @@ def main():
         xboard_half_a_line_does_not_stop_the_search: XboardEngine,
         xboard_many_words_during_a_search: XboardEngine,
         uci_piped_commands_are_all_answered: Piped,
+        uci_searchmoves_with_threads: UciEngine,
     }
 
     def start(case):

@@ -217,6 +217,25 @@ def case_clock_is_never_overspent(engine, workdir):
     assert arrived - sent < 0.5 * SLOW_FACTOR, f"{arrived - sent:.2f}s with 50 ms on the clock"
 
 
+def case_a_short_clock_gets_a_real_search(engine, workdir):
+    # 1.5 s + 50 ms a move with the default Move Overhead: a share of the clock, not the
+    # first iteration alone, with either search (the overhead is kept back from the clock).
+    engine.send("setoption name OwnBook value false")
+    engine.send("setoption name Move Overhead value 100")
+    for search in ("strong", "classic"):
+        engine.send(f"setoption name Search value {search}")
+        engine.send("position startpos moves e2e4 e7e5")
+        engine.send("go wtime 1500 btime 1500 winc 50 binc 50")
+        lines = engine.collect_until(lambda l: l.startswith("bestmove"), ANSWER_WAIT, "bestmove")
+        depths = [int(l.split()[2]) for l in lines if l.startswith("info depth ")]
+        assert depths and max(depths) >= 3, (search, lines)
+        assert bestmove(lines)[1] != "(none)", lines
+    engine.send("setoption name Search value strong")
+    engine.send("setoption name Move Overhead value 20")
+    engine.send("setoption name OwnBook value true")
+    engine.ready()
+
+
 def case_threads_lines_and_strength(engine, workdir):
     # As an analysis GUI sets them: two threads (or what the machine offers), three lines.
     engine.send("setoption name Threads value 2")
@@ -485,6 +504,7 @@ CASES = [
     case_options_and_book,
     case_a_file_that_is_no_book_is_refused,
     case_clock_is_never_overspent,
+    case_a_short_clock_gets_a_real_search,
     case_threads_lines_and_strength,
     case_ponder_move_after_cut_searches,
     case_several_lines_go_past_a_mate,
