@@ -197,6 +197,14 @@ class NetworkFileTest(unittest.TestCase):
             nf.quantise(net)
         # The trainer's clipping keeps the worst accumulator of 32 features within int16.
         self.assertLessEqual(nf.first_layer_limit(255) * 255 * 33, 32767)
+        big = random_network(4)
+        with torch.no_grad():
+            for parameter in big.parameters():
+                parameter.mul_(1000.0)
+        big.clip_weights(255, 64)
+        quantised = nf.quantise(big.to_float_network(), 255, 64)
+        worst = np.abs(quantised.first_biases.astype(np.int64)) + 32 * np.abs(quantised.first_weights).max(axis=0)
+        self.assertLessEqual(worst.max(), 32767)
 
 
 def reference_eval(net, board, side):
@@ -256,6 +264,9 @@ class IntegerEvaluationTest(unittest.TestCase):
                 for p in fen_positions:
                     self.assertEqual(nf.evaluate_position(quantised, p.board, p.side_to_move),
                                      reference_eval(quantised, p.board, p.side_to_move))
+                reference = [reference_eval(quantised, boards[i], int(side[i])) for i in range(100)]
+                np.testing.assert_array_equal(ints[:100], reference)
+                self.assertTrue(np.any(ints[:100] < 0) and np.any(ints[:100] > 0))
 
 
 class TrainingTest(unittest.TestCase):

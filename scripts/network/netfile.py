@@ -78,8 +78,8 @@ def check_hidden(hidden: int) -> None:
 
 def first_layer_limit(qa: int) -> float:
     """The largest |weight| and |bias| of the first layer (floats) for which no accumulator of up
-    to 32 features plus its bias leaves int16 once multiplied by QA."""
-    return INT16_MAX / (qa * (MAX_ACTIVE + 1))
+    to 32 features plus its bias leaves int16 once multiplied by QA and rounded."""
+    return (INT16_MAX // (MAX_ACTIVE + 1)) / qa
 
 
 def output_limit(qb: int) -> float:
