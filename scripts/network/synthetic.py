@@ -28,10 +28,11 @@ MATERIAL_CP = np.array([0, 100, 300, 300, 500, 900, 0], dtype=np.int64)  # by ty
 CHUNK = 1 << 20  # positions made at a time (bounds the memory of the random squares)
 
 
-def random_boards(rng: np.random.Generator, count: int, max_others: int = MAX_PIECES - 2) -> tuple:
-    """count boards (count x 64 codes) and sides to move."""
-    squares = np.argsort(rng.random((count, SQUARES), dtype=np.float32), axis=1)
-    others = rng.integers(0, max_others + 1, size=count)
+def random_boards(rng: np.random.Generator, count: int, max_others: int = MAX_PIECES - 2, min_others: int = 0) -> tuple:
+    """count boards (count x 64 codes) with min_others..max_others pieces besides the kings, and
+    sides to move."""
+    squares = rng.permuted(np.tile(np.arange(SQUARES, dtype=np.int64), (count, 1)), axis=1)
+    others = rng.integers(min_others, max_others + 1, size=count)
     boards = np.zeros((count, SQUARES), dtype=np.uint8)
     rows = np.arange(count)
     boards[rows, squares[:, 0]] = (WHITE << COLOUR_SHIFT) | KING
@@ -66,11 +67,11 @@ def records_of(boards: np.ndarray, side: np.ndarray, scores: np.ndarray) -> np.n
     return records
 
 
-def material_records(count: int, seed: int, max_others: int = MAX_PIECES - 2) -> np.ndarray:
+def material_records(count: int, seed: int, max_others: int = MAX_PIECES - 2, min_others: int = 0) -> np.ndarray:
     """count records of random positions scored by their material, from a fixed seed."""
     rng = np.random.default_rng(seed)
     parts = []
     for start in range(0, count, CHUNK):
-        boards, side = random_boards(rng, min(CHUNK, count - start), max_others)
+        boards, side = random_boards(rng, min(CHUNK, count - start), max_others, min_others)
         parts.append(records_of(boards, side, material_scores(boards, side)))
     return np.concatenate(parts) if parts else np.zeros(0, dtype=RECORD_DTYPE)
