@@ -304,6 +304,13 @@ class TrainingTest(unittest.TestCase):
                 nf.read_network(out)
             self.assertEqual(outputs[0], outputs[1])
             self.assertNotEqual(outputs[0], outputs[2])
+            # The evaluation script prints the integer evaluation of each FEN.
+            run = subprocess.run([sys.executable, os.path.join(NETWORK_DIR, "evaluate.py"), out] + FENS,
+                                 capture_output=True, text=True, check=True)
+            net = nf.read_network(out)
+            expected = [f"{nf.evaluate_position(net, p.board, p.side_to_move)}\t{fen}"
+                        for fen, p in zip(FENS, map(parse_fen, FENS))]
+            self.assertEqual(run.stdout.splitlines(), expected)
 
 
 if __name__ == "__main__":
