@@ -17,7 +17,7 @@ import sys
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 try:
-    import numpy as np
+    import numpy  # noqa: F401
     import torch
 except ImportError:
     if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):

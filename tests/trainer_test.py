@@ -8,7 +8,6 @@ import subprocess
 import sys
 import tempfile
 import unittest
-import zlib
 
 SKIPPED = 77
 SYSTEM_PYTHON = "/usr/bin/python3"

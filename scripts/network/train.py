@@ -37,7 +37,7 @@ except ImportError:
 
 import argparse  # noqa: E402
 import time  # noqa: E402
-from dataclasses import dataclass, field  # noqa: E402
+from dataclasses import dataclass, field, fields  # noqa: E402
 from typing import Callable, List, Optional  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -89,6 +89,9 @@ class Outcome:
 def load_records(paths: List[str]) -> tuple:
     """Every counted record of the given files (a memory map for one file), with game numbers."""
     files = [datafile.open_data(path) for path in paths]
+    for data in files:
+        if len(data.records) and int(data.records["result"].max()) > datafile.WIN:
+            raise datafile.DataFormatError(f"{data.path}: a result other than 0, 1 or 2")
     records = files[0].records if len(files) == 1 else np.concatenate([f.records for f in files])
     return records, datafile.game_ids(files)
 
@@ -199,8 +202,7 @@ def parse_arguments(argv: List[str]) -> tuple:
         netfile.check_hidden(args.hidden)
     except ValueError as error:
         parser.error(str(error))
-    names = [name for name in Settings.__dataclass_fields__]
-    settings = Settings(**{name: getattr(args, name) for name in names})
+    settings = Settings(**{entry.name: getattr(args, entry.name) for entry in fields(Settings)})
     return args.data, args.out, settings
 
 
@@ -212,7 +214,11 @@ def main(argv: List[str]) -> int:
         print(f"train.py: {error}", file=sys.stderr)
         return 1
     print(f"{len(records)} positions of {int(games.max()) + 1 if len(games) else 0} games; {settings}", flush=True)
-    outcome = train(records, games, settings, print_epoch)
+    try:
+        outcome = train(records, games, settings, print_epoch)
+    except (ValueError, datafile.DataFormatError) as error:
+        print(f"train.py: {error}", file=sys.stderr)
+        return 1
     netfile.write_network(out, outcome.quantised)
     print(f"wrote {out} ({netfile.file_size(settings.hidden)} bytes)")
     return 0
