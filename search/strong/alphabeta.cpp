@@ -80,7 +80,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
     if (!root) {
         if (repetitions(board, 1) || bareMaterial(pos) || (pos.fifty >= 100 && !inCheck)) return 0;
-        if (ply >= kMaxPly - 1) return inCheck ? 0 : strongEvaluation(wk, st, ply);
+        if (ply >= kMaxPly - 1) return inCheck ? 0 : strongEvaluation(wk.limits.network, pos, st, ply);
         // Mate-distance pruning: no line from here beats a mate found nearer the root.
         alpha = std::max(alpha, ply - kMateScore);
         beta = std::min(beta, kMateScore - ply - 1);
@@ -89,7 +89,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
     const Move excluded = st.excluded[ply];
     // The evaluation first: while it is worked out, the table's bucket is on its way.
-    const int staticEval = inCheck ? kNoEval : excluded ? st.staticEval[ply] : strongEvaluation(wk, st, ply);
+    const int staticEval = inCheck ? kNoEval : excluded ? st.staticEval[ply] : strongEvaluation(wk.limits.network, pos, st, ply);
     HashEntry entry{};
     const bool hit = !excluded && wk.tt->find(pos.key, entry);
     const Move tableMove = hit ? entry.move : 0;

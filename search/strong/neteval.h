@@ -10,12 +10,10 @@
 #include "eval/network/network.h"
 #include "eval/strong/strongeval.h"
 #include "search/search.h"
-#include "search/state.h"
 #include "search/strong/state.h"
 
 // A network's score as the search takes it: inside the mate bounds.
 constexpr int kNetworkScoreLimit = kMateBound - 1;
-
 
 // The network's score of the board's position at ply, for the side to move.
 int networkEvaluation(NetworkStack& stack, const Network& net, const Position& pos, int ply);
@@ -23,11 +21,10 @@ int networkEvaluation(NetworkStack& stack, const Network& net, const Position& p
 // The network's score of a position from its pieces alone, held like networkEvaluation's.
 int networkEvaluationOf(const Network& net, const Position& pos);
 
-// The strong search's static evaluation of the board's position at ply: the
-// network's when the limits name one, the linear evaluation's otherwise.
-inline int strongEvaluation(SearchWorker& wk, StrongState& st, int ply) {
-    const Network* net = wk.limits.network;
-    return net ? networkEvaluation(st.network, *net, wk.board.pos, ply) : evaluateStrong(wk.board.pos, st.eval);
+// The strong search's static evaluation of the position at ply: the network's
+// when the limits name one, the linear evaluation's otherwise.
+inline int strongEvaluation(const Network* net, const Position& pos, StrongState& st, int ply) {
+    return net ? networkEvaluation(st.network, *net, pos, ply) : evaluateStrong(pos, st.eval);
 }
 
 // Before move m (0: the null move) is made at ply: the next ply's accumulator

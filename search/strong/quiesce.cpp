@@ -48,7 +48,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
     ++s.nodes;
     if (ply > s.selDepth) s.selDepth = ply;
     const bool inCheck = pos.inCheck != 0;
-    if (ply >= kMaxPly - 1) return inCheck ? 0 : strongEvaluation(wk, st, ply);
+    if (ply >= kMaxPly - 1) return inCheck ? 0 : strongEvaluation(wk.limits.network, pos, st, ply);
     if (bareMaterial(pos)) return 0;
     const bool pvNode = beta - alpha > 1;
 
@@ -57,7 +57,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
     // otherwise wait for the table's memory.
     int standPat = 0;
     if (!inCheck) {
-        standPat = strongEvaluation(wk, st, ply);
+        standPat = strongEvaluation(wk.limits.network, pos, st, ply);
         if (standPat >= beta) return standPat;
     }
 
