@@ -53,7 +53,8 @@ std::int64_t referenceEvaluation(const Network& net, const Position& p) {
                 for (int s = 0; s < 64; ++s)
                     if (p.pieces[t][c] & squareBit[s])
                         for (int j = 0; j < n; ++j)
-                            acc[side][j] = std::int16_t(acc[side][j] + net.weights[featureIndex(side, c, t, s) * n + j]);
+                            acc[side][j] =
+                                std::int16_t(acc[side][j] + net.weights[featureIndex(side, c, t, s) * n + j]);
     }
     auto act = [&](std::int64_t x) {
         x = x < 0 ? 0 : x > net.qa ? net.qa : x;
@@ -61,7 +62,8 @@ std::int64_t referenceEvaluation(const Network& net, const Position& p) {
     };
     std::int64_t v = 0;
     for (int j = 0; j < n; ++j) v += net.output[j] * act(acc[p.side][j]) + net.output[n + j] * act(acc[p.side ^ 1][j]);
-    const std::int64_t sum = net.activation == network::SquaredClippedRelu ? v / net.qa + net.outputBias : v + net.outputBias;
+    const std::int64_t sum =
+        net.activation == network::SquaredClippedRelu ? v / net.qa + net.outputBias : v + net.outputBias;
     return sum * net.scale / (std::int64_t(net.qa) * net.qb);
 }
 

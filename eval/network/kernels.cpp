@@ -86,7 +86,8 @@ std::int64_t dotSse2(const std::int16_t* x, const std::int16_t* w, int n, std::i
     const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(qa);
     __m128i sum = zero;
     for (int i = 0; i < n; i += 8) {
-        const __m128i a = _mm_min_epi16(_mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), zero), top);
+        const __m128i a =
+            _mm_min_epi16(_mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), zero), top);
         const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
         if (activation == ClippedRelu) {
             sum = addWidened(sum, _mm_madd_epi16(a, wv));

@@ -94,8 +94,8 @@ bool loadNetwork(const std::uint8_t* bytes, std::size_t size, Network& out, std:
     const int n = int(u32At(bytes + 16));
     const std::size_t expected = networkFileSize(n);
     if (size != expected) {
-        reason = (size < expected ? "truncated: " : "wrong size: ") + std::to_string(size) + " bytes where hidden size " +
-                 std::to_string(n) + " needs " + std::to_string(expected);
+        reason = (size < expected ? "truncated: " : "wrong size: ") + std::to_string(size) +
+                 " bytes where hidden size " + std::to_string(n) + " needs " + std::to_string(expected);
         return false;
     }
     const std::uint32_t stored = u32At(bytes + size - 4), computed = crc32Of(bytes, size - 4);
@@ -121,9 +121,9 @@ bool loadNetwork(const std::uint8_t* bytes, std::size_t size, Network& out, std:
 
 std::vector<std::uint8_t> networkBytes(const Network& net) {
     std::vector<std::uint8_t> out(network::kMagic, network::kMagic + sizeof network::kMagic);
-    for (std::uint32_t v : {network::kVersion, std::uint32_t(network::kInputs), std::uint32_t(net.hidden),
-                            std::uint32_t(net.activation), std::uint32_t(net.qa), std::uint32_t(net.qb),
-                            std::uint32_t(net.scale), 0u})
+    for (std::uint32_t v :
+         {network::kVersion, std::uint32_t(network::kInputs), std::uint32_t(net.hidden), std::uint32_t(net.activation),
+          std::uint32_t(net.qa), std::uint32_t(net.qb), std::uint32_t(net.scale), 0u})
         putU32(out, v);
     putI16s(out, net.weights);
     putI16s(out, net.biases);
@@ -198,8 +198,8 @@ std::int64_t networkOutput(const Network& net, const Accumulator& acc, int sideT
     const std::int16_t qa = std::int16_t(net.qa);
     const std::int64_t v = k.dot(acc.values[sideToMove], net.output.data(), n, qa, net.activation) +
                            k.dot(acc.values[sideToMove ^ 1], net.output.data() + n, n, qa, net.activation);
-    const std::int64_t sum = net.activation == network::SquaredClippedRelu ? v / net.qa + net.outputBias
-                                                                          : v + net.outputBias;
+    const std::int64_t sum =
+        net.activation == network::SquaredClippedRelu ? v / net.qa + net.outputBias : v + net.outputBias;
     return sum * net.scale / (std::int64_t(net.qa) * net.qb);
 }
 

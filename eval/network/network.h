@@ -19,7 +19,7 @@ namespace network {
 
 constexpr char kMagic[8] = {'T', 'O', 'R', 'V', 'O', 'N', 'N', '1'};
 constexpr std::uint32_t kVersion = 1;
-constexpr int kInputs = 768;  // 2 colours * 6 pieces * 64 squares, from one side's view
+constexpr int kInputs = 768;     // 2 colours * 6 pieces * 64 squares, from one side's view
 constexpr int kHiddenStep = 16;  // the hidden size is a multiple of this (every vector width divides it)
 constexpr int kMinHidden = 16;
 constexpr int kMaxHidden = 1024;

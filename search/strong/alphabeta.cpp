@@ -20,9 +20,9 @@
 #include "search/search.h"
 #include "search/state.h"
 #include "search/strong/checks.h"
+#include "search/strong/neteval.h"
 #include "search/strong/ordering.h"
 #include "search/strong/quiesce.h"
-#include "search/strong/neteval.h"
 #include "search/strong/see.h"
 #include "search/strong/state.h"
 #include "search/strong/strong.h"
@@ -89,7 +89,9 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
     const Move excluded = st.excluded[ply];
     // The evaluation first: while it is worked out, the table's bucket is on its way.
-    const int staticEval = inCheck ? kNoEval : excluded ? st.staticEval[ply] : strongEvaluation(wk.limits.network, pos, st, ply);
+    const int staticEval = inCheck    ? kNoEval
+                           : excluded ? st.staticEval[ply]
+                                      : strongEvaluation(wk.limits.network, pos, st, ply);
     HashEntry entry{};
     const bool hit = !excluded && wk.tt->find(pos.key, entry);
     const Move tableMove = hit ? entry.move : 0;

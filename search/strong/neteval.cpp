@@ -2,7 +2,9 @@
 
 namespace {
 int heldScore(std::int64_t score) {
-    return int(score < -kNetworkScoreLimit ? -kNetworkScoreLimit : score > kNetworkScoreLimit ? kNetworkScoreLimit : score);
+    return int(score < -kNetworkScoreLimit  ? -kNetworkScoreLimit
+               : score > kNetworkScoreLimit ? kNetworkScoreLimit
+                                            : score);
 }
 }  // namespace
 

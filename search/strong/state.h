@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "core/types.h"
-#include "eval/strong/strongeval.h"
 #include "eval/network/network.h"
+#include "eval/strong/strongeval.h"
 
 // A piece of a colour on a square: (colour * 6 + piece - 1) * 64 + square.
 constexpr int kPieceSquares = 12 * 64;
