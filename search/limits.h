@@ -12,6 +12,8 @@
 
 // Which search looks for the move: the classic one, or the strong one of
 // search/strong/ (its own pruning, reductions, ordering and time use).
+struct Network;
+
 enum class SearchMethod : std::uint8_t { Classic, Strong };
 
 enum class SearchKind : std::uint8_t {
@@ -47,6 +49,9 @@ struct SearchLimits {
     // is settled and later, up to timeBudgetMs, when it is not; kNoTimeLimit:
     // the budget is used in full.
     std::int64_t optimumMs = kNoTimeLimit;
+    // The strong search evaluates with this network instead of its linear
+    // evaluation (nullptr: the linear one). It must outlive the search's helpers.
+    const Network* network = nullptr;
 };
 
 // Adds m to the root moves the limits allow (once; a list that is full takes no more).
