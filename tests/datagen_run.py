@@ -15,7 +15,8 @@ import sys
 import tempfile
 import time
 
-ENGINE = sys.argv[1]
+ENGINE = os.path.abspath(sys.argv[1]) if os.path.exists(sys.argv[1]) else sys.argv[1]
+CLUSTER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "cluster")
 # A few milliseconds a move, the same on every run.
 SETTINGS = ["--nodes", "300", "--seed", "7"]
 GAMES = 6
@@ -152,6 +153,36 @@ def shards(tmp, whole, bounds):
     for name, inputs, more, words in refused:
         r = datagen("--merge", *inputs, *more, "--output", merged)
         check(r.returncode == 1 and words in r.stderr.decode(), f"{name} is refused by the merge")
+    return parts, merged
+
+
+def array_job(tmp, parts):
+    """The array's script as Slurm starts its tasks: the slice is the task's id, the count the
+    script's argument, whatever the array's first task and size (a task rerun alone)."""
+    outdir = os.path.join(tmp, "array")
+
+    def task(index, count, first, size):
+        env = dict(os.environ, SLURM_ARRAY_TASK_ID=str(index), SLURM_ARRAY_TASK_MIN=str(first),
+                   SLURM_ARRAY_TASK_COUNT=str(size), SLURM_CPUS_PER_TASK="2")
+        return subprocess.run(["bash", os.path.join(CLUSTER, "datagen-array.sbatch"), ENGINE, str(count), outdir,
+                               "--games", str(GAMES), *SETTINGS], capture_output=True, timeout=300, env=env)
+
+    r = task(1, 2, 1, 1)  # sbatch --array=1 ...: task 1 alone
+    check(r.returncode == 0 and read(os.path.join(outdir, "shard-1.dat")) == read(parts[1]),
+          "task 1 rerun alone writes slice 1 of 2")
+    merged = os.path.join(tmp, "array.dat")
+    r = subprocess.run(["bash", os.path.join(CLUSTER, "merge-data.sh"), ENGINE, outdir, "2", str(GAMES), merged],
+                       capture_output=True, timeout=60)
+    check(r.returncode == 1 and b"shard-0.dat" in r.stderr, "the merge refuses a missing slice")
+    r = task(0, 2, 0, 2)
+    check(r.returncode == 0 and read(os.path.join(outdir, "shard-0.dat")) == read(parts[0]),
+          "task 0 writes slice 0 of 2")
+    r = subprocess.run(["bash", os.path.join(CLUSTER, "merge-data.sh"), ENGINE, outdir, "2", str(GAMES), merged],
+                       capture_output=True, timeout=60)
+    check(r.returncode == 0 and read(merged) == read(os.path.join(tmp, "merged.dat")),
+          "merge-data.sh joins the slices as the merge does")
+    r = task(2, 2, 0, 3)
+    check(r.returncode == 2 and b"beyond the 2 slices" in r.stderr, "a task beyond the slice count fails")
 
 
 def kill_and_resume(tmp):
@@ -233,7 +264,8 @@ def caller_mistakes(tmp):
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         whole, bounds = jobs_and_games(tmp)
-        shards(tmp, whole, bounds)
+        parts, _ = shards(tmp, whole, bounds)
+        array_job(tmp, parts)
         kill_and_resume(tmp)
         affinity(tmp)
         caller_mistakes(tmp)
