@@ -123,14 +123,10 @@ TEST(TrainingRecord, BytesThatAreNoPositionAreRefused) {
     };
     // The pieces of e1, e2, e8 are nibbles 0, 1 (byte 8) and 2 (byte 9).
     const Spoil spoils[] = {
-        {"an empty nibble for a piece", 8, 0x10},
-        {"piece code 7", 8, 0x17},
-        {"a white king for the black one", 9, 0x06},
-        {"a result of 3", 26, 3},
-        {"a flag beyond the castling rights", 27, 0x20},
-        {"en passant file 9", 28, 9},
-        {"en passant where no pawn stepped", 28, 1},
-        {"castling without the rook", 27, 0x02},
+        {"an empty nibble for a piece", 8, 0x10},        {"piece code 7", 8, 0x17},
+        {"a white king for the black one", 9, 0x06},     {"a result of 3", 26, 3},
+        {"a flag beyond the castling rights", 27, 0x20}, {"en passant file 9", 28, 9},
+        {"en passant where no pawn stepped", 28, 1},     {"castling without the rook", 27, 0x02},
     };
     for (const Spoil& s : spoils) {
         PackedRecord bad = good;
@@ -168,7 +164,8 @@ TEST(TrainingHeader, RoundTripAndRefusals) {
 std::vector<std::vector<PackedRecord>> twoGames() {
     std::vector<std::vector<PackedRecord>> games(2);
     int i = 0;
-    for (const RecordCase& c : kRecordCases) games[i++ % 2].push_back(packRecord(positionOf(c.fen), c.score, c.result, c.ply));
+    for (const RecordCase& c : kRecordCases)
+        games[i++ % 2].push_back(packRecord(positionOf(c.fen), c.score, c.result, c.ply));
     return games;
 }
 

@@ -144,7 +144,9 @@ SelfPlayGame SelfPlayer::play(const std::vector<Position>& openings, std::uint64
         if (keptPosition(pos, a)) kept.push_back(Kept{pos, a.score, ply});
 
         const int white = pos.side == White ? a.score : -a.score;
-        winStreak = white >= kWinScore ? std::max(winStreak, 0) + 1 : white <= -kWinScore ? std::min(winStreak, 0) - 1 : 0;
+        winStreak = white >= kWinScore    ? std::max(winStreak, 0) + 1
+                    : white <= -kWinScore ? std::min(winStreak, 0) - 1
+                                          : 0;
         if (std::abs(winStreak) >= kWinPlies) {
             out.end = GameEnd::WinAdjudged;
             out.whiteResult = winStreak > 0 ? kResultWin : kResultLoss;

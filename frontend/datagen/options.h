@@ -39,8 +39,9 @@ const char* datagenUsage();
 // The games of a run of `games` that slice index of count plays: those
 // numbered g with g % count == index (numbered from 0).
 inline std::uint64_t gamesInShard(std::uint64_t games, int index, int count) {
-    return games > std::uint64_t(index) ? (games - std::uint64_t(index) + std::uint64_t(count) - 1) / std::uint64_t(count)
-                                        : 0;
+    return games > std::uint64_t(index)
+               ? (games - std::uint64_t(index) + std::uint64_t(count) - 1) / std::uint64_t(count)
+               : 0;
 }
 
 #endif

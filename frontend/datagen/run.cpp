@@ -265,7 +265,7 @@ int runDatagen(int argc, char** argv) {
     std::fprintf(stderr,
                  "torvo datagen: %llu games played, %llu done before; %llu positions in %.1f s (%.1f positions/s, "
                  "%d job%s)\n",
-                 (unsigned long long)run.played, (unsigned long long)before, (unsigned long long)run.positions,
-                 seconds, seconds > 0 ? double(run.positions) / seconds : 0.0, jobs, jobs == 1 ? "" : "s");
+                 (unsigned long long)run.played, (unsigned long long)before, (unsigned long long)run.positions, seconds,
+                 seconds > 0 ? double(run.positions) / seconds : 0.0, jobs, jobs == 1 ? "" : "s");
     return run.writeFailed ? kFailureStatus : 0;
 }
