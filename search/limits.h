@@ -34,6 +34,9 @@ struct SearchLimits {
     // A ponder search thinks on the position after this move, when it is not 0.
     Move ponderMove = 0;
     std::uint64_t nodeLimit = 0;  // the search ends when it has counted this many nodes; 0: none
+    // No new iteration begins once the completed ones have counted this many
+    // nodes (nodeLimit stays the hard cap); 0: none.
+    std::uint64_t softNodeLimit = 0;
     // When rootMoveCount is not 0, only these moves are searched at the root.
     // They are held here, so that they live as long as every copy of the
     // limits does (the helpers of a search finish after its move went out).
