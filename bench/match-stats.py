@@ -68,7 +68,7 @@ def move_times(paths):
     times = {}
     for path in paths:
         text = open(path, encoding="utf-8", errors="replace").read()
-        for game in re.split(r"(?m)^(?=\[Event )", text):
+        for number, game in enumerate(re.split(r"(?m)^(?=\[Event )", text)):
             white = re.search(r'^\[White "([^"]*)"\]', game, re.M)
             black = re.search(r'^\[Black "([^"]*)"\]', game, re.M)
             if not white or not black:
@@ -87,7 +87,7 @@ def move_times(paths):
                     entry["all"].append(float(timed.group(1)))
                     if ply < 80:
                         entry["early"].append(float(timed.group(1)))
-                    entry["games"].add((path, white.group(1), black.group(1), game[:200]))
+                    entry["games"].add((path, number))
                 ply += 1
     return times
 

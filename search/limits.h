@@ -12,6 +12,8 @@
 
 // Which search looks for the move: the classic one, or the strong one of
 // search/strong/ (its own pruning, reductions, ordering and time use).
+struct Network;
+
 enum class SearchMethod : std::uint8_t { Classic, Strong };
 
 enum class SearchKind : std::uint8_t {
@@ -32,6 +34,9 @@ struct SearchLimits {
     // A ponder search thinks on the position after this move, when it is not 0.
     Move ponderMove = 0;
     std::uint64_t nodeLimit = 0;  // the search ends when it has counted this many nodes; 0: none
+    // No new iteration begins once the completed ones have counted this many
+    // nodes (nodeLimit stays the hard cap); 0: none.
+    std::uint64_t softNodeLimit = 0;
     // When rootMoveCount is not 0, only these moves are searched at the root.
     // They are held here, so that they live as long as every copy of the
     // limits does (the helpers of a search finish after its move went out).
@@ -47,6 +52,9 @@ struct SearchLimits {
     // is settled and later, up to timeBudgetMs, when it is not; kNoTimeLimit:
     // the budget is used in full.
     std::int64_t optimumMs = kNoTimeLimit;
+    // The strong search evaluates with this network instead of its linear
+    // evaluation (nullptr: the linear one). It must outlive the search's helpers.
+    const Network* network = nullptr;
 };
 
 // Adds m to the root moves the limits allow (once; a list that is full takes no more).

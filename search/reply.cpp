@@ -7,6 +7,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/state.h"
+#include "search/strong/neteval.h"
 #include "search/strong/see.h"
 #include "search/strong/state.h"
 #include "search/tt.h"
@@ -25,8 +26,10 @@ Move replyAtAGlance(SearchWorker& wk) {
         const Move m = moves[i].move;
         const int exchange = staticExchange(board.pos, m);
         if (!makeMove(board, m)) continue;
-        const int after = wk.limits.method == SearchMethod::Strong ? evaluateStrong(board.pos, wk.strong->eval)
-                                                                   : evaluate(board.pos, wk.eval, false);
+        const bool strong = wk.limits.method == SearchMethod::Strong;
+        const int after = strong && wk.limits.network ? networkEvaluationOf(*wk.limits.network, board.pos)
+                          : strong                    ? evaluateStrong(board.pos, wk.strong->eval)
+                                                      : evaluate(board.pos, wk.eval, false);
         takeBack(board);
         const int promotion = movePromotion(m);
         const int material = pieceValue[moveCaptured(m)] + (promotion ? pieceValue[promotion] - pieceValue[Pawn] : 0);

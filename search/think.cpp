@@ -461,6 +461,7 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
         s.firstIterationDone = 1;
         if (s.stopRequested) break;
         if (strongSearch(wk) && strongSoftLimitReached(wk, clockMs())) break;
+        if (wk.limits.softNodeLimit && nodesOfAll(workers_, wk.limits.threads) >= wk.limits.softNodeLimit) break;
     }
     if (plan.limited && wk.limits.kind == SearchKind::Move && wk.limits.timeBudgetMs != kNoTimeLimit)
         spendLimitedTime(wk, limits.elo);

@@ -276,11 +276,8 @@ def the_hint_goes_with_the_position(engine):
 CASES = (ponder_stops_on_a_move, analysis_follows_the_board, setboard_ends_the_analysis,
          new_and_setboard_end_a_finished_analysis, a_finished_game_is_not_analysed_until_undo,
          question_mark_makes_the_engine_move, quit_ends_a_search, cores_memory_and_lines,
-<<<<<<< HEAD
-         features_and_options, the_hint_survives_an_interrupted_ponder, the_hint_goes_with_the_position)
-=======
-         features_and_options, a_file_that_is_no_book_is_refused, the_hint_survives_an_interrupted_ponder)
->>>>>>> fix-readers
+         features_and_options, a_file_that_is_no_book_is_refused, the_hint_survives_an_interrupted_ponder,
+         the_hint_goes_with_the_position)
 
 
 def main():

@@ -181,6 +181,7 @@ class NetworkFileTest(unittest.TestCase):
             ("magic", b"TORVONN2" + data[8:], "magic"),
             ("version", data[:8] + struct.pack("<I", 2) + data[12:], "version 2"),
             ("hidden size", data[:16] + struct.pack("<I", 100) + data[20:], "hidden size 100"),
+            ("QA", data[:24] + struct.pack("<i", 32768) + data[28:], "QA 32768"),
             ("activation", data[:20] + struct.pack("<I", 2) + data[24:], "activation 2"),
             ("truncated", data[:-10], "bytes"),
         ]

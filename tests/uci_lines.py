@@ -88,19 +88,19 @@ def case_cut_searches_show_proved_scores(command, workdir):
 def case_a_kept_fail_high_is_the_last_line(command, workdir):
     engine = start(command, workdir)
     try:
-        # This node count ends the search while the re-search of a move that failed high at
-        # depth 16 has completed no move: that move is played, and its line shown.
+        # At depth 16 the root first falls below its window (a line with an upper bound), then
+        # a new move fails high; this node count ends the search while that move's re-search
+        # has completed no move: the move is played, and its line shown with its bound.
         engine.send("setoption name Hash value 96")
         engine.send("ucinewgame")
         engine.send(f"position {LARGE_SCORES[1]}")
-        lines = go(engine, "go nodes 160000")
-        check_lines(lines, "go nodes 160000")
+        lines = go(engine, "go nodes 150000")
+        check_lines(lines, "go nodes 150000")
         shown = scored_lines(lines)
-        # Before it, the root fell below its window at that depth: a line with an upper bound.
         assert shown[-1][1] == "lowerbound", shown[-1]
         assert any(bound == "upperbound" for _, bound, _ in shown), shown
-        # Any node count: the same rule.
-        for nodes in (20000, 45000, 90000, 130000, 250000):
+        # Any node count: the same rule (160000 once played a move no line showed).
+        for nodes in (20000, 45000, 90000, 130000, 160000, 250000):
             engine.send("ucinewgame")
             engine.send(f"position {LARGE_SCORES[0]}")
             check_lines(go(engine, f"go nodes {nodes}"), nodes)

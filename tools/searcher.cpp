@@ -70,6 +70,8 @@ PositionAnalysis PositionSearcher::search(const Board& board) {
     limits.kind = SearchKind::Analysis;
     limits.maxDepth = l.depth > 0 ? std::min(l.depth, kMaxPly) : kMaxPly;
     limits.nodeLimit = l.nodes;
+    limits.softNodeLimit = l.softNodes;
+    limits.method = l.strong ? SearchMethod::Strong : SearchMethod::Classic;
     limits.timeBudgetMs = l.movetimeMs > 0 ? l.movetimeMs : kNoTimeLimit;
     limits.threads = std::max(l.threads, 1);
     limits.multiPv = std::max(l.multiPv, 1);

@@ -14,10 +14,12 @@
 struct AnalysisLimits {
     int depth = 0;                // deepest iteration; 0: no limit of its own
     std::uint64_t nodes = 0;      // 0: none
+    std::uint64_t softNodes = 0;  // no iteration begins after this many nodes; 0: none
     std::int64_t movetimeMs = 0;  // 0: none
     int threads = 1;              // threads of each search
     int multiPv = 1;
     int hashMiB = 16;
+    bool strong = false;  // the strong search instead of the classic one
 };
 
 struct AnalysedLine {

@@ -34,6 +34,8 @@ void Progress::positionDone() {
     if (bar_) draw(false);
 }
 
+void Progress::positionsDone(std::uint64_t n) { positions_ += n; }
+
 void Progress::gameDone() {
     ++games_;
     if (bar_)

@@ -12,6 +12,8 @@ class Progress {
     Progress(int total, bool bar, int logEvery);
     // One more position is searched (the bar moves within long games too).
     void positionDone();
+    // n more positions are done at once (a game's, when it is written).
+    void positionsDone(std::uint64_t n);
     // One more game is done (analysed, or skipped as unreadable).
     void gameDone();
     // Ends the bar's line.

@@ -8,6 +8,7 @@
 #include "core/platform.h"
 #include "frontend/engine/bookpath.h"
 #include "frontend/engine/enginesearch.h"
+#include "frontend/engine/evalfile.h"
 #include "frontend/engine/tablesize.h"
 #include "frontend/game/timecontrol.h"
 
@@ -87,6 +88,13 @@ std::string setShowWdl(const std::string& v) {
     return {};
 }
 
+std::string setUseNetwork(const std::string& v) {
+    parseCheck(v, options.useNetwork);
+    return {};
+}
+
+std::string setEvalFile(const std::string& v) { return useNetworkNamed(v); }
+
 std::string setThreadsText(const std::string& v) {
     int n;
     if (parseNumber(v, 1, kMaxThreads, n)) setThreads(n);
@@ -137,6 +145,8 @@ const OptionRow kRows[] = {
     {"UCI_ShowWDL", OptionKind::Check, N, 0, 1, [] { return number(0); }, setShowWdl},
     {"Search", OptionKind::Combo, F, 0, 0, [] { return std::string(searchMethodName(options.search)); }, setSearchText,
      kSearchChoices},
+    {"UseNetwork", OptionKind::Check, F, 0, 1, [] { return number(0); }, setUseNetwork},
+    {"EvalFile", OptionKind::File, F, 0, 0, [] { return std::string(kEmbeddedNetworkName); }, setEvalFile},
 };
 
 bool sameName(const std::string& a, const char* b) {
@@ -199,4 +209,5 @@ void applyEngineOptions(SearchLimits& limits) {
     // The strength levels were measured with the classic search, and the strong one limited by the
     // same rows plays hundreds of points below them: a limited strength plays with the classic search.
     limits.method = limits.elo > 0 && limits.elo < kMaxElo ? SearchMethod::Classic : options.search;
+    limits.network = options.useNetwork ? &currentNetwork() : nullptr;
 }

@@ -25,6 +25,9 @@ struct EngineOptions {
     int moveOverheadMs;  // kept in reserve on every clock
     SearchMethod search = SearchMethod::Classic;
     bool showWdl = false;  // UCI: win/draw/loss chances after every score
+    // The strong search evaluates with the network in use (frontend/engine/evalfile.h) instead
+    // of its linear evaluation: experimental, off until a trained network is accepted.
+    bool useNetwork = false;
 };
 
 extern const EngineOptions& engineOptions;

@@ -3,7 +3,9 @@
 # and slurmd on localhost with a private configuration, key, state, spool, ports and logs in a
 # temporary folder. A four-task array of analyse-array.sbatch annotates the engine's match games;
 # merge.sh joins the slices, and the result must be byte for byte the run of one machine. A task
-# that fails must fail the array. The daemons are stopped and the folder removed at the end,
+# that fails must fail the array. A four-task array of datagen-array.sbatch writes training
+# data, one task rerun alone redoes its own slice, and merge-data.sh joins them into the records
+# of one machine's run. The daemons are stopped and the folder removed at the end,
 # whatever happens.
 #
 #   scripts/cluster/test-slurm.sh TORVO [GAMES...]   (as root; default games: bench/results/*.pgn)
@@ -136,3 +138,26 @@ if sbatch --wait --quiet --array=0-1 --output="$tmp/bad-%a.log" --chdir="$tmp" \
     exit 1
 fi
 echo "ok      an array whose tasks fail returns a failure"
+
+# Training data: a four-task array of datagen-array.sbatch, task 2 rerun alone (it must redo
+# slice 2 of 4, nothing else), merge-data.sh, and the records of the one-machine run.
+datagen=(--games 8 --nodes 300 --seed 5)
+sbatch --wait --quiet --array=0-3 --output="$tmp/data-%a.log" --chdir="$tmp" \
+    "$cluster/datagen-array.sbatch" "$torvo" 4 "$tmp/data" "${datagen[@]}"
+cp "$tmp/data/shard-2.dat" "$tmp/shard-2.first"
+rm "$tmp/data/shard-2.dat"
+sbatch --wait --quiet --array=2 --output="$tmp/data-again.log" --chdir="$tmp" \
+    "$cluster/datagen-array.sbatch" "$torvo" 4 "$tmp/data" "${datagen[@]}"
+if ! cmp "$tmp/data/shard-2.dat" "$tmp/shard-2.first"; then
+    echo "test-slurm: FAILED: task 2 rerun alone did not write slice 2 again" >&2
+    exit 1
+fi
+"$cluster/merge-data.sh" "$torvo" "$tmp/data" 4 8 "$tmp/merged.dat"
+"$torvo" datagen --no-progress --jobs 1 "${datagen[@]}" --output "$tmp/single.dat" 2>/dev/null
+records() { tail -c +33 "$1" | od -An -v -tx1 -w32 | sort; }
+if ! cmp <(records "$tmp/merged.dat") <(records "$tmp/single.dat") ||
+    ! cmp <(head -c 32 "$tmp/merged.dat") <(head -c 32 "$tmp/single.dat"); then
+    echo "test-slurm: FAILED: the merged training data are not the records of one machine's run" >&2
+    exit 1
+fi
+echo "ok      the training data of the array, a task rerun alone and merged, are one machine's run"

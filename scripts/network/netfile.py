@@ -28,7 +28,9 @@ HEADER = struct.Struct("<8sIIIIiiiI")
 HEADER_SIZE = HEADER.size  # 40
 CHECKSUM = struct.Struct("<I")
 OUTPUT_BIAS = struct.Struct("<i")
-HIDDEN_MIN, HIDDEN_MAX, HIDDEN_STEP = 128, 1024, 16
+HIDDEN_MIN, HIDDEN_MAX, HIDDEN_STEP = 128, 1024, 16  # the networks the trainer writes
+READ_HIDDEN_MIN = 16  # the engine also reads smaller ones (its placeholder and test networks)
+QA_MAX, SCALE_MAX = 32767, 1000000  # the engine's limits
 CLIPPED_RELU, SQUARED_CLIPPED_RELU = 0, 1
 ACTIVATIONS = (CLIPPED_RELU, SQUARED_CLIPPED_RELU)
 DEFAULT_QA, DEFAULT_QB, DEFAULT_SCALE = 255, 64, 400
@@ -71,9 +73,9 @@ class QuantNetwork:
         return int(self.first_biases.shape[0])
 
 
-def check_hidden(hidden: int) -> None:
-    if not (HIDDEN_MIN <= hidden <= HIDDEN_MAX and hidden % HIDDEN_STEP == 0):
-        raise ValueError(f"hidden size {hidden}: a multiple of {HIDDEN_STEP} from {HIDDEN_MIN} to {HIDDEN_MAX}")
+def check_hidden(hidden: int, minimum: int = HIDDEN_MIN) -> None:
+    if not (minimum <= hidden <= HIDDEN_MAX and hidden % HIDDEN_STEP == 0):
+        raise ValueError(f"hidden size {hidden}: a multiple of {HIDDEN_STEP} from {minimum} to {HIDDEN_MAX}")
 
 
 def first_layer_limit(qa: int) -> float:
@@ -113,7 +115,7 @@ def quantise(net: FloatNetwork, qa: int = DEFAULT_QA, qb: int = DEFAULT_QB) -> Q
 
 def network_bytes(net: QuantNetwork) -> bytes:
     """The whole file: header, payload and CRC-32."""
-    check_hidden(net.hidden)
+    check_hidden(net.hidden, READ_HIDDEN_MIN)
     if net.activation not in ACTIVATIONS:
         raise ValueError(f"activation {net.activation}")
     hidden = net.hidden
@@ -151,12 +153,12 @@ def parse_network(data: bytes) -> QuantNetwork:
     if inputs != INPUTS:
         raise NetworkFormatError(f"{inputs} inputs, expected {INPUTS}")
     try:
-        check_hidden(hidden)
+        check_hidden(hidden, READ_HIDDEN_MIN)
     except ValueError as error:
         raise NetworkFormatError(str(error)) from None
     if activation not in ACTIVATIONS:
         raise NetworkFormatError(f"unknown activation {activation}")
-    if qa <= 0 or qb <= 0 or scale <= 0 or reserved != 0:
+    if not (0 < qa <= QA_MAX and qb > 0 and 0 < scale <= SCALE_MAX and reserved == 0):
         raise NetworkFormatError(f"QA {qa}, QB {qb}, scale {scale}, reserved {reserved}")
     if len(data) != file_size(hidden):
         raise NetworkFormatError(f"{len(data)} bytes, a network of {hidden} neurons takes {file_size(hidden)}")

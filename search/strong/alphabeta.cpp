@@ -20,6 +20,7 @@
 #include "search/search.h"
 #include "search/state.h"
 #include "search/strong/checks.h"
+#include "search/strong/neteval.h"
 #include "search/strong/ordering.h"
 #include "search/strong/quiesce.h"
 #include "search/strong/see.h"
@@ -79,7 +80,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
     if (!root) {
         if (repetitions(board, 1) || bareMaterial(pos) || (pos.fifty >= 100 && !inCheck)) return 0;
-        if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluateStrong(pos, st.eval);
+        if (ply >= kMaxPly - 1) return inCheck ? 0 : strongEvaluation(wk.limits.network, pos, st, ply);
         // Mate-distance pruning: no line from here beats a mate found nearer the root.
         alpha = std::max(alpha, ply - kMateScore);
         beta = std::min(beta, kMateScore - ply - 1);
@@ -88,7 +89,9 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
     const Move excluded = st.excluded[ply];
     // The evaluation first: while it is worked out, the table's bucket is on its way.
-    const int staticEval = inCheck ? kNoEval : excluded ? st.staticEval[ply] : evaluateStrong(pos, st.eval);
+    const int staticEval = inCheck    ? kNoEval
+                           : excluded ? st.staticEval[ply]
+                                      : strongEvaluation(wk.limits.network, pos, st, ply);
     HashEntry entry{};
     const bool hit = !excluded && wk.tt->find(pos.key, entry);
     const Move tableMove = hit ? entry.move : 0;
@@ -121,6 +124,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
             hasPieces(pos, pos.side) && beta > -kMateBound) {
             const int r = 3 + depth / 3 + std::min((eval - beta) / 200, 3);
             st.pieceSquare[ply] = kNoPieceSquare;
+            noteMoveForNetwork(st, ply, 0);
             makeNullMove(board);
             s.ply = ply + 1;
             int v = -search(wk, -beta, -beta + 1, depth - r, !cutNode);
@@ -233,6 +237,7 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
         const HashKey next = keyAfter(pos, m);
         wk.tt->prefetch(next);
         prefetchStrongScore(st.eval, next);
+        noteMoveForNetwork(st, ply, m);
         if (!makeMove(board, m)) continue;
         ++legal;
         const bool givesCheck = pos.inCheck != 0;
@@ -309,5 +314,6 @@ int search(SearchWorker& wk, int alpha, int beta, int depth, bool cutNode) {
 
 int strongRoot(SearchWorker& wk, int alpha, int beta, int depth) {
     wk.strong->rootDepth = depth;
+    wk.strong->network.computed[0] = false;  // the root may be another position than the last search's
     return search(wk, alpha, beta, depth, false);
 }

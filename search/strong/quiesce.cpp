@@ -7,6 +7,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/state.h"
+#include "search/strong/neteval.h"
 #include "search/strong/ordering.h"
 #include "search/strong/see.h"
 #include "search/strong/state.h"
@@ -47,7 +48,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
     ++s.nodes;
     if (ply > s.selDepth) s.selDepth = ply;
     const bool inCheck = pos.inCheck != 0;
-    if (ply >= kMaxPly - 1) return inCheck ? 0 : evaluateStrong(pos, st.eval);
+    if (ply >= kMaxPly - 1) return inCheck ? 0 : strongEvaluation(wk.limits.network, pos, st, ply);
     if (bareMaterial(pos)) return 0;
     const bool pvNode = beta - alpha > 1;
 
@@ -56,7 +57,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
     // otherwise wait for the table's memory.
     int standPat = 0;
     if (!inCheck) {
-        standPat = evaluateStrong(pos, st.eval);
+        standPat = strongEvaluation(wk.limits.network, pos, st, ply);
         if (standPat >= beta) return standPat;
     }
 
@@ -87,6 +88,7 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
         const HashKey next = keyAfter(pos, m);
         wk.tt->prefetch(next);
         prefetchStrongScore(st.eval, next);
+        noteMoveForNetwork(st, ply, m);
         if (!makeMove(board, m)) return false;
         ++legal;
         s.ply = ply + 1;

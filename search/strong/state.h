@@ -2,13 +2,15 @@
 // continuation by the moves one and two plies before, captures by the piece,
 // its target square and the piece taken), killers, the static evaluation and
 // the move of every ply, the move a singular search leaves out, and what the
-// time use learns from the root, and the strong evaluation's pawn cache.
+// time use learns from the root, the strong evaluation's pawn cache and the
+// network's accumulators.
 #ifndef TORVO_SEARCH_STRONG_STATE_H
 #define TORVO_SEARCH_STRONG_STATE_H
 
 #include <cstdint>
 
 #include "core/types.h"
+#include "eval/network/network.h"
 #include "eval/strong/strongeval.h"
 
 // A piece of a colour on a square: (colour * 6 + piece - 1) * 64 + square.
@@ -21,6 +23,13 @@ constexpr int pieceSquareOf(int side, int piece, int to) { return (side * 6 + pi
 // A piece on a square, whatever its colour: (piece - 1) * 64 + square.
 constexpr int kPieceTypeSquares = 6 * 64;
 constexpr int pieceTypeSquareOf(int piece, int to) { return (piece - 1) * 64 + to; }
+
+// The network's accumulators per ply (search/strong/neteval.h).
+struct NetworkStack {
+    Accumulator accumulators[kMaxPly + 2];
+    bool computed[kMaxPly + 2];  // all false (a cleared state): none is
+    Move moves[kMaxPly + 2];     // the move made at each ply (0: the null move)
+};
 
 struct StrongState {
     std::int16_t butterfly[2][64][64];
@@ -39,6 +48,7 @@ struct StrongState {
     Move lastBest;
     int stableIterations;
     StrongEvalState eval;  // all zeros is an empty cache, so the clearing of a new search keeps it correct
+    NetworkStack network;  // the accumulators of the network's evaluation, when the limits name a network
 };
 
 // The gravity update: a bonus moves an entry toward +-kHistoryMax by less the
