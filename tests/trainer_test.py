@@ -35,7 +35,7 @@ FENS = [
     START_FEN,
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR b KQkq c6 0 2",
+    "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6 0 2",
     "4k3/8/8/8/8/8/8/4K2Q b - - 12 40",
 ]
 
@@ -128,7 +128,7 @@ class DataFileTest(unittest.TestCase):
         self.assertEqual(sum(1 for c in p.board if c), 32)
         self.assertEqual((p.side_to_move, p.castling, p.ep_file), (df.WHITE, 15, -1))
         q = parse_fen(FENS[3])
-        self.assertEqual((q.side_to_move, q.ep_file, q.ply), (df.BLACK, 2, 3))
+        self.assertEqual((q.side_to_move, q.ep_file, q.ply), (df.WHITE, 2, 2))
         for bad in ("8/8/8/8/8/8/8 w - -", "9/8/8/8/8/8/8/8 w - -", "8/8/8/8/8/8/8/8 x - -"):
             with self.assertRaises(ValueError):
                 parse_fen(bad)

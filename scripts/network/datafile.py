@@ -189,3 +189,21 @@ def game_ids(files: List[DataFile]) -> np.ndarray:
         ids.append(np.cumsum(starts) - 1 + offset)
         offset += int(starts.sum())
     return np.concatenate(ids) if ids else np.zeros(0, dtype=np.int64)
+
+
+def decode_records(records: np.ndarray) -> List[Position]:
+    """The positions and labels of records (the inverse of encode_records)."""
+    boards = unpack_boards(records["occupancy"], records["pieces"])
+    return [
+        Position(
+            board=[int(c) for c in boards[i]],
+            side_to_move=int(records["flags"][i]) & STM_FLAG,
+            castling=(int(records["flags"][i]) >> CASTLING_SHIFT) & CASTLING_MASK,
+            ep_file=int(records["ep"][i]) - 1,
+            halfmove=int(records["halfmove"][i]),
+            ply=int(records["ply"][i]),
+            score=int(records["score"][i]),
+            result=int(records["result"][i]),
+        )
+        for i in range(len(records))
+    ]

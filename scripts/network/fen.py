@@ -62,3 +62,28 @@ def parse_fen(fen: str) -> Position:
     side = WHITE if fields[1] == "w" else BLACK
     ply = 2 * (fullmove - 1) + side
     return Position(board=board, side_to_move=side, castling=castling, ep_file=ep_file, halfmove=halfmove, ply=ply)
+
+
+def board_fen(position: Position) -> str:
+    """The FEN of a position (the full-move number from its ply)."""
+    letters = {value: key for key, value in PIECE_LETTERS.items()}
+    ranks = []
+    for rank in range(FILES - 1, -1, -1):
+        text, empty = "", 0
+        for file in range(FILES):
+            code = int(position.board[rank * FILES + file])
+            if code == 0:
+                empty += 1
+                continue
+            if empty:
+                text, empty = text + str(empty), 0
+            letter = letters[code & 7]
+            text += letter.upper() if code >> COLOUR_SHIFT == WHITE else letter
+        ranks.append(text + (str(empty) if empty else ""))
+    castling = "".join(char for char, bit in CASTLING_LETTERS.items() if position.castling & bit) or "-"
+    ep = "-"
+    if position.ep_file >= 0:
+        ep = chr(ord("a") + position.ep_file) + ("6" if position.side_to_move == WHITE else "3")
+    side = "w" if position.side_to_move == WHITE else "b"
+    fullmove = position.ply // 2 + 1
+    return f"{'/'.join(ranks)} {side} {castling} {ep} {position.halfmove} {fullmove}"
