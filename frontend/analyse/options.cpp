@@ -1,23 +1,9 @@
 #include "frontend/analyse/options.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "frontend/analyse/words.h"
 #include "search/limits.h"
-
-namespace {
-// A whole decimal number in [low, high].
-bool readNumber(const char* text, long long low, long long high, long long& out) {
-    if (!text || !*text) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno || *end || v < low || v > high) return false;
-    out = v;
-    return true;
-}
-}  // namespace
 
 const char* analyseUsage() {
     return "Usage: torvo analyse [options] FILE...   (FILE: PGN games or EPD/FEN lines; - for standard input)\n"
@@ -95,10 +81,8 @@ bool parseAnalyseOptions(int argc, char** argv, AnalyseOptions& out, std::string
             out.search = value;
             ++i;
         } else if (word == "--shard") {
-            const char* slash = value ? std::strchr(value, '/') : nullptr;
             long long index = 0, count = 0;
-            if (!slash || !readNumber(std::string(value, slash).c_str(), 0, 1000000, index) ||
-                !readNumber(slash + 1, 1, 1000000, count) || index >= count) {
+            if (!readShard(value, index, count)) {
                 error = "--shard needs I/N with 0 <= I < N (the I-th of N slices)";
                 return false;
             }

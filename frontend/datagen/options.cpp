@@ -1,26 +1,14 @@
 #include "frontend/datagen/options.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "frontend/analyse/words.h"
 
 namespace {
 constexpr long long kMaxGames = 1LL << 40;
 constexpr long long kMaxNodes = 1LL << 40;
 constexpr long long kMaxJobs = 1024;
 constexpr long long kMaxHashMiB = 4096;
-constexpr long long kMaxShards = 1000000;
-
-// A whole decimal number in [low, high].
-bool readNumber(const char* text, long long low, long long high, long long& out) {
-    if (!text || !*text) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno || *end || v < low || v > high) return false;
-    out = v;
-    return true;
-}
 
 // "A/B" into its two numbers in [low, high]; "A" alone gives a == b.
 bool readPair(const char* text, char separator, long long low, long long high, long long& a, long long& b) {
@@ -105,7 +93,7 @@ bool parseDatagenOptions(int argc, char** argv, DatagenOptions& out, std::string
             if (!number(0, INT64_MAX)) return false;
             out.seed = std::uint64_t(n);
         } else if (word == "--shard") {
-            if (!readPair(value, '/', 0, kMaxShards, n, m) || !value || !std::strchr(value, '/') || m < 1 || n >= m) {
+            if (!readShard(value, n, m)) {
                 error = "--shard needs I/N with 0 <= I < N (the I-th of N slices)";
                 return false;
             }
