@@ -15,14 +15,13 @@ part of it scaled up. A benchmark, not a test: it never fails on speed.
 import os
 import sys
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-try:
-    import numpy  # noqa: F401
-    import torch
-except ImportError:
-    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "network"))
+from systempython import require  # noqa: E402
+
+if not require("numpy", "torch"):
     sys.exit("bench/train-speed.py needs torch and numpy: apt-get install python3-torch")
+import numpy  # noqa: F401
+import torch  # noqa: E402
 
 import argparse  # noqa: E402
 import platform  # noqa: E402

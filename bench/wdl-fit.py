@@ -42,14 +42,13 @@ import subprocess
 import sys
 import tempfile
 
-try:
-    import numpy as np
-    from scipy.optimize import minimize
-except ImportError:
-    SYSTEM_PYTHON = "/usr/bin/python3"
-    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "network"))
+from systempython import require  # noqa: E402
+
+if not require("numpy", "scipy.optimize"):
     sys.exit("bench/wdl-fit.py needs numpy and scipy: apt-get install python3-numpy python3-scipy")
+import numpy as np  # noqa: E402
+from scipy.optimize import minimize  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

@@ -10,18 +10,16 @@ import tempfile
 import unittest
 
 SKIPPED = 77
-SYSTEM_PYTHON = "/usr/bin/python3"
-try:
-    import numpy as np
-    import torch
-except ImportError:
-    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
-    print("trainer test skipped: torch is not installed (apt-get install python3-torch)")
-    sys.exit(SKIPPED)
-
 NETWORK_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "network")
 sys.path.insert(0, NETWORK_DIR)
+from systempython import require  # noqa: E402
+
+if not require("numpy", "torch"):
+    print("trainer test skipped: torch is not installed (apt-get install python3-torch)")
+    sys.exit(SKIPPED)
+import numpy as np  # noqa: E402
+import torch  # noqa: E402
+
 import datafile as df  # noqa: E402
 import features  # noqa: E402
 import model  # noqa: E402

@@ -10,13 +10,12 @@ again with /usr/bin/python3.
 import os
 import sys
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-try:
-    import numpy  # noqa: F401
-except ImportError:
-    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from systempython import require  # noqa: E402
+
+if not require("numpy"):
     sys.exit("scripts/network/evaluate.py needs numpy: apt-get install python3-numpy")
+import numpy  # noqa: F401
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import netfile  # noqa: E402

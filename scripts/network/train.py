@@ -26,14 +26,13 @@ from __future__ import annotations
 import os
 import sys
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-try:
-    import numpy as np
-    import torch
-except ImportError:
-    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from systempython import require  # noqa: E402
+
+if not require("numpy", "torch"):
     sys.exit("scripts/network/train.py needs torch and numpy: apt-get install python3-torch")
+import numpy as np  # noqa: E402
+import torch  # noqa: E402
 
 import argparse  # noqa: E402
 import time  # noqa: E402
