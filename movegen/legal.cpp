@@ -93,6 +93,15 @@ Move findLegalMove(const Position& pos, int from, int to, int promotion) {
     return 0;
 }
 
+int legalMoves(const Position& pos, Move* out) {
+    MoveEntry list[kMaxMovesPerPly];
+    const int n = generateMoves(pos, list);
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (isLegal(pos, list[i].move)) out[count++] = list[i].move;
+    return count;
+}
+
 int countLegalMoves(const Position& pos, int enough) {
     const MoveList list(pos);
     Trial trial(pos);

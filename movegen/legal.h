@@ -21,6 +21,9 @@ bool isLegalHere(const Position& pos, Move m);
 // for none) when it is legal; 0 when there is none or it is illegal. The
 // moving piece and the captured field are not compared.
 Move findLegalMove(const Position& pos, int from, int to, int promotion);
+// The legal moves of the side to move into out (room for kMaxMovesPerPly), in
+// generation order; returns their count.
+int legalMoves(const Position& pos, Move* out);
 // The legal moves of the side to move, counted up to `enough`.
 int countLegalMoves(const Position& pos, int enough = kMaxMovesPerPly);
 // The first legal move in generation order, among the `count` moves of

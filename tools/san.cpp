@@ -10,16 +10,6 @@
 namespace {
 constexpr char kPieceLetter[8] = {' ', 'P', 'N', 'B', 'R', 'Q', 'K', 'P'};
 
-// The legal moves of pos into out; returns their count.
-int legalMoves(const Position& pos, Move* out) {
-    MoveEntry list[kMaxMovesPerPly];
-    const int n = generateMoves(pos, list);
-    int count = 0;
-    for (int i = 0; i < n; ++i)
-        if (isLegal(pos, list[i].move)) out[count++] = list[i].move;
-    return count;
-}
-
 bool isCastling(Move m) {
     return movePiece(m) == King && (moveTo(m) - moveFrom(m) == 2 || moveFrom(m) - moveTo(m) == 2);
 }

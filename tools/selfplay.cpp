@@ -25,16 +25,6 @@ std::uint64_t mix(std::uint64_t z) {
     return z ^ (z >> 31);
 }
 
-// The legal moves of pos into out, in generation order; returns their count.
-int legalMoves(const Position& pos, Move* out) {
-    MoveEntry list[kMaxMovesPerPly];
-    const int n = generateMoves(pos, list);
-    int count = 0;
-    for (int i = 0; i < n; ++i)
-        if (isLegal(pos, list[i].move)) out[count++] = list[i].move;
-    return count;
-}
-
 // Plays `plies` random legal moves on the board; false when a position on the
 // way (or at the end) has no legal move.
 bool playRandomPlies(Board& board, int plies, GameRandom& random) {
