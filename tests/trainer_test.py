@@ -285,6 +285,30 @@ class TrainingTest(unittest.TestCase):
         self.assertLess(error.mean(), 15)
         self.assertLess(error.max(), 60)
 
+    def test_sigmoid_scale_fit(self):
+        # Results drawn with the chances sigmoid(score / K): the fit gives K back, whatever the
+        # scores' spread; the word "fit" chooses it, and a scale must be a positive number.
+        rng = np.random.default_rng(3)
+        for true_scale, spread in ((166.0, 300.0), (400.0, 800.0)):
+            scores = rng.normal(0.0, spread, 200000).round()
+            chances = 1.0 / (1.0 + np.exp(-scores / true_scale))
+            draws = rng.random(len(scores))
+            results = np.where(draws < chances, df.WIN, df.LOSS)
+            fitted = model.fit_sigmoid_scale(scores, results)
+            self.assertAlmostEqual(fitted / true_scale, 1.0, delta=0.05)
+            self.assertEqual(fitted, model.fit_sigmoid_scale(scores, results))
+        _, _, settings = train.parse_arguments(["d", "--out", "n", "--sigmoid-scale", "fit"])
+        self.assertEqual(settings.sigmoid_scale, train.FIT_SCALE)
+        _, _, settings = train.parse_arguments(["d", "--out", "n", "--sigmoid-scale", "250"])
+        self.assertEqual(settings.sigmoid_scale, 250.0)
+        for word in ("0", "-5", "nan", "inf", "auto"):
+            with self.assertRaises(SystemExit), open(os.devnull, "w") as sink:
+                stderr, sys.stderr = sys.stderr, sink
+                try:
+                    train.parse_arguments(["d", "--out", "n", "--sigmoid-scale", word])
+                finally:
+                    sys.stderr = stderr
+
     def test_script_is_reproducible(self):
         with tempfile.TemporaryDirectory() as folder:
             data = os.path.join(folder, "data.bin")
@@ -294,8 +318,10 @@ class TrainingTest(unittest.TestCase):
                 out = os.path.join(folder, name + ".tnn")
                 run = subprocess.run(
                     [sys.executable, os.path.join(NETWORK_DIR, "train.py"), data, "--out", out, "--hidden", "128",
-                     "--epochs", "2", "--batch-size", "512", "--seed", str(seed), "--threads", "2"],
+                     "--epochs", "2", "--batch-size", "512", "--seed", str(seed), "--threads", "2",
+                     "--sigmoid-scale", "fit"],
                     capture_output=True, text=True, check=True)
+                self.assertRegex(run.stdout, r"sigmoid scale fitted to the training positions: \d+\n")
                 self.assertRegex(run.stdout, r"epoch 2: train loss [0-9.e-]+, held-out loss [0-9.e-]+, \d+ positions")
                 with open(out, "rb") as stream:
                     outputs.append(stream.read())

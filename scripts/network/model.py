@@ -23,6 +23,9 @@ from netfile import (
 
 SIGMOID_SCALE_CP = 400.0  # K: centipawns that map to the logistic's unit in the loss
 RESULT_SCALE = 2.0  # the record's result 0/1/2 over this gives loss 0, draw 1/2, win 1
+SCALE_FIT_LOW = 50.0  # the range fit_sigmoid_scale searches, in centipawns
+SCALE_FIT_HIGH = 2000.0
+SCALE_FIT_TOLERANCE = 0.25
 FIRST_INIT_STD = 0.05
 FIRST_BIAS_INIT = 0.5  # the middle of the activation's range
 OUTPUT_INIT_STD = 0.05
@@ -87,6 +90,39 @@ def targets(scores: np.ndarray, results: np.ndarray, blend: float, sigmoid_scale
     score = torch.from_numpy(np.asarray(scores, dtype=np.float32))
     result = torch.from_numpy(np.asarray(results, dtype=np.float32)) / RESULT_SCALE
     return blend * result + (1.0 - blend) * torch.sigmoid(score / sigmoid_scale)
+
+
+def fit_sigmoid_scale(scores: np.ndarray, results: np.ndarray, low: float = SCALE_FIT_LOW,
+                      high: float = SCALE_FIT_HIGH) -> float:
+    """The K in [low, high] whose sigmoid(score / K) best predicts the results (least squares).
+
+    Training with this K keeps the network's centipawns on the scale of the search that labelled
+    the data, the scale its margins were set on; a K too large for the data asks the network for
+    larger scores than the search's own for the same chances. Golden-section search on the mean
+    squared error (one minimum in practice), rounded to a whole centipawn: the same data gives
+    the same K."""
+    score = np.asarray(scores, dtype=np.float64)
+    result = np.asarray(results, dtype=np.float64) / RESULT_SCALE
+    if len(score) == 0:
+        raise ValueError("no positions to fit the sigmoid scale on")
+
+    def error(k: float) -> float:
+        return float(np.mean((0.5 * (1.0 + np.tanh(score / (2.0 * k))) - result) ** 2))
+
+    ratio = (np.sqrt(5.0) - 1.0) / 2.0
+    a, b = low, high
+    c, d = b - ratio * (b - a), a + ratio * (b - a)
+    ec, ed = error(c), error(d)
+    while b - a > SCALE_FIT_TOLERANCE:
+        if ec < ed:
+            b, d, ed = d, c, ec
+            c = b - ratio * (b - a)
+            ec = error(c)
+        else:
+            a, c, ec = c, d, ed
+            d = a + ratio * (b - a)
+            ed = error(d)
+    return float(round((a + b) / 2.0))
 
 
 def loss(evals: torch.Tensor, target: torch.Tensor, sigmoid_scale: float) -> torch.Tensor:

@@ -3,12 +3,14 @@
 
 Usage: scripts/network/train.py DATA... --out NET.tnn [--hidden 256] [--activation 0|1]
        [--epochs 10] [--batch-size 16384] [--lr 0.001] [--lr-step 4] [--lr-gamma 0.3]
-       [--lambda 0.5] [--sigmoid-scale 400] [--holdout 0.05] [--seed 1] [--threads 4]
+       [--lambda 0.5] [--sigmoid-scale 400|fit] [--holdout 0.05] [--seed 1] [--threads 4]
        [--qa 255] [--qb 64] [--scale 400]
 
 The loss: the mean squared error between sigmoid(eval / K) and
 lambda * result + (1 - lambda) * sigmoid(score / K), with the record's result as 0, 1/2, 1 and
 its score in centipawns (both from the side to move's point of view), K = --sigmoid-scale.
+With --sigmoid-scale fit, K is the one that best predicts the training positions' results from
+their scores (model.fit_sigmoid_scale), so the network keeps the labelling search's scale.
 A fraction of the games (--holdout) is kept out of training; each epoch prints the loss on the
 training positions (the mean over the epoch's batches) and on the held-out ones, the positions
 per second and the epoch's time. Adam, the learning rate multiplied by --lr-gamma every
@@ -36,7 +38,7 @@ import torch  # noqa: E402
 
 import argparse  # noqa: E402
 import time  # noqa: E402
-from dataclasses import dataclass, field, fields  # noqa: E402
+from dataclasses import dataclass, field, fields, replace  # noqa: E402
 from typing import Callable, List, Optional  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -44,6 +46,9 @@ import datafile  # noqa: E402
 import features  # noqa: E402
 import model  # noqa: E402
 import netfile  # noqa: E402
+
+
+FIT_SCALE = 0.0  # --sigmoid-scale fit
 
 
 @dataclass
@@ -56,7 +61,7 @@ class Settings:
     lr_step: int = 4
     lr_gamma: float = 0.3
     blend: float = 0.5  # lambda
-    sigmoid_scale: float = model.SIGMOID_SCALE_CP
+    sigmoid_scale: float = model.SIGMOID_SCALE_CP  # 0: fitted to the training positions
     holdout: float = 0.05
     seed: int = 1
     threads: int = 4
@@ -133,11 +138,16 @@ def train(
     games: np.ndarray,
     settings: Settings,
     report: Callable[[EpochReport], None] = lambda epoch: None,
+    note: Callable[[str], None] = lambda text: None,
 ) -> Outcome:
     seed_everything(settings)
     training, held_out = split_games(games, settings.holdout, settings.seed)
     if len(training) == 0:
         raise ValueError("no training positions (every game held out, or no data)")
+    if settings.sigmoid_scale == FIT_SCALE:
+        fitted = model.fit_sigmoid_scale(records["score"][training], records["result"][training])
+        settings = replace(settings, sigmoid_scale=fitted)
+        note(f"sigmoid scale fitted to the training positions: {fitted:g}")
     net = model.Network(settings.hidden, settings.activation, settings.scale)
     net.clip_weights(settings.qa, settings.qb)
     optimiser = torch.optim.Adam(net.parameters(), lr=settings.lr)
@@ -174,6 +184,18 @@ def print_epoch(entry: EpochReport) -> None:
     )
 
 
+def sigmoid_scale_word(text: str) -> float:
+    if text == "fit":
+        return FIT_SCALE
+    try:
+        value = float(text)
+    except ValueError:
+        value = -1.0
+    if not value > 0.0 or value != value or value == float("inf"):
+        raise argparse.ArgumentTypeError(f"not a positive number or 'fit': {text!r}")
+    return value
+
+
 def parse_arguments(argv: List[str]) -> tuple:
     defaults = Settings()
     parser = argparse.ArgumentParser(description="Trains the evaluation network and writes the network file.")
@@ -187,7 +209,7 @@ def parse_arguments(argv: List[str]) -> tuple:
     parser.add_argument("--lr-step", type=int, default=defaults.lr_step)
     parser.add_argument("--lr-gamma", type=float, default=defaults.lr_gamma)
     parser.add_argument("--lambda", dest="blend", type=float, default=defaults.blend)
-    parser.add_argument("--sigmoid-scale", type=float, default=defaults.sigmoid_scale)
+    parser.add_argument("--sigmoid-scale", type=sigmoid_scale_word, default=defaults.sigmoid_scale)
     parser.add_argument("--holdout", type=float, default=defaults.holdout)
     parser.add_argument("--seed", type=int, default=defaults.seed)
     parser.add_argument("--threads", type=int, default=defaults.threads)
@@ -214,7 +236,7 @@ def main(argv: List[str]) -> int:
         return 1
     print(f"{len(records)} positions of {int(games.max()) + 1 if len(games) else 0} games; {settings}", flush=True)
     try:
-        outcome = train(records, games, settings, print_epoch)
+        outcome = train(records, games, settings, print_epoch, lambda text: print(text, flush=True))
     except (ValueError, datafile.DataFormatError) as error:
         print(f"train.py: {error}", file=sys.stderr)
         return 1
