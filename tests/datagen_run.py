@@ -16,6 +16,7 @@ import tempfile
 import time
 
 ENGINE = os.path.abspath(sys.argv[1]) if os.path.exists(sys.argv[1]) else sys.argv[1]
+NETWORK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "eval", "network", "default.tnn")
 CLUSTER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "cluster")
 # A few milliseconds a move, the same on every run.
 SETTINGS = ["--nodes", "300", "--seed", "7"]
@@ -237,6 +238,27 @@ def affinity(tmp):
           "one processor allowed: one job")
 
 
+def network(tmp, whole):
+    """--net: the searches evaluate with the file's network, as deterministically as without one;
+    a file that is no network is refused before the output is touched."""
+    runs = []
+    for jobs in ("1", "3"):
+        out = os.path.join(tmp, f"net{jobs}.dat")
+        r = datagen(*SETTINGS, "--games", str(GAMES), "--jobs", jobs, "--net", NETWORK, "--output", out)
+        runs.append(read(out) if r.returncode == 0 else b"")
+    check(well_formed(runs[0], GAMES) and runs[0] == runs[1], "--net: the same file whatever the jobs")
+    check(body(runs[0]) != body(read(whole)), "--net: the network's games are not the linear evaluation's")
+    truncated = os.path.join(tmp, "short.tnn")
+    with open(truncated, "wb") as f:
+        f.write(read(NETWORK)[:-100])
+    for name, path, words in (("a missing network file", os.path.join(tmp, "none.tnn"), b"cannot be opened"),
+                              ("a truncated network file", truncated, b"short.tnn: ")):
+        out = os.path.join(tmp, "refused.dat")
+        r = datagen("--games", "1", "--net", path, "--output", out)
+        check(r.returncode == 1 and words in r.stderr and not os.path.exists(out),
+              f"{name}: status 1, a message, no output")
+
+
 def caller_mistakes(tmp):
     out = os.path.join(tmp, "x.dat")
     cases = [
@@ -249,6 +271,7 @@ def caller_mistakes(tmp):
         ("an unknown option", ["--frobnicate", "--output", out], "unknown option"),
         ("a stray word", ["games.pgn", "--output", out], "unexpected word"),
         ("a merge of nothing", ["--merge", "--output", out], "no shard"),
+        ("a network without a file", ["--output", out, "--net"], "--net needs a file name"),
     ]
     for name, args, words in cases:
         r = datagen(*args)
@@ -268,6 +291,7 @@ def main():
         array_job(tmp, parts)
         kill_and_resume(tmp)
         affinity(tmp)
+        network(tmp, whole)
         caller_mistakes(tmp)
     print(f"{len(failures)} failure(s)")
     return 1 if failures else 0

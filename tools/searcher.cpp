@@ -72,6 +72,7 @@ PositionAnalysis PositionSearcher::search(const Board& board) {
     limits.nodeLimit = l.nodes;
     limits.softNodeLimit = l.softNodes;
     limits.method = l.strong ? SearchMethod::Strong : SearchMethod::Classic;
+    if (l.strong) limits.network = l.network;
     limits.timeBudgetMs = l.movetimeMs > 0 ? l.movetimeMs : kNoTimeLimit;
     limits.threads = std::max(l.threads, 1);
     limits.multiPv = std::max(l.multiPv, 1);

@@ -11,6 +11,8 @@
 
 #include "core/position.h"
 
+struct Network;
+
 struct AnalysisLimits {
     int depth = 0;                // deepest iteration; 0: no limit of its own
     std::uint64_t nodes = 0;      // 0: none
@@ -20,6 +22,9 @@ struct AnalysisLimits {
     int multiPv = 1;
     int hashMiB = 16;
     bool strong = false;  // the strong search instead of the classic one
+    // The strong search evaluates with this network (held by the caller
+    // through every search) instead of its linear evaluation; none: linear.
+    const Network* network = nullptr;
 };
 
 struct AnalysedLine {

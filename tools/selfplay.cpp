@@ -77,6 +77,7 @@ AnalysisLimits searchLimits(const SelfPlaySettings& s) {
     l.threads = 1;
     l.hashMiB = s.hashMiB;
     l.strong = true;
+    l.network = s.network;
     return l;
 }
 }  // namespace

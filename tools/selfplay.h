@@ -45,6 +45,9 @@ struct SelfPlaySettings {
     int hashMiB = 16;
     int minRandomPlies = kDefaultMinRandomPlies;
     int maxRandomPlies = kDefaultMaxRandomPlies;
+    // The network the searches evaluate with (held by the caller through the
+    // run); none: the strong search's linear evaluation.
+    const Network* network = nullptr;
 };
 
 enum class GameEnd { Mate, Stalemate, FiftyMoves, Repetition, BareMaterial, WinAdjudged, DrawAdjudged, Length };

@@ -44,6 +44,8 @@ const char* datagenUsage() {
            "  --random-plies A[-B]  random plies at the start of each game, A to B (default 8-9)\n"
            "  --openings FILE  start positions (PGN games: the position after the main line; or\n"
            "                   EPD/FEN lines), one drawn per game, before the random plies\n"
+           "  --net FILE       the searches evaluate with this network file (the format of\n"
+           "                   EvalFile) instead of the linear evaluation: data for the next round\n"
            "  --seed S         the seed of the random plies (default 1)\n"
            "  --shard I/N      only the games numbered I, I+N, I+2N, ... (from 0; 0 <= I < N)\n"
            "  --jobs N         games played at once (default: one per processor it may run on)\n"
@@ -109,12 +111,12 @@ bool parseDatagenOptions(int argc, char** argv, DatagenOptions& out, std::string
         } else if (word == "--log-every") {
             if (!number(1, 1000000000)) return false;
             out.logEvery = int(n);
-        } else if (word == "--output" || word == "-o" || word == "--openings") {
+        } else if (word == "--output" || word == "-o" || word == "--openings" || word == "--net") {
             if (!value || !*value) {
                 error = word + " needs a file name";
                 return false;
             }
-            (word == "--openings" ? out.openings : out.output) = value;
+            (word == "--openings" ? out.openings : word == "--net" ? out.network : out.output) = value;
             ++i;
         } else if (word == "--resume") {
             out.resume = true;

@@ -24,6 +24,7 @@ struct DatagenOptions {
     bool resume = false;
     std::string output;
     std::string openings;  // a PGN or EPD file of start positions; empty: the start position
+    std::string network;   // a network file the searches evaluate with; empty: the linear evaluation
     bool progress = true;  // when standard error is a terminal
     int logEvery = 100;    // games between log lines otherwise
     bool merge = false;

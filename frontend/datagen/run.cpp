@@ -12,6 +12,7 @@
 #include "core/platform.h"
 #include "frontend/analyse/progress.h"
 #include "frontend/datagen/options.h"
+#include "frontend/engine/evalfile.h"
 #include "tools/pgn.h"
 #include "tools/san.h"
 #include "tools/selfplay.h"
@@ -222,6 +223,16 @@ int runDatagen(int argc, char** argv) {
     Run run;
     run.options = &o;
     if (!o.openings.empty() && !readOpenings(o.openings, run.openings)) return kFailureStatus;
+    // Read before the output is touched: a wrong file name costs nothing.
+    Network network;
+    SelfPlaySettings play = o.play;
+    if (!o.network.empty()) {
+        if (!readNetworkFile(o.network, network, error)) {
+            complain(o.network + ": " + error);
+            return kFailureStatus;
+        }
+        play.network = &network;
+    }
     if (!(o.resume ? run.writer.resume(o.output, error) : run.writer.create(o.output, error))) {
         complain(error);
         return kFailureStatus;
@@ -239,7 +250,7 @@ int runDatagen(int argc, char** argv) {
     std::vector<Job> workers(static_cast<std::size_t>(jobs));
     for (Job& job : workers) {
         job.run = &run;
-        job.player.reset(new SelfPlayer(o.play));
+        job.player.reset(new SelfPlayer(play));
         if (!job.player->ready()) {
             complain("no memory for a transposition table of " + std::to_string(o.play.hashMiB) + " MiB");
             return kFailureStatus;
