@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The second round of the evaluation network: round 1's data (seed 1) and as much again twice
+# over from the same search (seed 2), both labelled by the strong search with its linear
+# evaluation, and a network trained on the two with the logistic's scale fitted to the data
+# (train.py --sigmoid-scale fit), so that its centipawns stay on the search's scale. The same
+# command gives the same data files and the same network file, byte for byte (the data whatever
+# the number of jobs; the network with the same torch build).
+#
+# Usage: scripts/network/round2.sh [--jobs N] TORVO OUTDIR
+#   TORVO   the torvo binary that labels the positions (a Release build)
+#   OUTDIR  where gen1.tvd, gen2.tvd, net2.tnn and the logs go (a finished gen1.tvd of
+#           round1.sh is used as it is)
+set -euo pipefail
+
+jobs=()
+if [ "${1:-}" = --jobs ]; then
+    jobs=(--jobs "$2")
+    shift 2
+fi
+if [ $# -ne 2 ]; then
+    sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2
+    exit 2
+fi
+torvo="$1" outdir="$2"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+mkdir -p "$outdir"
+
+generate() {  # NAME GAMES SEED
+    "$torvo" datagen --games "$2" --seed "$3" "${jobs[@]}" --no-progress --log-every 5000 \
+        --output "$outdir/$1.tvd" --resume 2>&1 | tee -a "$outdir/$1.log"
+}
+generate gen1 126118 1
+generate gen2 250000 2
+/usr/bin/python3 "$here/train.py" "$outdir/gen1.tvd" "$outdir/gen2.tvd" --out "$outdir/net2.tnn" \
+    --hidden 256 --epochs 10 --batch-size 16384 --threads 12 --seed 2 --sigmoid-scale fit 2>&1 |
+    tee "$outdir/net2.log"
