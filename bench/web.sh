@@ -5,13 +5,14 @@
 # native build, with a check that both searched the same number of nodes.
 #
 # Usage: bench/web.sh [--native ENGINE] [--depth D] [--positions N] [--loads N] [--rounds N]
-#                     [--hash MIB,MIB...]
+#                     [--hash MIB,MIB...] [--options NAME=VALUE,...]
 #   ENGINE  the native engine to compare with (default: build/torvo of this repository)
 #   D       depth of each search (default 9); N positions of bench/positions.txt (default 10)
 #   --loads how often the page is opened (default 5); --rounds how often each search is
 #           repeated, the shortest time counting (default 3); --hash the table sizes to
 #           measure with (default 96,1: the default size, and one small enough that page
-#           faults of a fresh table do not weigh on the native build)
+#           faults of a fresh table do not weigh on the native build); --options the UCI
+#           options both engines get before every search (e.g. Search=strong,UseNetwork=true)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -6,7 +6,8 @@
 #                 link-time optimised, profile-guided from a training run)
 #   build-asan/   native unit tests and transcripts with AddressSanitizer + UBSan
 #   build-wasm/   the engine as WebAssembly (emscripten) for the web page in web/, which is
-#                 built with its npm packages (npm ci) and tested in Debian's chromium
+#                 built with its npm packages (npm ci) and tested in Debian's chromium; the
+#                 network's unit tests and the engine built for node, run under node
 #   build/        native Release torvo, unit tests, and the behaviour transcripts run against the
 #                 native, the 32-bit (under qemu-i386) and the Windows (under wine) binaries
 #   build-fuzz/   the libFuzzer targets (clang, ASan, UBSan), each run for a short while
@@ -109,7 +110,15 @@ web_unit_tests() {
 run_browser_test() {
     (cd web && node test/browser-test.mjs "$root/build-wasm/browser-test")
 }
+# The WebAssembly build's network under node: its unit tests (the SIMD kernels against the plain
+# loop) here, and the network file checks on build-wasm/torvo_node.js among the native build's
+# tests below.
+wasm_node_tests() {
+    NODE_PATH=/usr/share/nodejs cmake --build build-wasm -j "$jobs" --target torvo_node torvo_network_tests &&
+        node build-wasm/torvo_network_tests.js --gtest_filter='NetworkTest.*:NetworkSearch.FindsMatesInOne'
+}
 if step "WebAssembly engine and web page (build-wasm, web/dist)" scripts/web.sh --build-only; then
+    step "WebAssembly network unit tests under node (build-wasm)" wasm_node_tests
     step "web page: types checked by tsc, eslint" web_checks
     step "web page: its logic, the engine lines it reads, its server (node --test)" web_unit_tests
     step "web page in chromium: play, analysis, review, PGN, clocks, keyboard, offline, plain host (browser test)" \

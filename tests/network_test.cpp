@@ -289,7 +289,7 @@ TEST_F(NetworkTest, VectorKernelsGiveThePlainLoopsIntegers) {
     constexpr int n = 1024;
     std::vector<std::int16_t> in(n), a(n), b(n), c(n), w(n), outPlain(n), outPath(n);
     int pathsTried = 0;
-    for (SimdPath path : {SimdPath::Sse2, SimdPath::Avx2}) {
+    for (SimdPath path : {SimdPath::Sse2, SimdPath::Avx2, SimdPath::Wasm128}) {
         if (!network::simdPathAvailable(path)) continue;
         ++pathsTried;
         SCOPED_TRACE(network::simdPathName(path));
@@ -323,8 +323,11 @@ TEST_F(NetworkTest, VectorKernelsGiveThePlainLoopsIntegers) {
                               k.dot(acc.values[side], net.output.data(), 256, 255, act));
         });
     }
-#if defined(__x86_64__) || defined(__i386__)
-    EXPECT_GT(pathsTried, 0);  // SSE2 at least
+#if defined(__x86_64__) || defined(__i386__) || defined(__wasm_simd128__)
+    EXPECT_GT(pathsTried, 0);  // SSE2 at least on x86, WebAssembly's SIMD in its build
+#endif
+#if defined(__wasm_simd128__)
+    EXPECT_EQ(network::activeSimdPath(), SimdPath::Wasm128);
 #endif
 }
 

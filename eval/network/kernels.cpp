@@ -14,6 +14,15 @@
 #else
 #define TORVO_NETWORK_AVX2 0
 #endif
+// WebAssembly's 128-bit SIMD where the build is made for it (-msimd128): a
+// module either validates with its SIMD instructions or not at all, so there
+// is nothing to choose at run time.
+#if defined(__wasm_simd128__)
+#define TORVO_NETWORK_WASM128 1
+#include <wasm_simd128.h>
+#else
+#define TORVO_NETWORK_WASM128 0
+#endif
 
 namespace network {
 namespace {
@@ -146,12 +155,56 @@ TORVO_AVX2_TARGET std::int64_t dotAvx2(const std::int16_t* x, const std::int16_t
 }
 #endif
 
+#if TORVO_NETWORK_WASM128
+void updateWasm128(std::int16_t* out, const std::int16_t* in, const std::int16_t* const* adds, int addCount,
+                   const std::int16_t* const* subs, int subCount, int n) {
+    for (int i = 0; i < n; i += 8) {
+        v128_t v = wasm_v128_load(in + i);
+        for (int k = 0; k < addCount; ++k) v = wasm_i16x8_add(v, wasm_v128_load(adds[k] + i));
+        for (int k = 0; k < subCount; ++k) v = wasm_i16x8_sub(v, wasm_v128_load(subs[k] + i));
+        wasm_v128_store(out + i, v);
+    }
+}
+
+// The two 64-bit lanes of sum plus the four 32-bit lanes of v, sign-extended.
+v128_t addWidened(v128_t sum, v128_t v) {
+    sum = wasm_i64x2_add(sum, wasm_i64x2_extend_low_i32x4(v));
+    return wasm_i64x2_add(sum, wasm_i64x2_extend_high_i32x4(v));
+}
+
+std::int64_t dotWasm128(const std::int16_t* x, const std::int16_t* w, int n, std::int16_t qa, Activation activation) {
+    const v128_t zero = wasm_i16x8_splat(0), top = wasm_i16x8_splat(qa);
+    v128_t sum = wasm_i64x2_splat(0);
+    for (int i = 0; i < n; i += 8) {
+        const v128_t a = wasm_i16x8_min(wasm_i16x8_max(wasm_v128_load(x + i), zero), top);
+        const v128_t wv = wasm_v128_load(w + i);
+        if (activation == ClippedRelu) {
+            // Each 32-bit pair sum a * w + a' * w' fits: |a| <= 32767, |w| <= 32768.
+            sum = addWidened(sum, wasm_i32x4_dot_i16x8(a, wv));
+        } else {
+            // a * w exactly in 32 bits (|a * w| < 2^30), then a times that exactly in 64
+            // (below 2^45): the extending multiplies, low lanes then high.
+            const v128_t t0 = wasm_i32x4_extmul_low_i16x8(a, wv), t1 = wasm_i32x4_extmul_high_i16x8(a, wv);
+            const v128_t a0 = wasm_u32x4_extend_low_u16x8(a), a1 = wasm_u32x4_extend_high_u16x8(a);
+            sum = wasm_i64x2_add(sum, wasm_i64x2_extmul_low_i32x4(a0, t0));
+            sum = wasm_i64x2_add(sum, wasm_i64x2_extmul_high_i32x4(a0, t0));
+            sum = wasm_i64x2_add(sum, wasm_i64x2_extmul_low_i32x4(a1, t1));
+            sum = wasm_i64x2_add(sum, wasm_i64x2_extmul_high_i32x4(a1, t1));
+        }
+    }
+    return wasm_i64x2_extract_lane(sum, 0) + wasm_i64x2_extract_lane(sum, 1);
+}
+#endif
+
 constexpr Kernels kPlain{updatePlain, dotPlain};
 #if TORVO_NETWORK_SSE2
 constexpr Kernels kSse2{updateSse2, dotSse2};
 #endif
 #if TORVO_NETWORK_AVX2
 constexpr Kernels kAvx2{updateAvx2, dotAvx2};
+#endif
+#if TORVO_NETWORK_WASM128
+constexpr Kernels kWasm128{updateWasm128, dotWasm128};
 #endif
 
 bool processorHasAvx2() {
@@ -167,7 +220,8 @@ bool processorHasAvx2() {
 
 SimdPath bestPath() {
     if (processorHasAvx2()) return SimdPath::Avx2;
-    return TORVO_NETWORK_SSE2 ? SimdPath::Sse2 : SimdPath::Plain;
+    if (TORVO_NETWORK_SSE2) return SimdPath::Sse2;
+    return TORVO_NETWORK_WASM128 ? SimdPath::Wasm128 : SimdPath::Plain;
 }
 
 const SimdPath kActivePath = bestPath();
@@ -178,6 +232,7 @@ const char* simdPathName(SimdPath path) {
     switch (path) {
         case SimdPath::Sse2: return "sse2";
         case SimdPath::Avx2: return "avx2";
+        case SimdPath::Wasm128: return "wasm128";
         default: return "plain";
     }
 }
@@ -186,6 +241,7 @@ bool simdPathAvailable(SimdPath path) {
     switch (path) {
         case SimdPath::Sse2: return TORVO_NETWORK_SSE2 != 0;
         case SimdPath::Avx2: return processorHasAvx2();
+        case SimdPath::Wasm128: return TORVO_NETWORK_WASM128 != 0;
         default: return true;
     }
 }
@@ -199,6 +255,9 @@ const Kernels& kernelsFor(SimdPath path) {
 #endif
 #if TORVO_NETWORK_SSE2
     if (path == SimdPath::Sse2) return kSse2;
+#endif
+#if TORVO_NETWORK_WASM128
+    if (path == SimdPath::Wasm128) return kWasm128;
 #endif
     return kPlain;
 }

@@ -4,7 +4,8 @@
 // output weights (exact, in 64 bits). Every version gives the same integers.
 // AVX2 is chosen at start where the processor has it (x86-64 builds), SSE2
 // otherwise on x86 (it is part of x86-64, and the 32-bit build is made for
-// it), the plain loop elsewhere (WebAssembly, and any other target).
+// it), WebAssembly's 128-bit SIMD in the WebAssembly build (made with
+// -msimd128), the plain loop on any other target.
 #ifndef TORVO_EVAL_NETWORK_KERNELS_H
 #define TORVO_EVAL_NETWORK_KERNELS_H
 
@@ -14,9 +15,9 @@
 
 namespace network {
 
-enum class SimdPath : std::uint8_t { Plain, Sse2, Avx2 };
+enum class SimdPath : std::uint8_t { Plain, Sse2, Avx2, Wasm128 };
 
-// "plain", "sse2", "avx2".
+// "plain", "sse2", "avx2", "wasm128".
 const char* simdPathName(SimdPath path);
 // Whether this build has the version and the processor can run it.
 bool simdPathAvailable(SimdPath path);

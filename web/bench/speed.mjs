@@ -3,7 +3,7 @@
 // same searches. A measurement, not a test: it prints figures and never fails on them.
 //
 //   node bench/speed.mjs [--native ENGINE] [--depth D] [--positions N] [--loads N] [--rounds N]
-//                        [--hash MIB,MIB...]
+//                        [--hash MIB,MIB...] [--options NAME=VALUE,NAME=VALUE...]
 //
 // ENGINE is the native engine (default ../build/torvo). Each of the first N benchmark positions
 // (bench/positions.txt, default 10) is searched to depth D (default 9) after "ucinewgame",
@@ -11,7 +11,8 @@
 // the node counts must agree (the same search), so the speed ratio is the ratio of the times.
 // This is done with each hash size of --hash (default 96,1): the default 96 MiB, whose fresh
 // allocation the native build pays for in page faults during the search, and 1 MiB, which
-// leaves the search speed alone.
+// leaves the search speed alone. --options sets UCI options in both engines before every search
+// (e.g. "Search=strong,UseNetwork=true": the strong search with the evaluation network).
 // The two take turns position by position, --rounds times (default 3), and the shortest time of
 // each search counts, which keeps other work on the machine from favouring either. The page is
 // opened --loads times (default 5), each time in a fresh browser profile.
@@ -26,9 +27,14 @@ import { startServer } from '../serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repository = resolve(here, '..', '..');
-const options = { native: join(repository, 'build', 'torvo'), depth: 9, positions: 10, loads: 5, rounds: 3, hash: '96,1' };
+const options = { native: join(repository, 'build', 'torvo'), depth: 9, positions: 10, loads: 5, rounds: 3, hash: '96,1', options: '' };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const depth = Number(options.depth);
+// The "setoption" lines of --options, sent before every search.
+const setOptions = String(options.options).split(',').filter(Boolean).map((pair) => {
+  const at = pair.indexOf('=');
+  return `setoption name ${pair.slice(0, at)} value ${pair.slice(at + 1)}`;
+});
 const fens = readFileSync(join(repository, 'bench', 'positions.txt'), 'utf8')
   .split('\n').map((l) => l.trim()).filter(Boolean).slice(0, Number(options.positions));
 const chromiumArgs = [
@@ -65,13 +71,14 @@ function lastInfo(lines) {
 
 // One search in the page's engine: the lines it printed up to "bestmove".
 function browserSearch(page, fen, hash) {
-  return page.evaluate(async ({ fen, depth, hash }) => {
+  return page.evaluate(async ({ fen, depth, hash, setOptions }) => {
     const engine = window.torvo.engine;
     const lines = [];
     const keep = engine.onLine;
     engine.onLine = (text) => lines.push(text);
     const done = engine.expect('bestmove');
     engine.send('setoption name OwnBook value false');
+    for (const line of setOptions) engine.send(line);
     engine.send(`setoption name Hash value ${hash}`);
     engine.send('ucinewgame');
     engine.send(`position fen ${fen}`);
@@ -79,7 +86,7 @@ function browserSearch(page, fen, hash) {
     await done;
     engine.onLine = keep;
     return lines;
-  }, { fen, depth, hash });
+  }, { fen, depth, hash, setOptions });
 }
 
 // The native engine in UCI mode through a pipe; search(fen, hash) resolves with the lines it
@@ -116,7 +123,7 @@ function startNative() {
   });
   return {
     started: ask('uci\n'),
-    search: (fen, hash) => ask('setoption name OwnBook value false\n' +
+    search: (fen, hash) => ask('setoption name OwnBook value false\n' + setOptions.map((l) => `${l}\n`).join('') +
       `setoption name Hash value ${hash}\nucinewgame\nposition fen ${fen}\ngo depth ${depth}\n`),
     close: () => child.stdin.end('quit\n'),
   };
@@ -180,7 +187,8 @@ try {
   console.log(`  median: board drawn ${median(shown).toFixed(0)} ms, engine loaded ${median(loaded).toFixed(0)} ms, ` +
     `board playable ${median(ready).toFixed(0)} ms`);
 
-  console.log(`\nSearch speed: ${fens.length} benchmark positions to depth ${depth}, no book`);
+  console.log(`\nSearch speed: ${fens.length} benchmark positions to depth ${depth}, no book` +
+    (setOptions.length ? `, ${setOptions.join(', ')}` : ''));
   const loadBefore = os.loadavg().map((l) => l.toFixed(2)).join(' ');
   const { page, close } = await openBrowser();
   await page.goto(url);
