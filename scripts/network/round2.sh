@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The second round of the evaluation network: round 1's data (seed 1) and as much again twice
-# over from the same search (seed 2), both labelled by the strong search with its linear
+# The second round of the evaluation network: round 1's data (seed 1) and 1.3 times as much again
+# from the same search (seed 2), both labelled by the strong search with its linear
 # evaluation, and a network trained on the two with the logistic's scale fitted to the data
 # (train.py --sigmoid-scale fit), so that its centipawns stay on the search's scale. The same
 # command gives the same data files and the same network file, byte for byte (the data whatever
@@ -30,7 +30,7 @@ generate() {  # NAME GAMES SEED
         --output "$outdir/$1.tvd" --resume 2>&1 | tee -a "$outdir/$1.log"
 }
 generate gen1 126118 1
-generate gen2 250000 2
+generate gen2 168679 2
 /usr/bin/python3 "$here/train.py" "$outdir/gen1.tvd" "$outdir/gen2.tvd" --out "$outdir/net2.tnn" \
-    --hidden 256 --epochs 10 --batch-size 16384 --threads 12 --seed 2 --sigmoid-scale fit 2>&1 |
+    --hidden 256 --epochs 10 --batch-size 8192 --threads 10 --seed 2 --sigmoid-scale fit 2>&1 |
     tee "$outdir/net2.log"
