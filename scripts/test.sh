@@ -115,7 +115,7 @@ run_browser_test() {
 # tests below.
 wasm_node_tests() {
     NODE_PATH=/usr/share/nodejs cmake --build build-wasm -j "$jobs" --target torvo_node torvo_network_tests &&
-        node build-wasm/torvo_network_tests.js --gtest_filter='NetworkTest.*:NetworkSearch.FindsMatesInOne'
+        node build-wasm/torvo_network_tests.js --gtest_filter='Network*'
 }
 if step "WebAssembly engine and web page (build-wasm, web/dist)" scripts/web.sh --build-only; then
     step "WebAssembly network unit tests under node (build-wasm)" wasm_node_tests

@@ -27,8 +27,10 @@ using network::SimdPath;
 // A network of random weights from a fixed seed: small enough that the
 // accumulators stay mostly inside [0, QA], with some above and below.
 Network randomNetwork(int hidden, network::Activation activation, unsigned seed) {
+    // mt19937's numbers are the same everywhere; uniform_int_distribution's are not (the
+    // WebAssembly build's library maps them otherwise), so the range is taken by hand.
     std::mt19937 rng(seed);
-    auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    auto uniform = [&](int low, int high) { return low + int(rng() % std::uint32_t(high - low + 1)); };
     Network net;
     net.hidden = hidden;
     net.activation = activation;
