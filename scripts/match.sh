@@ -212,6 +212,8 @@ echo "       results in $outdir (wall-clock limit $limit s)"
 
 started=$SECONDS
 (
+    # -egtFormats "": no tablebase paths; the egtpath that xboard sends by default ends the
+    # polyglot adapter of ethereal-chess before its first game.
     cd "$work" &&
     HOME="$work/home" timeout --kill-after=20 "$limit" xvfb-run -a xboard \
         -noGUI -matchMode true -matchGames "$games" \
@@ -227,7 +229,7 @@ started=$SECONDS
         -saveGameFile "$outdir/games.pgn" \
         -debugMode true -nameOfDebugFile "$outdir/xboard.debug" -engineDebugOutput 1 \
         -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
-        -soundProgram "" -showThinking true "${extra[@]}"
+        -soundProgram "" -showThinking true -egtFormats "" "${extra[@]}"
 ) </dev/null >"$outdir/xboard.log" 2>&1
 status=$?
 echo "       xboard finished after $((SECONDS - started)) s with status $status"
