@@ -256,9 +256,9 @@ class IntegerEvaluationTest(unittest.TestCase):
                     trained = net.double()(*model.tensors(batch)).numpy()
                 # The same function: only the final truncations differ (under a centipawn each).
                 self.assertLess(np.abs(ints - exact).max(), 2.0)
-                # Rounding the weights costs centipawns (an output weight moves by up to 1 / (2 QB)
-                # units of 400 cp for each of the 256 activations), not hundreds.
-                self.assertLess(np.abs(ints - trained).mean(), 30.0)
+                # Rounding the weights costs a few centipawns (an output weight moves by up to
+                # 1 / (2 QB) units of 400 cp for each of the 256 activations), not tens.
+                self.assertLess(np.abs(ints - trained).mean(), 10.0)
                 for p in fen_positions:
                     self.assertEqual(nf.evaluate_position(quantised, p.board, p.side_to_move),
                                      reference_eval(quantised, p.board, p.side_to_move))

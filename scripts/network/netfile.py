@@ -33,7 +33,9 @@ READ_HIDDEN_MIN = 16  # the engine also reads smaller ones (its placeholder and 
 QA_MAX, SCALE_MAX = 32767, 1000000  # the engine's limits
 CLIPPED_RELU, SQUARED_CLIPPED_RELU = 0, 1
 ACTIVATIONS = (CLIPPED_RELU, SQUARED_CLIPPED_RELU)
-DEFAULT_QA, DEFAULT_QB, DEFAULT_SCALE = 255, 64, 400
+# QB 64 rounds the output weights so coarsely that a trained network of 256 neurons moved by
+# 26 centipawns on average from its float model; at 256 the rounding costs about 2.
+DEFAULT_QA, DEFAULT_QB, DEFAULT_SCALE = 255, 256, 400
 INT16_MAX = 32767
 INT32_MAX = 2**31 - 1
 MAX_ACTIVE = 32  # pieces on a board: the most features one accumulator sums

@@ -32,5 +32,5 @@ generate() {  # NAME GAMES SEED
 generate gen1 126118 1
 generate gen2 168679 2
 /usr/bin/python3 "$here/train.py" "$outdir/gen1.tvd" "$outdir/gen2.tvd" --out "$outdir/net2.tnn" \
-    --hidden 256 --epochs 10 --batch-size 8192 --threads 10 --seed 2 --sigmoid-scale fit 2>&1 |
+    --hidden 256 --epochs 6 --batch-size 8192 --threads 14 --seed 2 --sigmoid-scale fit --qb 256 2>&1 |
     tee "$outdir/net2.log"

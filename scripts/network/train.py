@@ -88,6 +88,22 @@ class Outcome:
     network: model.Network
     quantised: netfile.QuantNetwork
     epochs: List[EpochReport] = field(default_factory=list)
+    quantisation_error: Optional[float] = None  # mean |integer - float| eval on held-out positions
+
+
+QUANTISATION_SAMPLE = 100000  # held-out positions the rounding's cost is measured on
+
+
+@torch.no_grad()
+def quantisation_error(net: model.Network, quantised: netfile.QuantNetwork, records: np.ndarray,
+                       indices: np.ndarray) -> Optional[float]:
+    """How far the integer network's evaluations are from the float model's, in centipawns."""
+    if len(indices) == 0:
+        return None
+    chunk = records[indices[:QUANTISATION_SAMPLE]]
+    batch = features.batch_from_records(chunk)
+    exact = net(*model.tensors(batch)).double().numpy()
+    return float(np.abs(netfile.evaluate_batch(quantised, batch) - exact).mean())
 
 
 def load_records(paths: List[str]) -> tuple:
@@ -172,7 +188,10 @@ def train(
         outcome_epochs.append(entry)
         report(entry)
     quantised = netfile.quantise(net.to_float_network(), settings.qa, settings.qb)
-    return Outcome(network=net, quantised=quantised, epochs=outcome_epochs)
+    error = quantisation_error(net, quantised, records, held_out)
+    if error is not None:
+        note(f"the quantised network is {error:.2f} cp from the trained one on average (held-out positions)")
+    return Outcome(network=net, quantised=quantised, epochs=outcome_epochs, quantisation_error=error)
 
 
 def print_epoch(entry: EpochReport) -> None:
