@@ -6,7 +6,7 @@ Usage: network_file.py ENGINE [WRAPPER...]
   scripts/network/make-initial-net.py (both activations), the integers that the format's
   definition gives, computed here in Python: the same on the native, 32-bit and Windows builds,
   whichever vector instructions each uses;
-- `torvo evaluate` without --net uses the embedded network (a material count);
+- `torvo evaluate` without --net uses the embedded network: the committed eval/network/default.tnn;
 - a missing, truncated or corrupt file is refused with its reason (exit status 1), by
   `torvo evaluate --net` and by the EvalFile option under UCI (info string) and xboard (# line),
   and the network in use stays.
@@ -24,6 +24,7 @@ from engine_pipe import START_WAIT, EnginePipe  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MAKE_NET = os.path.join(ROOT, "scripts", "network", "make-initial-net.py")
+EMBEDDED = os.path.join(ROOT, "eval", "network", "default.tnn")
 SLOW_FACTOR = float(os.environ.get("TORVO_SLOW_FACTOR", "1"))
 ANSWER_WAIT = 20.0 * SLOW_FACTOR
 
@@ -36,6 +37,7 @@ FENS = [
     "4k3/8/8/8/8/8/8/QQQ1K3 b - - 0 1",
     "6k1/8/8/8/8/8/8/6K1 w - - 0 1",
 ]
+QUEENS_UP = "4k3/8/8/8/8/8/8/QQQ1K3 b - - 0 1"
 PIECES = "PNBRQK"
 
 
@@ -91,16 +93,6 @@ def evaluation(net, fen):
     return truncated_division(total * scale, qa * qb)
 
 
-def material(fen):
-    """The side to move's material less the other side's: pawn 100, knight and bishop 300, rook
-    500, queen 900."""
-    placement, side = fen.split()[:2]
-    values = {"P": 100, "N": 300, "B": 300, "R": 500, "Q": 900, "K": 0}
-    white = sum(values[ch] for ch in placement if ch in values)
-    black = sum(values[ch.upper()] for ch in placement if ch.upper() in values and ch.islower())
-    return white - black if side == "w" else black - white
-
-
 def make_network(folder, name, *options):
     path = os.path.join(folder, name)
     subprocess.run([sys.executable, MAKE_NET, *options, path], check=True)
@@ -145,11 +137,14 @@ def main():
             assert run.stdout.split() == expected, (path, run.stdout.split(), expected)
 
     def embedded_network():
-        # From standard input, one FEN a line; the placeholder counts material (pawn 100, minor 300).
+        # From standard input, one FEN a line: the integers of the committed network file.
         run = subprocess.run(command + ["evaluate"], cwd=folder, input="\n".join(FENS) + "\n",
                              capture_output=True, text=True, timeout=120 * SLOW_FACTOR)
         assert run.returncode == 0, run.stderr
-        assert run.stdout.split() == [str(material(fen)) for fen in FENS], run.stdout
+        net = read_network(EMBEDDED)
+        assert run.stdout.split() == [str(evaluation(net, fen)) for fen in FENS], run.stdout
+        # Three queens up is winning for whoever has them.
+        assert int(run.stdout.split()[FENS.index(QUEENS_UP)]) < -1000, run.stdout
 
     def refused_by_evaluate():
         for path, reason in refusals:

@@ -90,7 +90,9 @@ def case_a_kept_fail_high_is_the_last_line(command, workdir):
     try:
         # At depth 16 the root first falls below its window (a line with an upper bound), then
         # a new move fails high; this node count ends the search while that move's re-search
-        # has completed no move: the move is played, and its line shown with its bound.
+        # has completed no move: the move is played, and its line shown with its bound. The node
+        # count was found with the linear evaluation, which this case therefore keeps.
+        engine.send("setoption name UseNetwork value false")
         engine.send("setoption name Hash value 96")
         engine.send("ucinewgame")
         engine.send(f"position {LARGE_SCORES[1]}")
