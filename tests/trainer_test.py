@@ -321,7 +321,7 @@ class TrainingTest(unittest.TestCase):
                      "--epochs", "2", "--batch-size", "512", "--seed", str(seed), "--threads", "2",
                      "--sigmoid-scale", "fit"],
                     capture_output=True, text=True, check=True)
-                self.assertRegex(run.stdout, r"sigmoid scale fitted to the training positions: \d+\n")
+                self.assertRegex(run.stdout, r"sigmoid_scale=fit.*\nsigmoid scale fitted to the training positions: \d+\n")
                 self.assertRegex(run.stdout, r"epoch 2: train loss [0-9.e-]+, held-out loss [0-9.e-]+, \d+ positions")
                 with open(out, "rb") as stream:
                     outputs.append(stream.read())

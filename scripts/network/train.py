@@ -253,7 +253,8 @@ def main(argv: List[str]) -> int:
     except (OSError, datafile.DataFormatError) as error:
         print(f"train.py: {error}", file=sys.stderr)
         return 1
-    print(f"{len(records)} positions of {int(games.max()) + 1 if len(games) else 0} games; {settings}", flush=True)
+    shown = str(settings).replace(f"sigmoid_scale={FIT_SCALE}", "sigmoid_scale=fit")
+    print(f"{len(records)} positions of {int(games.max()) + 1 if len(games) else 0} games; {shown}", flush=True)
     try:
         outcome = train(records, games, settings, print_epoch, lambda text: print(text, flush=True))
     except (ValueError, datafile.DataFormatError) as error:
