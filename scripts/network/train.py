@@ -4,7 +4,7 @@
 Usage: scripts/network/train.py DATA... --out NET.tnn [--hidden 256] [--activation 0|1]
        [--epochs 10] [--batch-size 16384] [--lr 0.001] [--lr-step 4] [--lr-gamma 0.3]
        [--lambda 0.5] [--sigmoid-scale 400|fit] [--holdout 0.05] [--seed 1] [--threads 4]
-       [--qa 255] [--qb 64] [--scale 400]
+       [--qa 255] [--qb 256] [--scale 400]
 
 The loss: the mean squared error between sigmoid(eval / K) and
 lambda * result + (1 - lambda) * sigmoid(score / K), with the record's result as 0, 1/2, 1 and
