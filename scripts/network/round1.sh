@@ -13,18 +13,8 @@
 # the trainer's default then: it is named here so that the file stays the same.
 set -euo pipefail
 
-jobs=()
-if [ "${1:-}" = --jobs ]; then
-    jobs=(--jobs "$2")
-    shift 2
-fi
-if [ $# -ne 2 ]; then
-    sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2
-    exit 2
-fi
-torvo="$1" outdir="$2"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mkdir -p "$outdir"
+# shellcheck source=round-arguments.sh
+source "$(dirname "${BASH_SOURCE[0]}")/round-arguments.sh"
 
 GAMES=126118
 SEED=1

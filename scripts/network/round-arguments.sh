@@ -1,0 +1,16 @@
+# The arguments of the round scripts (round1.sh, round2.sh), sourced by them:
+#   [--jobs N] TORVO OUTDIR
+# sets jobs (the datagen words for --jobs, or none), torvo, outdir (made) and here (this
+# folder); with other arguments it prints the calling script's header comment and exits 2.
+jobs=()
+if [ "${1:-}" = --jobs ]; then
+    jobs=(--jobs "$2")
+    shift 2
+fi
+if [ $# -ne 2 ]; then
+    sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2
+    exit 2
+fi
+torvo="$1" outdir="$2"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+mkdir -p "$outdir"
