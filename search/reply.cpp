@@ -1,15 +1,13 @@
 #include "search/reply.h"
 
 #include "eval/eval.h"
-#include "eval/strong/strongeval.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/state.h"
-#include "search/strong/neteval.h"
+#include "search/strategy.h"
 #include "search/strong/see.h"
-#include "search/strong/state.h"
 #include "search/tt.h"
 
 namespace {
@@ -26,10 +24,7 @@ Move replyAtAGlance(SearchWorker& wk) {
         const Move m = moves[i].move;
         const int exchange = staticExchange(board.pos, m);
         if (!makeMove(board, m)) continue;
-        const bool strong = wk.limits.method == SearchMethod::Strong;
-        const int after = strong && wk.limits.network ? networkEvaluationOf(*wk.limits.network, board.pos)
-                          : strong                    ? evaluateStrong(board.pos, wk.strong->eval)
-                                                      : evaluate(board.pos, wk.eval, false);
+        const int after = wk.strategy->evaluate(wk, board.pos);
         takeBack(board);
         const int promotion = movePromotion(m);
         const int material = pieceValue[moveCaptured(m)] + (promotion ? pieceValue[promotion] - pieceValue[Pawn] : 0);

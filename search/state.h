@@ -49,6 +49,7 @@ struct Line {
 
 class Search;
 class TranspositionTable;
+struct SearchStrategy;
 
 // The strong search's own per-worker state (search/strong/state.h), made the
 // first time a worker searches with it.
@@ -65,7 +66,8 @@ struct SearchWorker {
     EvalState eval;
     SearchState s;
     SearchLimits limits;
-    std::int64_t startMs;  // clockMs at the start of the search
+    const SearchStrategy* strategy;  // the search the limits chose (strategy.h)
+    std::int64_t startMs;            // clockMs at the start of the search
     std::int64_t budgetStartMs;
     std::int64_t currentMoveToldMs;  // when the root move searched was last told (0: never)  // clockMs from which the
                                      // time budget counts (the start, or a ponder hit)

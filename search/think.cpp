@@ -15,8 +15,8 @@
 #include "search/reply.h"
 #include "search/search.h"
 #include "search/state.h"
+#include "search/strategy.h"
 #include "search/strength.h"
-#include "search/strong/strong.h"
 #include "search/tt.h"
 
 namespace {
@@ -67,11 +67,9 @@ IterationReport reportOf(const std::vector<std::unique_ptr<SearchWorker>>& worke
     return r;
 }
 
-bool strongSearch(const SearchWorker& wk) { return wk.limits.method == SearchMethod::Strong; }
-
 // The aspiration window of the next depth around score, by the worker's search.
 AspirationWindow nextWindow(const SearchWorker& wk, int score, int depth) {
-    return strongSearch(wk) ? strongWindowAround(score, depth + 1) : windowAround(score);
+    return wk.strategy->windowAround(score, depth + 1);
 }
 
 // The worker ready for a search of root within limits.
@@ -93,7 +91,8 @@ void startWorker(SearchWorker& wk, const Board& root, const SearchLimits& limits
     wk.index = index;
     wk.stop = stop;
     wk.publishedNodes.store(0, std::memory_order_relaxed);
-    if (strongSearch(wk)) beginStrongSearch(wk);
+    wk.strategy = &strategyFor(limits.method);
+    wk.strategy->begin(wk);
 }
 
 // The root move that failed high, with its line when the root's line is its.
@@ -122,12 +121,10 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& window, int& resu
     bool again;
     do {
         s.followPv = 1;
-        score = strongSearch(wk) ? strongRoot(wk, window.alpha, window.beta, depth)
-                                 : alphaBeta(wk, window.alpha, window.beta, depth, true);
+        score = wk.strategy->root(wk, window.alpha, window.beta, depth);
         again = false;
         if (!s.stopSearch) result = score;
-        // A stopped strong search returns 0, which says nothing of the window.
-        if (s.stopSearch && strongSearch(wk)) break;
+        if (s.stopSearch && wk.strategy->stoppedScoreIsEmpty) break;
         if (score <= window.alpha) {
             // The root fell below the window: the best move so far is at most this good.
             if (reporter && depth >= kBoundReportDepth && !s.stopSearch && s.bestMove) {
@@ -137,10 +134,7 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& window, int& resu
                 r.pvLength = 1;
                 reporter->failLow(r);
             }
-            if (strongSearch(wk))
-                strongWidenAfterFailLow(window);
-            else
-                widenAfterFailLow(window);
+            wk.strategy->widenAfterFailLow(window);
             again = true;
         }
         if (score >= window.beta) {
@@ -154,10 +148,7 @@ int searchDepth(SearchWorker& wk, int depth, AspirationWindow& window, int& resu
                 r.repeated = window.failedHigh;
                 reporter->failHigh(r);
             }
-            if (strongSearch(wk))
-                strongWidenAfterFailHigh(window);
-            else
-                widenAfterFailHigh(window);
+            wk.strategy->widenAfterFailHigh(window);
             again = true;
         }
     } while (again && !s.stopSearch);
@@ -460,7 +451,7 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
         // A stop that came during the first iteration takes effect now.
         s.firstIterationDone = 1;
         if (s.stopRequested) break;
-        if (strongSearch(wk) && strongSoftLimitReached(wk, clockMs())) break;
+        if (wk.strategy->endsAfterIteration(wk, clockMs())) break;
         if (wk.limits.softNodeLimit && nodesOfAll(workers_, wk.limits.threads) >= wk.limits.softNodeLimit) break;
     }
     if (plan.limited && wk.limits.kind == SearchKind::Move && wk.limits.timeBudgetMs != kNoTimeLimit)

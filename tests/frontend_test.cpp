@@ -704,30 +704,35 @@ TEST(EngineRun, TableSizesAreHeldInRange) {
 
 }  // namespace
 
-// A limited strength plays with the classic search, whose levels were measured; full strength
-// plays with the search chosen.
-TEST(EngineOptions, ALimitedStrengthPlaysWithTheClassicSearch) {
+// A limited strength and a mate search play with the classic search, whose levels and mate
+// depths were measured; full strength plays with the search chosen.
+TEST(EngineOptions, ALimitedStrengthOrAMateSearchPlaysWithTheClassicSearch) {
+    constexpr SearchAim M = SearchAim::Move, Mate = SearchAim::Mate;
     struct Case {
         SearchMethod chosen;
         bool limit;
         int elo;
+        SearchAim aim;
         SearchMethod expected;
     } cases[] = {
-        {SearchMethod::Strong, false, 1600, SearchMethod::Strong},
-        {SearchMethod::Strong, true, 1600, SearchMethod::Classic},
-        {SearchMethod::Strong, true, kMinElo, SearchMethod::Classic},
-        {SearchMethod::Strong, true, kMaxElo, SearchMethod::Strong},  // the top of the scale is full strength
-        {SearchMethod::Classic, true, 1600, SearchMethod::Classic},
-        {SearchMethod::Classic, false, 1600, SearchMethod::Classic},
+        {SearchMethod::Strong, false, 1600, M, SearchMethod::Strong},
+        {SearchMethod::Strong, true, 1600, M, SearchMethod::Classic},
+        {SearchMethod::Strong, true, kMinElo, M, SearchMethod::Classic},
+        {SearchMethod::Strong, true, kMaxElo, M, SearchMethod::Strong},  // the top of the scale is full strength
+        {SearchMethod::Classic, true, 1600, M, SearchMethod::Classic},
+        {SearchMethod::Classic, false, 1600, M, SearchMethod::Classic},
+        {SearchMethod::Strong, false, 1600, Mate, SearchMethod::Classic},
+        {SearchMethod::Strong, true, kMaxElo, Mate, SearchMethod::Classic},
+        {SearchMethod::Classic, false, 1600, Mate, SearchMethod::Classic},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.chosen) << " " << c.limit << " " << c.elo);
+        SCOPED_TRACE(testing::Message() << int(c.chosen) << " " << c.limit << " " << c.elo << " " << int(c.aim));
         resetEngineOptions();
         setSearchMethod(c.chosen);
         setLimitStrength(c.limit);
         setElo(c.elo);
         SearchLimits limits;
-        applyEngineOptions(limits);
+        applyEngineOptions(limits, c.aim);
         EXPECT_EQ(limits.method, c.expected);
     }
     resetEngineOptions();

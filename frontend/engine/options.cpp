@@ -202,12 +202,14 @@ bool searchMethodNamed(const std::string& name, SearchMethod& method) {
     return true;
 }
 
-void applyEngineOptions(SearchLimits& limits) {
+void applyEngineOptions(SearchLimits& limits, SearchAim aim) {
     limits.threads = options.threads;
     limits.multiPv = options.multiPv;
     limits.elo = options.limitStrength ? options.elo : 0;
     // The strength levels were measured with the classic search, and the strong one limited by the
-    // same rows plays hundreds of points below them: a limited strength plays with the classic search.
-    limits.method = limits.elo > 0 && limits.elo < kMaxElo ? SearchMethod::Classic : options.search;
+    // same rows plays hundreds of points below them; the strong search may leave a mate in N to
+    // later depths than 2N - 1.
+    const bool limited = limits.elo > 0 && limits.elo < kMaxElo;
+    limits.method = limited || aim == SearchAim::Mate ? SearchMethod::Classic : options.search;
     limits.network = options.useNetwork ? &currentNetwork() : nullptr;
 }

@@ -84,7 +84,13 @@ bool searchMethodNamed(const std::string& name, SearchMethod& method);
 // The threads this machine offers a search.
 int maxThreads();
 
-// The options into a search's limits.
-void applyEngineOptions(SearchLimits& limits);
+// What a search is asked for, where that decides the search that runs.
+enum class SearchAim : std::uint8_t { Move, Mate };
+
+// The options into a search's limits, the search among them: the one the
+// options choose, but the classic search for a limited strength (its levels
+// were measured with it) and for a mate search (its depth of 2N - 1 plies is
+// that search's measure of a mate in N). No other place chooses the search.
+void applyEngineOptions(SearchLimits& limits, SearchAim aim = SearchAim::Move);
 
 #endif

@@ -364,10 +364,7 @@ void go(const char* line) {
     for (const Move m : searchMoves) allowRootMove(limits, m);
     if (depth) limits.maxDepth = int(depth);
     if (mate) limits.maxDepth = int(2 * mate - 1 < kMaxPly ? 2 * mate - 1 : kMaxPly);
-    applyEngineOptions(limits);
-    // A mate search runs the classic search: its depth of 2N - 1 plies is that search's
-    // measure of a mate in N (the strong search may leave such a mate to later depths).
-    if (mate) limits.method = SearchMethod::Classic;
+    applyEngineOptions(limits, mate ? SearchAim::Mate : SearchAim::Move);
     // The time of the move: a movetime, or what the search plans from its side's clock.
     SearchLimits timed = limits;
     const int side = gamePosition().side;
