@@ -39,16 +39,20 @@ def shown_move(line):
 
 
 def next_move(engine, what):
-    """The move the engine plays next, with the first move of the last line it printed."""
+    """The move the engine plays next, with the first move of the last line it printed; None
+    for both when it resigns instead (the position is lost, and a search that reached a deeper
+    depth on a less loaded machine sees it)."""
     last = []
 
     def keep(line):
         if is_thinking(line):
             last[:] = [shown_move(line)]
-        return line.startswith("move ")
+        return line.startswith("move ") or line == "resign"
 
-    played = engine.wait_for(keep, MOVE_WAIT, what).split()[1]
-    return played, (last[0] if last else None)
+    answer = engine.wait_for(keep, MOVE_WAIT, what)
+    if answer == "resign":
+        return None, None
+    return answer.split()[1], (last[0] if last else None)
 
 
 def replay(command, number):
@@ -65,6 +69,8 @@ def replay(command, number):
                 engine.send(line)
             went = engine.send("go")
             checked = [next_move(engine, "the first move")]
+            if checked[0][0] is None:
+                return None, 0
             time.sleep(max(0.0, went + REPLY_AFTER - time.monotonic()))
             engine.send("time 3387")
             engine.send("otim 1579")
@@ -72,19 +78,25 @@ def replay(command, number):
             checked.append(next_move(engine, "the move after the reply"))
         finally:
             engine.close()
+    checked = [c for c in checked if c[0] is not None]
     for (played, shown), which in zip(checked, ("first", "second")):
         if played != shown:
-            return f"replay {number}: the {which} move {played}, its last line {shown}"
-    return None
+            return f"replay {number}: the {which} move {played}, its last line {shown}", len(checked)
+    return None, len(checked)
 
 
 def main():
     command = [os.path.abspath(sys.argv[1])] if len(sys.argv) > 1 else ["build/torvo"]
     replays = int(sys.argv[2]) if len(sys.argv) > 2 else 8
-    failed = [f for f in (replay(command, n) for n in range(1, replays + 1)) if f]
+    results = [replay(command, n) for n in range(1, replays + 1)]
+    failed = [f for f, _ in results if f]
+    # The second move is the one the fault played; replays that resigned there check only the first.
+    second_moves = sum(1 for _, moves in results if moves == 2)
+    if second_moves == 0:
+        failed.append("no replay reached the move after the reply: the engine resigned before it in all")
     for f in failed:
         print(f"FAILED {f}")
-    print(f"{replays - len(failed)} passed, {len(failed)} failed")
+    print(f"{replays - len(failed)} passed, {len(failed)} failed ({replays - second_moves} resigned before the end)")
     return 1 if failed else 0
 
 
