@@ -46,7 +46,9 @@ using InputHook = std::function<void()>;
 // same root beside it on threads of their own. The helper threads are started
 // once and wait between searches. It searches over the table it is given and
 // tells its thinking to its reporter; several searches, each with a table of
-// its own, may run at once on different threads.
+// its own, may run at once on different threads. Its members are defined
+// by concern: the deepening in think.cpp, the threads and workers in
+// helpers.cpp, stopping and the clock in timeup.cpp.
 class Search {
   public:
     explicit Search(TranspositionTable& table);
