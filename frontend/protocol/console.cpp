@@ -24,7 +24,7 @@
 #include "frontend/protocol/uci.h"
 #include "frontend/protocol/xboard.h"
 #include "movegen/perft.h"
-#include "tools/bench.h"
+#include "tools/benchmark.h"
 
 namespace {
 
@@ -47,20 +47,20 @@ const Board& setUpBenchPosition(int n) {
 // (depth, branching factor, move) and the averages. The last position stays
 // on the board, nobody to move it.
 bool bench(const CommandArgs&) {
-    const BenchReport report = runBenchmark(engineSearch(), searchLimitsFor(SearchKind::Move), setUpBenchPosition);
+    const BenchmarkReport report = runBenchmark(engineSearch(), searchLimitsFor(SearchKind::Move), setUpBenchPosition);
     bothSidesFromInput();
     useFixedFloats();
     std::fputs("pos  depth   b.f.  move\n", stdout);
-    for (int i = 0; i < kBenchPositions; ++i) {
-        const BenchRow& row = report.rows[i];
+    for (int i = 0; i < kBenchmarkPositions; ++i) {
+        const BenchmarkRow& row = report.rows[i];
         char text[8];
         moveText(row.move, text);
         // The column is five wide for the move's first character; "..." is one piece.
         std::printf("%3d%7d%7.2f", i + 1, row.depth, double(row.branching));
         std::printf(row.move ? "    %s\n" : "%5s\n", text);
     }
-    std::printf("# Average branching factor: %.2f\n", double(report.branchingSum / kBenchPositions));
-    std::printf("# Average depth: %.2f\n", double(report.depthSum / kBenchPositions));
+    std::printf("# Average branching factor: %.2f\n", double(report.branchingSum / kBenchmarkPositions));
+    std::printf("# Average depth: %.2f\n", double(report.depthSum / kBenchmarkPositions));
     std::printf("# NPS: %" PRIu64 "\n", report.nodes / report.nominalSeconds);
     return false;
 }

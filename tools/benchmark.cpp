@@ -1,4 +1,4 @@
-#include "tools/bench.h"
+#include "tools/benchmark.h"
 
 #include "search/search.h"
 
@@ -7,18 +7,18 @@ constexpr int kFirstBenchPosition = 3;
 constexpr int kBenchBudgetCs = 3000;
 }  // namespace
 
-BenchReport runBenchmark(Search& search, SearchLimits limits, const Board& (*setUp)(int builtinPosition)) {
+BenchmarkReport runBenchmark(Search& search, SearchLimits limits, const Board& (*setUp)(int builtinPosition)) {
     limits.maxDepth = kMaxPly;
     limits.timeBudgetMs = std::int64_t(kBenchBudgetCs) * 10 - 10;  // one centisecond early
 
-    BenchReport report{};
-    for (int i = 0; i < kBenchPositions; ++i) {
+    BenchmarkReport report{};
+    for (int i = 0; i < kBenchmarkPositions; ++i) {
         const SearchResult r = search.think(setUp(kFirstBenchPosition + i), limits);
         report.rows[i] = {r.depth, r.meanBranching, r.bestMove};
         report.nodes += r.nodes;
         report.depthSum += float(r.depth);
         report.branchingSum += r.meanBranching;
     }
-    report.nominalSeconds = std::uint64_t(kBenchBudgetCs) * kBenchPositions / 100;
+    report.nominalSeconds = std::uint64_t(kBenchBudgetCs) * kBenchmarkPositions / 100;
     return report;
 }
