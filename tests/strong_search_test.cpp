@@ -18,6 +18,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/strong/checks.h"
+#include "search/strong/movepicker.h"
 #include "search/strong/ordering.h"
 #include "search/strong/see.h"
 #include "search/strong/state.h"
@@ -394,18 +395,13 @@ TEST_F(StrongSearch, MovesComeInOrderOfTheirKind) {
                 if (legalMove(n.move) == m) return n.kind;
             return Quiet;
         };
-        int end = way.capturesFirst ? generateTestCaptures(0) : generateTestMoves(0);
-        PickState order = scoreStrongMoves(pos, testStack, 0, *state, tableMove, way.capturesFirst);
+        MovePicker picker(pos, testStack, 0, *state, tableMove,
+                          way.capturesFirst ? PickerMoves::CapturesThenQuiets : PickerMoves::All, nullptr);
         std::vector<Kind> kinds;
         std::set<Move> seen;
-        for (int k = 0;; ++k) {
-            if (quietMovesNext(pos, testStack, order, k, end) && order.quietsToAdd)
-                end = addQuietMoves(pos, testStack, 0, *state, order, end);
-            if (k >= end) break;
-            pickBest(pos, testStack, 0, *state, order, k, end);
-            const Move m = testStack.moves[k].move;
+        while (const Move m = picker.next()) {
             EXPECT_TRUE(seen.insert(m).second) << "a move handed out twice";
-            EXPECT_NE(testStack.moves[k].score, kUnscoredQuiet) << "a quiet move handed out without its score";
+            EXPECT_NE(picker.lastScore(), kUnscoredQuiet) << "a quiet move handed out without its score";
             kinds.push_back(kindOf(m));
         }
         EXPECT_EQ(seen, all);
