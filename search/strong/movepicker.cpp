@@ -69,6 +69,8 @@ MovePicker::MovePicker(const Position& pos, MoveStack& stack, int ply, const Str
 void MovePicker::keepOnlyForcing() {
     assert(checks_);
     end_ = keepForcingMoves(*checks_, stack_, k_, end_);
+    // The quiet moves still to be generated: only those that check come.
+    if (quietsToAdd_) addQuiets(true);
     scoredEnd_ = kWholeList;
 }
 

@@ -53,7 +53,8 @@ class MovePicker {
     int lastScore() const { return stack_.moves[k_ - 1].score; }
 
     // Drops every move still to come but the captures, promotions and quiet
-    // moves that check directly (their order is kept).
+    // moves that check directly (their order is kept); of the quiet moves not
+    // generated yet, only those that check directly are generated.
     void keepOnlyForcing();
 
     // The moves still to come, in no particular order.
