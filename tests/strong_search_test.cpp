@@ -3,6 +3,7 @@
 // windows and its static exchange evaluation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/strong/checks.h"
+#include "search/strong/movepicker.h"
 #include "search/strong/ordering.h"
 #include "search/strong/see.h"
 #include "search/strong/state.h"
@@ -394,18 +396,13 @@ TEST_F(StrongSearch, MovesComeInOrderOfTheirKind) {
                 if (legalMove(n.move) == m) return n.kind;
             return Quiet;
         };
-        int end = way.capturesFirst ? generateTestCaptures(0) : generateTestMoves(0);
-        PickState order = scoreStrongMoves(pos, testStack, 0, *state, tableMove, way.capturesFirst);
+        MovePicker picker(pos, testStack, 0, *state, tableMove,
+                          way.capturesFirst ? PickerMoves::CapturesThenQuiets : PickerMoves::All, nullptr);
         std::vector<Kind> kinds;
         std::set<Move> seen;
-        for (int k = 0;; ++k) {
-            if (quietMovesNext(pos, testStack, order, k, end) && order.quietsToAdd)
-                end = addQuietMoves(pos, testStack, 0, *state, order, end);
-            if (k >= end) break;
-            pickBest(pos, testStack, 0, *state, order, k, end);
-            const Move m = testStack.moves[k].move;
+        while (const Move m = picker.next()) {
             EXPECT_TRUE(seen.insert(m).second) << "a move handed out twice";
-            EXPECT_NE(testStack.moves[k].score, kUnscoredQuiet) << "a quiet move handed out without its score";
+            EXPECT_NE(picker.lastScore(), kUnscoredQuiet) << "a quiet move handed out without its score";
             kinds.push_back(kindOf(m));
         }
         EXPECT_EQ(seen, all);
@@ -413,6 +410,110 @@ TEST_F(StrongSearch, MovesComeInOrderOfTheirKind) {
         for (std::size_t i = 1; i < kinds.size(); ++i)
             EXPECT_LE(kinds[i - 1], kinds[i]) << "move " << i << " comes too early";
     }
+}
+
+// The move picker hands out every legal move of a position exactly once, the
+// table's move first, each with its score: in the built-in positions and one
+// ply below them, for each way of generating the moves, with no table move, a
+// capture or a quiet move from the table, and killers. When the node prunes
+// the quiet moves once they are next, or cuts the rest down after a few moves,
+// every forcing move (capture, promotion, quiet move that checks directly)
+// still comes exactly once, and no other quiet move comes but the table's move
+// and the killers handed out before the quiet moves.
+TEST_F(StrongSearch, MovePickerHandsOutEveryMoveOnce) {
+    auto state = std::make_unique<StrongState>();
+    std::memset(state.get(), 0, sizeof(StrongState));
+    long handedOut = 0;
+    for (int n = 0; n < kBuiltinPositionCount; ++n) {
+        SCOPED_TRACE("entry " + std::to_string(n));
+        ASSERT_TRUE(setBuiltinPosition(n));
+        walkPositions(1, 0, [&](int level) {
+            Move legal[kMaxMovesPerPly];
+            const int legalCount = legalMoves(pos, legal);
+            const CheckSquares checks = checkSquaresOf(pos);
+            const auto forcing = [&](Move m) {
+                return moveCaptured(m) || movePromotion(m) || givesDirectCheck(checks, m);
+            };
+            const auto isLegal = [&](Move m) {
+                if (!play(m)) return false;
+                EXPECT_TRUE(undo());
+                return true;
+            };
+            Move capture = 0, quiet = 0;
+            std::vector<Move> quiets;
+            for (int i = 0; i < legalCount; ++i) {
+                if (moveCaptured(legal[i]) || movePromotion(legal[i])) {
+                    if (!capture) capture = legal[i];
+                } else {
+                    quiets.push_back(legal[i]);
+                }
+            }
+            if (!quiets.empty()) quiet = quiets[quiets.size() / 2];
+            state->killers[level][0] = quiets.empty() ? 0 : quiets.back();
+            state->killers[level][1] = quiets.size() > 1 ? quiets.front() : 0;
+
+            std::vector<PickerMoves> ways;
+            if (pos.inCheck)
+                ways = {PickerMoves::CheckAnswers};
+            else
+                ways = {PickerMoves::All, PickerMoves::CapturesThenQuiets, PickerMoves::Captures};
+            for (const PickerMoves way : ways) {
+                SCOPED_TRACE("way " + std::to_string(int(way)));
+                const bool capturesOnly = way == PickerMoves::Captures;
+                std::vector<Move> tableMoves = {0, capture};
+                if (way == PickerMoves::All || way == PickerMoves::CheckAnswers) tableMoves.push_back(quiet);
+                for (const Move tableMove : tableMoves) {
+                    // -1: nothing pruned; 0: the quiet moves pruned once they are next; k: the rest
+                    // cut down to the forcing moves after k moves.
+                    for (const int pruneAt : {-1, 0, 3}) {
+                        SCOPED_TRACE("table move " + textOf(tableMove) + ", pruned at " + std::to_string(pruneAt));
+                        MovePicker picker(pos, testStack, level, *state, tableMove, way, &checks);
+                        std::vector<Move> out;
+                        bool cut = false;  // whether the rest has been cut down
+                        for (;;) {
+                            const Move m = pruneAt < 0 ? picker.next() : picker.next([&] {
+                                if (pruneAt == 0) cut = true;
+                                return pruneAt == 0;
+                            });
+                            if (!m) break;
+                            EXPECT_NE(picker.lastScore(), kUnscoredQuiet) << textOf(m) << " without its score";
+                            if (cut && !forcing(m)) ADD_FAILURE() << textOf(m) << " after the quiet moves were pruned";
+                            if (pruneAt == 0 && !forcing(m) && m != tableMove && m != state->killers[level][0] &&
+                                m != state->killers[level][1])
+                                ADD_FAILURE() << textOf(m) << " though the quiet moves were pruned";
+                            out.push_back(m);
+                            if (pruneAt > 0 && int(out.size()) == pruneAt) {
+                                picker.keepOnlyForcing();
+                                cut = true;
+                            }
+                        }
+                        handedOut += long(out.size());
+                        const std::set<Move> seen(out.begin(), out.end());
+                        EXPECT_EQ(seen.size(), out.size()) << "a move handed out twice";
+                        const bool tableMoveListed =
+                            tableMove && std::find(legal, legal + legalCount, tableMove) != legal + legalCount;
+                        if (tableMoveListed) {
+                            ASSERT_FALSE(out.empty());
+                            EXPECT_EQ(out.front(), tableMove);
+                        }
+                        std::set<Move> legalSeen;
+                        for (const Move m : out)
+                            if (isLegal(m)) legalSeen.insert(m);
+                        std::set<Move> expected;
+                        for (int i = 0; i < legalCount; ++i) {
+                            const Move m = legal[i];
+                            const bool captureLike = moveCaptured(m) || movePromotion(m);
+                            if (capturesOnly && !captureLike) continue;
+                            if (pruneAt < 0 || forcing(m) || seen.count(m)) expected.insert(m);
+                        }
+                        EXPECT_EQ(legalSeen, expected);
+                    }
+                }
+            }
+            state->killers[level][0] = state->killers[level][1] = 0;
+        });
+    }
+    EXPECT_GT(handedOut, 100000);
 }
 
 // Several lines, several threads and a limited strength, with the strong search.

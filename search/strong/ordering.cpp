@@ -1,18 +1,19 @@
 #include "search/strong/ordering.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <utility>
 
 #include "core/attacks.h"
 #include "core/bits.h"
 #include "core/geometry.h"
-#include "movegen/movegen.h"
 #include "search/strong/see.h"
 
 namespace {
 constexpr int kEscapeBonus = 1 << 20;  // above every history score, below the killers
+// The history bonus of a move that reached beta: this much per ply of depth, up to the maximum.
+constexpr int kHistoryBonusPerPly = 160;
+constexpr int kHistoryBonusMax = 2000;
 
 // The squares of the side to move's pieces that a cheaper enemy piece attacks.
 Bitboard threatenedByCheaper(const Position& pos) {
@@ -40,70 +41,18 @@ const std::int16_t* continuationRow(const StrongState& st, int ply, int back) {
     return earlier == kNoPieceSquare ? kNone : st.continuation[back - 1][earlier];
 }
 
-// Scores the quiet moves of [k, end) that wait for their score.
-void scoreQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, int k, int end) {
-    const Bitboard threatened = threatenedByCheaper(pos);
-    const std::int16_t* const before1 = continuationRow(st, ply, 1);
-    const std::int16_t* const before2 = continuationRow(st, ply, 2);
-    const auto& butterfly = st.butterfly[pos.side];
-    for (int i = k; i < end; ++i) {
-        MoveEntry& entry = stack.moves[i];
-        if (entry.score != kUnscoredQuiet) continue;
-        const Move m = entry.move;
-        const int here = pieceTypeSquareOf(movePiece(m), moveTo(m));
-        int score = butterfly[moveFrom(m)][moveTo(m)] + before1[here] + before2[here];
-        // A piece that a cheaper one attacks moves first to a square where it is safe.
-        if ((threatened & squareBit[moveFrom(m)]) && exchangeHolds(pos, m)) score += kEscapeBonus;
-        entry.score = score;
-    }
-}
-
-// The first entry of [k, end) with the highest score. Each entry's key is its
-// score above and minus its index below: the largest key is the highest score
-// and, among equal ones, the first. The even and the odd entries are taken in
-// two chains side by side, so that a step does not wait for the one before;
-// neither has a branch that the scores decide.
-int highestScored(const MoveEntry* moves, int k, int end) {
-    const auto key = [moves](int j) { return std::int64_t(moves[j].score) * (std::int64_t(1) << 32) - j; };
-    if (k >= end) return end;
-    std::int64_t even = key(k), odd = INT64_MIN;
-    int j = k + 1;
-    for (; j + 1 < end; j += 2) {
-        even = std::max(even, key(j + 1));
-        odd = std::max(odd, key(j));
-    }
-    if (j < end) odd = std::max(odd, key(j));
-    return int(0u - std::uint32_t(std::uint64_t(std::max(even, odd))));
-}
-
 int captureIndex(const Position& pos, Move m) { return pieceSquareOf(pos.side, movePiece(m), moveTo(m)); }
 
-// A capture or queen promotion is scored by the piece taken and the capture
-// history, doubled: the lowest bit marks one whose exchange is still to be
-// looked at. Until then it counts among the captures that hold; one that
-// takes a piece worth at least its own holds at once.
-constexpr bool awaitsExchange(int score) { return score > 2 * kKillerScore && score < kTableMoveScore && (score & 1); }
+// A capture's score (see awaitsExchange): the value of the piece taken, weighted,
+// and a fraction of the capture history break the ties.
+constexpr int kVictimWeight = 8;
+constexpr int kCaptureHistoryDivisor = 16;
 
 int captureScore(const Position& pos, const StrongState& st, Move m) {
     const int captured = moveCaptured(m);
-    const int order = 8 * pieceValue[captured] + st.captures[captureIndex(pos, m)][captured] / 16;
+    const int order =
+        kVictimWeight * pieceValue[captured] + st.captures[captureIndex(pos, m)][captured] / kCaptureHistoryDivisor;
     return kGoodCaptureScore + 2 * order + (exchangeHoldsAtOnce(m) ? 0 : 1);
-}
-
-// The first entry of [k, end) with the highest score, once its exchange has
-// been looked at: a capture that loses goes down among the losing captures,
-// and the search for the best goes on. looked tells whether an exchange was
-// looked at (a score changed, so that another look may find another best).
-int bestLookedAt(const Position& pos, MoveEntry* moves, int k, int end, bool* looked = nullptr) {
-    for (;;) {
-        const int best = highestScored(moves, k, end);
-        int& score = moves[best].score;
-        if (!awaitsExchange(score)) return best;
-        if (looked) *looked = true;
-        --score;
-        if (exchangeAtLeast(pos, moves[best].move, 0)) return best;
-        score += kBadCaptureScore - kGoodCaptureScore;
-    }
 }
 
 void addQuietHistory(StrongState& st, const Position& pos, int ply, Move m, int bonus) {
@@ -124,8 +73,7 @@ int quietHistory(const StrongState& st, const Position& pos, Move m, int ply) {
            continuationRow(st, ply, 2)[here];
 }
 
-PickState scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, Move tableMove,
-                           bool quietsToAdd) {
+int scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, Move tableMove) {
     const Move killer0 = st.killers[ply][0], killer1 = st.killers[ply][1];
     const int start = stack.plyStart[ply];
     MoveEntry* moves = stack.moves;
@@ -150,71 +98,39 @@ PickState scoreStrongMoves(const Position& pos, MoveStack& stack, int ply, const
         }
         moves[i].score = score;
         std::swap(moves[scoredEnd], moves[i]);
-        // The table's move goes first: pickBest then takes it without a look at the others.
+        // The table's move goes first: the picker then takes it without a look at the others.
         if (score == kTableMoveScore) std::swap(moves[start], moves[scoredEnd]);
         ++scoredEnd;
     }
-    return PickState{scoredEnd, quietsToAdd, -1, 0};
+    return scoredEnd;
 }
 
-bool quietMovesNext(const Position& pos, MoveStack& stack, PickState& order, int k, int end) {
-    if (order.scoredEnd == kWholeList || (!order.quietsToAdd && order.scoredEnd >= end)) return false;
-    if (k >= order.scoredEnd) return true;
-    bool looked = false;
-    const int best = bestLookedAt(pos, stack.moves, k, order.scoredEnd, &looked);
-    if (stack.moves[best].score < kUnscoredQuiet) return true;
-    // A capture whose score has just dropped by its look may now tie with one before
-    // it: then picking looks again, and takes the first of them.
-    if (!looked) {
-        order.bestFrom = k;
-        order.best = best;
-    }
-    return false;
-}
-
-int addQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int end,
-                  const CheckSquares* checksOnly) {
+void scoreNewQuiets(MoveStack& stack, int ply, const StrongState& st, int from, int end) {
     const Move killer0 = st.killers[ply][0], killer1 = st.killers[ply][1];
-    MoveEntry* const out = stack.moves + end;
-    const int newEnd = end + (checksOnly ? generateCheckingQuiets(pos, *checksOnly, out) : generateQuiets(pos, out));
-    for (int i = end; i < newEnd; ++i) {
+    for (int i = from; i < end; ++i) {
         const Move m = stack.moves[i].move;
         stack.moves[i].score = m == killer0 ? kKillerScore + 1 : m == killer1 ? kKillerScore : kUnscoredQuiet;
     }
-    stack.plyStart[ply + 1] = newEnd;
-    order.quietsToAdd = false;
-    return newEnd;
 }
 
-void pickBest(const Position& pos, MoveStack& stack, int ply, const StrongState& st, PickState& order, int k, int end) {
-    MoveEntry* moves = stack.moves;
-    if (moves[k].score == kTableMoveScore) return;
-    if (order.scoredEnd != kWholeList) {
-        if (k < order.scoredEnd) {
-            const int best = order.bestFrom == k ? order.best : bestLookedAt(pos, moves, k, order.scoredEnd);
-            if (moves[best].score > kUnscoredQuiet || (order.scoredEnd >= end && !order.quietsToAdd)) {
-                std::swap(moves[k], moves[best]);
-                return;
-            }
-        }
-        // Only losing captures and under-promotions are left before them: the quiet moves are
-        // next, and the search has added them when they were not generated.
-        assert(!order.quietsToAdd);
-        scoreQuietMoves(pos, stack, ply, st, k, end);
-        order.scoredEnd = kWholeList;
-        std::swap(moves[k], moves[bestLookedAt(pos, moves, k, end)]);
-        return;
+void scoreQuietMoves(const Position& pos, MoveStack& stack, int ply, const StrongState& st, int k, int end) {
+    const Bitboard threatened = threatenedByCheaper(pos);
+    const std::int16_t* const before1 = continuationRow(st, ply, 1);
+    const std::int16_t* const before2 = continuationRow(st, ply, 2);
+    const auto& butterfly = st.butterfly[pos.side];
+    for (int i = k; i < end; ++i) {
+        MoveEntry& entry = stack.moves[i];
+        if (entry.score != kUnscoredQuiet) continue;
+        const Move m = entry.move;
+        const int here = pieceTypeSquareOf(movePiece(m), moveTo(m));
+        int score = butterfly[moveFrom(m)][moveTo(m)] + before1[here] + before2[here];
+        // A piece that a cheaper one attacks moves first to a square where it is safe.
+        if ((threatened & squareBit[moveFrom(m)]) && exchangeHolds(pos, m)) score += kEscapeBonus;
+        entry.score = score;
     }
-    int best = bestLookedAt(pos, moves, k, end);
-    if (moves[best].score == kUnscoredQuiet) {
-        // Every move left scores below a killer: the quiet ones get their scores now.
-        scoreQuietMoves(pos, stack, ply, st, k, end);
-        best = highestScored(moves, k, end);
-    }
-    std::swap(moves[k], moves[best]);
 }
 
-int historyBonus(int depth) { return std::min(2000, 160 * depth); }
+int historyBonus(int depth) { return std::min(kHistoryBonusMax, kHistoryBonusPerPly * depth); }
 
 void rewardQuiet(StrongState& st, const Position& pos, int ply, Move best, const Move* tried, int triedCount,
                  int bonus) {

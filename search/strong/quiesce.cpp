@@ -7,6 +7,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/state.h"
+#include "search/strong/movepicker.h"
 #include "search/strong/neteval.h"
 #include "search/strong/ordering.h"
 #include "search/strong/see.h"
@@ -24,14 +25,12 @@ bool skippedByValue(Move m, int standPat, int alpha) {
     return standPat + pieceValue[moveCaptured(m)] + kDeltaMargin <= alpha;
 }
 
-// A move other than the table's whose exchange the ordering found losing.
-constexpr bool losingCapture(const MoveEntry& entry) { return entry.score < kGoodCaptureScore / 2; }
-
-// Whether every move of [from, end) (the table's move not among them) is skipped:
-// then the node ends without picking them in turn and looking at their exchanges.
-bool restSkipped(const MoveEntry* moves, int from, int end, int standPat, int alpha) {
-    for (int j = from; j < end; ++j)
-        if (!skippedByValue(moves[j].move, standPat, alpha) && !losingCapture(moves[j])) return false;
+// Whether every move of [from, end) (the table's move not among them) is skipped,
+// by its value or as a capture whose exchange the ordering found losing: then the
+// node ends without picking them in turn and looking at their exchanges.
+bool restSkipped(const MoveEntry* from, const MoveEntry* end, int standPat, int alpha) {
+    for (const MoveEntry* e = from; e < end; ++e)
+        if (!skippedByValue(e->move, standPat, alpha) && !belowGoodCaptures(e->score)) return false;
     return true;
 }
 }  // namespace
@@ -118,21 +117,15 @@ int strongQuiesce(SearchWorker& wk, int alpha, int beta) {
     if (tableFirst && !skippedByValue(tableMove, standPat, alpha) && exchangeHolds(pos, tableMove))
         over = searched(tableMove);
     if (!over) {
-        if (inCheck)
-            generateCheckAnswersAt(pos, stack, ply);
-        else
-            generateCapturesAt(pos, stack, ply);
-        PickState order = scoreStrongMoves(pos, stack, ply, st, tableMove);
-        const int end = stack.plyStart[ply + 1];
-        for (int k = stack.plyStart[ply]; k < end; ++k) {
-            pickBest(pos, stack, ply, st, order, k, end);
-            const Move m = stack.moves[k].move;
+        MovePicker picker(pos, stack, ply, st, tableMove, inCheck ? PickerMoves::CheckAnswers : PickerMoves::Captures,
+                          nullptr);
+        while (const Move m = picker.next()) {
             if (!inCheck) {
                 // Out of check the table's move is in the list only when tableFirst.
                 if (m == tableMove) continue;  // searched or skipped above
-                if (skippedByValue(m, standPat, alpha) || losingCapture(stack.moves[k])) {
+                if (skippedByValue(m, standPat, alpha) || belowGoodCaptures(picker.lastScore())) {
                     // The ordering has weighed every capture's exchange but the table move's.
-                    if (restSkipped(stack.moves, k + 1, end, standPat, alpha)) break;
+                    if (restSkipped(picker.restBegin(), picker.restEnd(), standPat, alpha)) break;
                     continue;
                 }
             }
