@@ -39,7 +39,7 @@ void countMadeLeaf(Run& r, Move m) {
         if (moveCaptured(m) == EnPassantPawn) ++c.enPassant;
     }
     if (movePromotion(m)) ++c.promotions;
-    if (movePiece(m) == King && isCastling(moveFrom(m), moveTo(m))) ++c.castlings;
+    if (isCastlingMove(m)) ++c.castlings;
     ++c.nodes;
 }
 
@@ -151,8 +151,11 @@ void countLastPly(Run& r, int p) {
             if (enemy & squareBit[to]) ++c.captures;
         }
     }
-    for (const CastlingRule& rule : kCastlingRules[s])
-        if (castlingAllowed(pos, rule, e, occ)) countMade(r, packMove(King, king, rule.kingTo, 0));
+    for (int wing = kKingSide; wing <= kQueenSide; ++wing) {
+        if (!(pos.castling & castlingRight(s, wing))) continue;
+        const CastlingRule rule = castlingRuleOf(pos, s, wing);
+        if (castlingAllowed(pos, rule, e, occ)) countMade(r, castlingMove(pos, rule));
+    }
 
     const Bitboard pawns = pos.pieces[Pawn][s];
     const Bitboard free = pawns & ~g.needsMake, held = pawns & g.needsMake;
