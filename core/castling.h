@@ -137,12 +137,10 @@ inline constexpr const int (&castlingRightsKept)[64] = castling_detail::kRightsM
 // The rights of pos that survive a move from `from` to `to` (the king's own
 // move takes its side's rights apart from this): in Chess960 a move leaving or
 // entering the square of a right's rook removes that right.
+// (Out of line: make move, which inlines the standard table, stays small.)
+int chess960RightsKept(const Position& pos, int from, int to);
 inline int rightsKeptAfter(const Position& pos, int from, int to) {
-    if (!pos.chess960) return castlingRightsKept[from] & castlingRightsKept[to];
-    int keep = 15;
-    for (int r = 0; r < 4; ++r)
-        if (pos.castlingRook[r] == from || pos.castlingRook[r] == to) keep &= ~(1 << r);
-    return keep;
+    return pos.chess960 ? chess960RightsKept(pos, from, to) : castlingRightsKept[from] & castlingRightsKept[to];
 }
 
 static_assert(kCastlingRules[White][kKingSide].rookTo == 5 && kCastlingRules[Black][kQueenSide].rookTo == 59,

@@ -12,6 +12,15 @@ inline void toggle(Position& p, int piece, int colour, Bitboard bits) {
     p.pieces[0][colour] ^= bits;
     p.pieces[piece][colour] ^= bits;
 }
+
+// The rook's jump of castling m by colour s; the rook may start or land on a
+// square of the king's move. (Out of line, as castling is rare: make move
+// stays small enough to have its attack tests inlined.)
+[[gnu::noinline]] void moveCastlingRook(Position& p, Move m, int s) {
+    const int rookFrom = castlingRookFrom(m), rookTo = castlingRookTo(m);
+    toggle(p, Rook, s, squareBit[rookFrom] ^ squareBit[rookTo]);
+    p.key ^= pieceKey[Rook][s][rookFrom] ^ pieceKey[Rook][s][rookTo];
+}
 }  // namespace
 
 bool makeMove(Board& b, Move m) {
@@ -54,12 +63,7 @@ bool makeMove(Board& b, Move m) {
 
     if (piece == King) {
         p.kingSquare[s] = to;
-        if (isCastlingMove(m)) {
-            // The rook may start or land on a square of the king's move.
-            const int rookFrom = castlingRookFrom(m), rookTo = castlingRookTo(m);
-            toggle(p, Rook, s, squareBit[rookFrom] ^ squareBit[rookTo]);
-            p.key ^= pieceKey[Rook][s][rookFrom] ^ pieceKey[Rook][s][rookTo];
-        }
+        if (isCastlingMove(m)) moveCastlingRook(p, m, s);
         p.castling &= s == White ? ~kWhiteRights : ~kBlackRights;
     }
 
