@@ -220,6 +220,21 @@ TEST_F(Chess960, KingSquaresNameTheOrdinaryMoveFirst) {
     EXPECT_NE(step, castling);
 }
 
+// A move word of the other kind of game (a table's move, a typed one) is not
+// one of the position's moves: each game has its own castling words.
+TEST_F(Chess960, CastlingWordsBelongToTheirGame) {
+    const char* fen = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    const Move standard = packMove(King, 4, g1), chess960 = packChess960Castling(4, g1, h1);
+    ASSERT_TRUE(setPosition(fen));
+    EXPECT_TRUE(isGenerated(pos, standard));
+    EXPECT_FALSE(isGenerated(pos, chess960));
+    ASSERT_TRUE(setPosition(fen, true));
+    EXPECT_TRUE(isGenerated(pos, chess960));
+    EXPECT_FALSE(isGenerated(pos, standard));
+    // The right rook's file only.
+    EXPECT_FALSE(isGenerated(pos, packChess960Castling(4, g1, f1)));
+}
+
 TEST_F(Chess960, NumbersTheStartPositions) {
     struct Case {
         int number;
