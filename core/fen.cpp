@@ -147,12 +147,57 @@ FenError readColour(const Field& f, Position& p) {
     return FenError::None;
 }
 
+// The square of the outermost rook of colour c on `wing` of its king on its
+// back rank, or NoSquare.
+int outermostRook(const Position& p, int c, int wing) {
+    const int rank = c == White ? 0 : 7, kingFile = fileOf(p.kingSquare[c]);
+    const int step = wing == kKingSide ? -1 : 1;
+    for (int file = wing == kKingSide ? 7 : 0; file != kingFile; file += step)
+        if (p.pieces[Rook][c] & squareBit[makeSquare(file, rank)]) return makeSquare(file, rank);
+    return NoSquare;
+}
+
+// Whether colour c's king stands on its back rank (a Chess960 king can castle from there only).
+bool kingOnBackRank(const Position& p, int c) {
+    return (p.pieces[King][c] & (c == White ? kRank1 : kRank8)) != 0 && popCount(p.pieces[King][c]) == 1;
+}
+
+// A Chess960 right: colour c's rook on `rook` (NoSquare: none) gives the
+// right of its wing; kept only with the king on its back rank.
+void addChess960Right(Position& p, int c, int rook) {
+    if (rook == NoSquare || !kingOnBackRank(p, c) || rankOf(rook) != rankOf(p.kingSquare[c]) ||
+        !(p.pieces[Rook][c] & squareBit[rook]) || rook == p.kingSquare[c])
+        return;
+    const int wing = fileOf(rook) > fileOf(p.kingSquare[c]) ? kKingSide : kQueenSide;
+    p.castling |= castlingRight(c, wing);
+    p.castlingRook[castlingIndex(c, wing)] = std::uint8_t(rook);
+}
+
+// The castling field of a Chess960 position: X-FEN or Shredder-FEN letters.
+FenError readChess960Castling(const Field& f, Position& p) {
+    for (int i = 0; i < f.length; ++i) {
+        const char ch = f.text[i];
+        const int c = std::islower(static_cast<unsigned char>(ch)) ? Black : White;
+        const char upper = char(std::toupper(static_cast<unsigned char>(ch)));
+        if (upper == 'K' || upper == 'Q') {
+            if (kingOnBackRank(p, c))
+                addChess960Right(p, c, outermostRook(p, c, upper == 'K' ? kKingSide : kQueenSide));
+        } else if (upper >= 'A' && upper <= 'H') {
+            addChess960Right(p, c, makeSquare(upper - 'A', c == White ? 0 : 7));
+        } else {
+            return FenError::Castling;
+        }
+    }
+    return FenError::None;
+}
+
 FenError readCastling(const Field& f, Position& p) {
     if (f.length == 0 || f.length > kFieldLimit[2]) return FenError::Castling;
     if (f.text[0] == '-') {
         p.castling = 0;
         return FenError::None;
     }
+    if (p.chess960) return readChess960Castling(f, p);
     for (int i = 0; i < f.length; ++i) {
         switch (f.text[i]) {
             case 'K': p.castling |= WhiteKingSide; break;
@@ -186,8 +231,9 @@ FenError readEnPassant(const Field& f, Position& p) {
 }
 
 // A castling right is kept only while the king and that rook stand on their
-// home squares.
+// home squares (a Chess960 reading kept only such rights).
 void dropImpossibleCastling(Position& p) {
+    if (p.chess960) return;
     for (int c = White; c <= Black; ++c)
         for (const CastlingRule& rule : kCastlingRules[c])
             if (!(p.pieces[King][c] & squareBit[rule.kingFrom]) || !(p.pieces[Rook][c] & squareBit[rule.rookFrom]))
@@ -212,7 +258,7 @@ bool isLegalPosition(const Position& p) {
     return !squareAttacked(p, p.kingSquare[p.side ^ 1], p.side, occ);
 }
 
-FenError parseFields(const char* text, Position& p) {
+FenError parseFields(const char* text, Position& p, bool chess960) {
     Field fields[6] = {};
     const int count = splitFields(text, fields);
     // Counters that are missing or unreadable count as 0 and 1; once one
@@ -222,6 +268,7 @@ FenError parseFields(const char* text, Position& p) {
         readCounter(fields[5], 1, kMaxMoveNumber, fullMoves);
 
     p = Position{};
+    p.chess960 = chess960;
     p.epSquare = NoSquare;
     p.fifty = halfMoves;
     p.moveNumber = fullMoves;
@@ -245,20 +292,36 @@ void finish(Position& p, Position& out) {
 }
 }  // namespace
 
-FenError parseFen(const char* text, Position& out) {
+FenError parseFen(const char* text, Position& out, bool chess960) {
     Position p;
-    if (FenError e = parseFields(text, p); e != FenError::None) return e;
+    if (FenError e = parseFields(text, p, chess960); e != FenError::None) return e;
     dropImpossibleCastling(p);
     if (!isLegalPosition(p)) return FenError::Illegal;
     finish(p, out);
     return FenError::None;
 }
 
-FenError parseFenRecord(const char* text, Position& out) {
+FenError parseFenRecord(const char* text, Position& out, bool chess960) {
     Position p;
-    if (FenError e = parseFields(text, p); e != FenError::None) return e;
+    if (FenError e = parseFields(text, p, chess960); e != FenError::None) return e;
     finish(p, out);
     return FenError::None;
+}
+
+const char* writeCastlingField(const Position& pos, char* buf) {
+    static const char kLetters[] = "KQkq";
+    int n = 0;
+    for (int r = 0; r < 4; ++r) {
+        if (!(pos.castling & (1 << r))) continue;
+        const int c = r / 2, wing = r % 2, rook = pos.castlingRook[r];
+        if (!pos.chess960 || rook == outermostRook(pos, c, wing))
+            buf[n++] = kLetters[r];
+        else
+            buf[n++] = char((c == White ? 'A' : 'a') + fileOf(rook));
+    }
+    if (n == 0) buf[n++] = '-';
+    buf[n] = 0;
+    return buf;
 }
 
 const char* fenErrorMessage(FenError e) {

@@ -1,5 +1,7 @@
 #include "core/movetext.h"
 
+#include "core/castling.h"
+
 const char* moveText(Move m, char* buf) {
     static const char kPromotionLetter[8] = {0, 0, 'n', 'b', 'r', 'q', 0, 0};
     if (m == 0) {
@@ -7,7 +9,7 @@ const char* moveText(Move m, char* buf) {
         buf[3] = 0;
         return buf;
     }
-    const int from = moveFrom(m), to = moveTo(m);
+    const int from = moveFrom(m), to = (m & kChess960CastlingFlag) ? kingTakesRookSquares(m).to : moveTo(m);
     int n = 0;
     buf[n++] = char('a' + fileOf(from));
     buf[n++] = char('1' + rankOf(from));

@@ -1,5 +1,7 @@
 // Moves as coordinate text, the only form in which moves cross the engine's
 // boundary: e2e4, e1g1 for castling, e7e8q for a promotion, "..." for no move.
+// A Chess960 castling is written as the king taking its own rook (e1h1, b1a1),
+// as UCI writes it: its king's squares can be an ordinary king move's.
 #ifndef TORVO_CORE_MOVETEXT_H
 #define TORVO_CORE_MOVETEXT_H
 

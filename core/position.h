@@ -13,13 +13,17 @@
 struct Position {
     Bitboard pieces[7][2];  // [piece code][colour]; row 0 = all pieces of the colour
     int side;
-    int castling;  // 1 = K, 2 = Q, 4 = k, 8 = q
+    int castling;  // 1 = K, 2 = Q, 4 = k, 8 = q (king side and queen side, whatever the rook's file)
     int epSquare;  // square behind a double-stepped pawn when it can be taken, else 64
     int fifty;
     int moveNumber;
     int movesMade;
     std::uint8_t inCheck;
+    std::uint8_t chess960;  // 1 in a Chess960 game: castling follows its rules and castlingRook
     int material[2];
+    // In a Chess960 game the square of the rook of each right (K, Q, k, q, as
+    // the bits of castling); unused in standard chess (the rooks of the corners).
+    std::uint8_t castlingRook[4];
     HashKey key;
     int kingSquare[2];
 };

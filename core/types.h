@@ -45,15 +45,25 @@ constexpr int kMaxGamePlies = 12000;
 constexpr int kSearchPlyMargin = 2 * kMaxPly + 2;
 constexpr int kHistoryCapacity = kMaxGamePlies + kSearchPlyMargin;
 
-// Move word: bits 0-2 piece, 3-8 from, 9-14 to, 15-17 captured, 18-20 promotion.
+// Move word: bits 0-2 piece, 3-8 from, 9-14 to, 15-17 captured, 18-20 promotion;
+// a castling of a Chess960 game (a king move to its c- or g-file square, which
+// may be an ordinary king move's squares too, or no move of the king at all)
+// also sets bit 21 and holds its rook's file in bits 22-24. A castling of
+// standard chess is the bare king move e1g1, e1c1, e8g8 or e8c8.
 constexpr Move packMove(int piece, int from, int to, int captured = 0, int promotion = 0) {
     return Move(piece) | (Move(from) << 3) | (Move(to) << 9) | (Move(captured) << 15) | (Move(promotion) << 18);
 }
+constexpr Move kChess960CastlingFlag = Move(1) << 21;
+constexpr int kCastlingRookFileShift = 22;
 constexpr int movePiece(Move m) { return int(m & 7); }
 constexpr int moveFrom(Move m) { return int((m >> 3) & 63); }
 constexpr int moveTo(Move m) { return int((m >> 9) & 63); }
 constexpr int moveCaptured(Move m) { return int((m >> 15) & 7); }
 constexpr int movePromotion(Move m) { return int((m >> 18) & 7); }
+// The king move from `from` to `to` that castles with the rook on `rookFrom` in a Chess960 game.
+constexpr Move packChess960Castling(int from, int to, int rookFrom) {
+    return packMove(King, from, to) | kChess960CastlingFlag | (Move(rookFrom & 7) << kCastlingRookFileShift);
+}
 
 constexpr int fileOf(int sq) { return sq & 7; }
 constexpr int rankOf(int sq) { return sq >> 3; }

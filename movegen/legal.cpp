@@ -47,6 +47,15 @@ bool isGenerated(const Position& pos, Move m) {
     const int side = pos.side, enemy = side ^ 1;
     const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
     const int captured = moveCaptured(m), promotion = movePromotion(m);
+    if (isCastlingMove(m)) {
+        // Only the word the generator writes: a Chess960 king's target may hold its rook or the king itself.
+        if (pos.inCheck || piece != King || from != pos.kingSquare[side]) return false;
+        for (int wing = kKingSide; wing <= kQueenSide; ++wing) {
+            const CastlingRule rule = castlingRuleOf(pos, side, wing);
+            if (castlingMove(pos, rule) == m) return castlingAllowed(pos, rule, enemy, occupancy(pos));
+        }
+        return false;
+    }
     if (piece < Pawn || piece > King || !(pos.pieces[piece][side] & squareBit[from]) ||
         (pos.pieces[0][side] & squareBit[to]))
         return false;
@@ -64,12 +73,6 @@ bool isGenerated(const Position& pos, Move m) {
         return captured != 0 && captured == capturedOn(pos, to, enemy);
     }
     if (promotion) return false;
-    if (piece == King && isCastling(from, to)) {
-        if (pos.inCheck || captured || from != pos.kingSquare[side]) return false;
-        for (const CastlingRule& rule : kCastlingRules[side])
-            if (rule.kingFrom == from && rule.kingTo == to) return castlingAllowed(pos, rule, enemy, occ);
-        return false;
-    }
     if (captured != capturedOn(pos, to, enemy)) return false;
     Bitboard targets = 0;
     switch (piece) {
@@ -88,7 +91,9 @@ Move findLegalMove(const Position& pos, int from, int to, int promotion) {
     const MoveList list(pos);
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.entries[i].move;
-        if (moveFrom(m) == from && moveTo(m) == to && movePromotion(m) == promotion) return isLegal(pos, m) ? m : 0;
+        // A Chess960 castling is also named as the king taking its own rook.
+        const bool named = moveTo(m) == to || ((m & kChess960CastlingFlag) && castlingRookFrom(m) == to);
+        if (moveFrom(m) == from && named && movePromotion(m) == promotion) return isLegal(pos, m) ? m : 0;
     }
     return 0;
 }
@@ -158,7 +163,7 @@ int keepCheckAnswers(const Position& pos, MoveEntry* moves, int count) {
 Verdict glanceAtMove(const Position& pos, const Glance& g, Move m) {
     const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
     if ((g.needsMake & squareBit[from]) || (g.checkSquares[piece] & squareBit[to]) ||
-        moveCaptured(m) == EnPassantPawn || movePromotion(m) || (piece == King && isCastling(from, to)))
+        moveCaptured(m) == EnPassantPawn || movePromotion(m) || isCastlingMove(m))
         return Verdict::NeedsMake;
     if (piece == King && squareAttacked(pos, to, pos.side ^ 1, occupancy(pos) ^ squareBit[from]))
         return Verdict::Illegal;

@@ -19,7 +19,9 @@ bool isGenerated(const Position& pos, Move m);
 bool isLegalHere(const Position& pos, Move m);
 // The first generated move from `from` to `to` with that promotion piece (0
 // for none) when it is legal; 0 when there is none or it is illegal. The
-// moving piece and the captured field are not compared.
+// moving piece and the captured field are not compared. A Chess960 castling
+// is found by its king's target square and by its rook's square (the king
+// taking its own rook), an ordinary king move to the same square first.
 Move findLegalMove(const Position& pos, int from, int to, int promotion);
 // The legal moves of the side to move into out (room for kMaxMovesPerPly), in
 // generation order; returns their count.

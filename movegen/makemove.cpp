@@ -12,6 +12,15 @@ inline void toggle(Position& p, int piece, int colour, Bitboard bits) {
     p.pieces[0][colour] ^= bits;
     p.pieces[piece][colour] ^= bits;
 }
+
+// The rook's jump of castling m by colour s; the rook may start or land on a
+// square of the king's move. (Out of line, as castling is rare: make move
+// stays small enough to have its attack tests inlined.)
+[[gnu::noinline]] void moveCastlingRook(Position& p, Move m, int s) {
+    const int rookFrom = castlingRookFrom(m), rookTo = castlingRookTo(m);
+    toggle(p, Rook, s, squareBit[rookFrom] ^ squareBit[rookTo]);
+    p.key ^= pieceKey[Rook][s][rookFrom] ^ pieceKey[Rook][s][rookTo];
+}
 }  // namespace
 
 bool makeMove(Board& b, Move m) {
@@ -28,7 +37,8 @@ bool makeMove(Board& b, Move m) {
 
     *b.undo = p;
 
-    toggle(p, piece, s, squareBit[from] | squareBit[to]);
+    // (A Chess960 king may castle without leaving its square: from and to are then one.)
+    toggle(p, piece, s, squareBit[from] ^ squareBit[to]);
     p.key ^= pieceKey[piece][s][from] ^ pieceKey[piece][s][to];
 
     if (promotion) {
@@ -53,11 +63,7 @@ bool makeMove(Board& b, Move m) {
 
     if (piece == King) {
         p.kingSquare[s] = to;
-        if (isCastling(from, to)) {
-            const CastlingRule& rule = castlingRule(to);
-            toggle(p, Rook, s, squareBit[rule.rookFrom] | squareBit[rule.rookTo]);
-            p.key ^= pieceKey[Rook][s][rule.rookFrom] ^ pieceKey[Rook][s][rule.rookTo];
-        }
+        if (isCastlingMove(m)) moveCastlingRook(p, m, s);
         p.castling &= s == White ? ~kWhiteRights : ~kBlackRights;
     }
 
@@ -100,7 +106,7 @@ bool makeMove(Board& b, Move m) {
     }
 
     p.side = e;
-    p.castling &= castlingRightsKept[from] & castlingRightsKept[to];
+    p.castling &= rightsKeptAfter(p, from, to);
     p.key ^= sideKey;
     if (p.castling != oldCastling) p.key ^= castleKey[oldCastling] ^ castleKey[p.castling];
     p.inCheck = squareAttacked(p, p.kingSquare[e], s, occAfter);
@@ -117,16 +123,14 @@ HashKey keyAfter(const Position& p, Move m) {
         key ^= pieceKey[Pawn][e][p.epSquare - pawnStepForward(s)];
     else if (captured)
         key ^= pieceKey[captured][e][to];
-    if (piece == King && isCastling(from, to)) {
-        const CastlingRule& rule = castlingRule(to);
-        key ^= pieceKey[Rook][s][rule.rookFrom] ^ pieceKey[Rook][s][rule.rookTo];
-    }
+    if (piece == King && isCastlingMove(m))
+        key ^= pieceKey[Rook][s][castlingRookFrom(m)] ^ pieceKey[Rook][s][castlingRookTo(m)];
     if (p.epSquare != NoSquare) key ^= epKey[p.epSquare];
     if (piece == Pawn && (to - from == 16 || from - to == 16) && (sideNeighbours[to] & p.pieces[Pawn][e]))
         key ^= epKey[to];
     int castling = p.castling;
     if (piece == King) castling &= s == White ? ~kWhiteRights : ~kBlackRights;
-    castling &= castlingRightsKept[from] & castlingRightsKept[to];
+    castling &= rightsKeptAfter(p, from, to);
     if (castling != p.castling) key ^= castleKey[p.castling] ^ castleKey[castling];
     return key;
 }

@@ -61,10 +61,26 @@ void addPieceMoves(Writer& w, const Bitboard (&onto)[7], Bitboard occ) {
 }
 
 // Castling, king-side before queen-side, never out of check; the rook's
-// presence is guaranteed by the rights (they go when its corner is touched).
+// presence is guaranteed by the rights (they go when its square is touched).
 // Only castlings whose king lands on kingOnto.
+// Chess960 castling (out of line: the standard generator stays as small as it was).
+[[gnu::noinline]] void addChess960Castling(Writer& w, Bitboard occ, Bitboard kingOnto) {
+    for (int wing = kKingSide; wing <= kQueenSide; ++wing) {
+        if (!(w.pos.castling & castlingRight(w.side, wing))) continue;
+        const CastlingRule rule = castlingRuleOf(w.pos, w.side, wing);
+        if ((kingOnto & squareBit[rule.kingTo]) && castlingAllowed(w.pos, rule, w.enemy, occ)) {
+            w.out->move = castlingMove(w.pos, rule);
+            ++w.out;
+        }
+    }
+}
+
 void addCastling(Writer& w, Bitboard occ, Bitboard kingOnto = ~Bitboard(0)) {
     if (w.pos.inCheck) return;
+    if (w.pos.chess960) {
+        addChess960Castling(w, occ, kingOnto);
+        return;
+    }
     for (const CastlingRule& rule : kCastlingRules[w.side])
         if ((kingOnto & squareBit[rule.kingTo]) && castlingAllowed(w.pos, rule, w.enemy, occ))
             w.add(King, w.pos.kingSquare[w.side], rule.kingTo, 0);

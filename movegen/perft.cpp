@@ -39,7 +39,7 @@ void countMadeLeaf(Run& r, Move m) {
         if (moveCaptured(m) == EnPassantPawn) ++c.enPassant;
     }
     if (movePromotion(m)) ++c.promotions;
-    if (movePiece(m) == King && isCastling(moveFrom(m), moveTo(m))) ++c.castlings;
+    if (isCastlingMove(m)) ++c.castlings;
     ++c.nodes;
 }
 
@@ -112,6 +112,17 @@ void countPawnTargets(Run& r, const Glance& g, Bitboard free, Bitboard held, int
     countUnmade(free & ~madeTargets, enemy, r.c);
 }
 
+// Makes and counts the castlings of a Chess960 position (out of line: the
+// last ply's standard count stays as small as it was).
+[[gnu::noinline]] void countChess960Castling(Run& r) {
+    const Position& pos = r.board.pos;
+    const int s = pos.side;
+    for (int wing = kKingSide; wing <= kQueenSide; ++wing) {
+        const CastlingRule rule = castlingRuleOf(pos, s, wing);
+        if (castlingAllowed(pos, rule, s ^ 1, occupancy(pos))) countMade(r, castlingMove(pos, rule));
+    }
+}
+
 // The last ply, counted mostly without making or even listing the moves. When
 // the side to move is in check every move is made and judged by make move;
 // otherwise a glance at pins and check lines (movegen/legal.h) tells which moves
@@ -151,8 +162,11 @@ void countLastPly(Run& r, int p) {
             if (enemy & squareBit[to]) ++c.captures;
         }
     }
-    for (const CastlingRule& rule : kCastlingRules[s])
-        if (castlingAllowed(pos, rule, e, occ)) countMade(r, packMove(King, king, rule.kingTo, 0));
+    if (pos.chess960)
+        countChess960Castling(r);
+    else
+        for (const CastlingRule& rule : kCastlingRules[s])
+            if (castlingAllowed(pos, rule, e, occ)) countMade(r, packMove(King, king, rule.kingTo, 0));
 
     const Bitboard pawns = pos.pieces[Pawn][s];
     const Bitboard free = pawns & ~g.needsMake, held = pawns & g.needsMake;

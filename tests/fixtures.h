@@ -46,12 +46,13 @@ inline std::uint32_t resizeEngineTable(std::uint32_t buckets) {
     return engineTable().resize(buckets);
 }
 
-// Parses fen into the tests' board, its history empty. On an error prints
-// the console's error line and leaves the board as it was.
-inline bool setPosition(const char* fen) {
+// Parses fen into the tests' board, its history empty (a Chess960 position
+// with chess960). On an error prints the console's error line and leaves the
+// board as it was.
+inline bool setPosition(const char* fen, bool chess960 = false) {
     initEngineTables();
     Position parsed;
-    const FenError error = parseFen(fen, parsed);
+    const FenError error = parseFen(fen, parsed, chess960);
     if (error != FenError::None)
         std::fputs(fenErrorMessage(error), stdout);
     else

@@ -1,6 +1,7 @@
 // The evaluation network: its file's loader and every refusal, the
 // accumulator updated move by move against a full refresh over random games
-// (castling both ways, en passant, every promotion, null moves), the search's
+// (castling both ways, Chess960 castling, en passant, every promotion, null
+// moves), the search's
 // per-ply stack of accumulators, the vector kernels against the plain loop,
 // the output against the format's formula, and the strong search with a
 // network switched on.
@@ -86,26 +87,43 @@ const char* const kGameStarts[] = {
     "2r1k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQk d6 0 1",
 };
 
+// Chess960 starts whose castlings put the king or the rook on the other's
+// square, leave the king or the rook where it is, or take an inner rook.
+const char* const kChess960GameStarts[] = {
+    "rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq - 0 1",      // king b1, rook a1
+    "4rkr1/pppppppp/8/8/8/8/PPPPPPPP/4RKR1 w KQkq - 0 1",    // rooks beside the king
+    "r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w KQkq - 0 1",      // king on its target
+    "3rkr2/pppppppp/8/8/8/8/PPPPPPPP/3RKR2 b KQkq - 0 1",    // rooks on their targets
+    "2rk2r1/pppppppp/8/8/8/8/PPPPPPPP/2RK2R1 w KQkq - 0 1",  // rooks on the king's targets
+    "1r4rk/pppppppp/8/8/8/8/PPPPPPPP/1R4RK w Gg - 0 1",      // inner rooks
+};
+
 struct MoveKinds {
     int kingSideCastles = 0, queenSideCastles = 0, enPassants = 0, promotions[7] = {};
+    // Chess960 castlings where the king stays, or king or rook lands where the other stood.
+    int kingStays = 0, squaresShared = 0;
 };
 
 void countKind(MoveKinds& kinds, Move m) {
-    if (movePiece(m) == King && moveTo(m) - moveFrom(m) == 2) ++kinds.kingSideCastles;
-    if (movePiece(m) == King && moveFrom(m) - moveTo(m) == 2) ++kinds.queenSideCastles;
+    if (isCastlingMove(m)) ++(castlingWing(m) == kKingSide ? kinds.kingSideCastles : kinds.queenSideCastles);
+    if (isCastlingMove(m) && moveFrom(m) == moveTo(m)) ++kinds.kingStays;
+    if (isCastlingMove(m) && (moveTo(m) == castlingRookFrom(m) || castlingRookTo(m) == moveFrom(m)))
+        ++kinds.squaresShared;
     if (moveCaptured(m) == EnPassantPawn) ++kinds.enPassants;
     ++kinds.promotions[movePromotion(m)];
 }
 
-// Plays random games from every start; calls visit(board, move made, side that made it) after
-// every move (a null move now and then, as the search makes them: m == 0).
-template <typename Visit>
-MoveKinds playRandomGames(int gamesPerStart, int maxPlies, Visit visit) {
+// Plays random games from every start (Chess960 games with chess960); calls visit(board, move
+// made, side that made it) after every move (a null move now and then, as the search makes them:
+// m == 0).
+template <std::size_t Starts, typename Visit>
+MoveKinds playRandomGames(const char* const (&starts)[Starts], bool chess960, int gamesPerStart, int maxPlies,
+                          Visit visit) {
     std::mt19937 rng(20240517);
     MoveKinds kinds;
-    for (const char* start : kGameStarts) {
+    for (const char* start : starts) {
         for (int game = 0; game < gamesPerStart; ++game) {
-            EXPECT_TRUE(setPosition(start));
+            EXPECT_TRUE(setPosition(start, chess960));
             for (int ply = 0; ply < maxPlies; ++ply) {
                 MoveEntry moves[kMaxMovesPerPly];
                 const int count = generateMoves(pos, moves);
@@ -122,9 +140,7 @@ MoveKinds playRandomGames(int gamesPerStart, int maxPlies, Visit visit) {
                 // Castling, en passant and promotions, when there are any, are chosen more often.
                 Move m = legal[rng() % legal.size()];
                 for (Move c : legal)
-                    if ((movePromotion(c) || moveCaptured(c) == EnPassantPawn ||
-                         (movePiece(c) == King && (moveTo(c) - moveFrom(c) == 2 || moveFrom(c) - moveTo(c) == 2))) &&
-                        rng() % 3 == 0)
+                    if ((movePromotion(c) || moveCaptured(c) == EnPassantPawn || isCastlingMove(c)) && rng() % 3 == 0)
                         m = c;
                 countKind(kinds, m);
                 EXPECT_TRUE(makeMove(testBoard, m));
@@ -235,7 +251,7 @@ TEST_F(NetworkTest, UpdatedAccumulatorEqualsARefreshOverRandomGames) {
         Accumulator incremental, fresh, next;
         int positions = 0;
         bool started = false;
-        const MoveKinds kinds = playRandomGames(60, 80, [&](const Board& b, Move m, int mover) {
+        const MoveKinds kinds = playRandomGames(kGameStarts, false, 60, 80, [&](const Board& b, Move m, int mover) {
             if (!started || recordCount(b) == 1) {
                 // A new game: its first position's accumulator from the board before the move.
                 Position before = b.undo[-1];
@@ -257,13 +273,37 @@ TEST_F(NetworkTest, UpdatedAccumulatorEqualsARefreshOverRandomGames) {
     }
 }
 
+// Chess960 castling: the king may stay, king and rook may land on each
+// other's squares; the inputs that leave and arrive are still the four of the
+// king and the rook.
+TEST_F(NetworkTest, UpdatedAccumulatorEqualsARefreshAfterChess960Castling) {
+    const Network net = randomNetwork(64, network::ClippedRelu, 23);
+    Accumulator incremental, fresh, next;
+    bool started = false;
+    const MoveKinds kinds = playRandomGames(kChess960GameStarts, true, 40, 40, [&](const Board& b, Move m, int mover) {
+        if (!started || recordCount(b) == 1) {
+            Position before = b.undo[-1];
+            refreshAccumulator(net, before, incremental);
+            started = true;
+        }
+        updateAccumulator(net, incremental, next, m, mover);
+        incremental = next;
+        refreshAccumulator(net, b.pos, fresh);
+        ASSERT_TRUE(sameAccumulator(net, incremental, fresh)) << "after " << m;
+    });
+    EXPECT_GT(kinds.kingSideCastles, 10);
+    EXPECT_GT(kinds.queenSideCastles, 10);
+    EXPECT_GT(kinds.kingStays, 5);
+    EXPECT_GT(kinds.squaresShared, 10);
+}
+
 // The search's stack: accumulators derived lazily, over plies skipped, equal a refresh.
 TEST_F(NetworkTest, TheSearchStackDerivesEveryPlyFromTheNearestOneBefore) {
     const Network net = randomNetwork(32, network::ClippedRelu, 5);
     auto stack = std::make_unique<NetworkStack>();
     std::mt19937 rng(3);
     int ply = 0, evaluated = 0;
-    playRandomGames(10, 60, [&](const Board& b, Move m, int) {
+    playRandomGames(kGameStarts, false, 10, 60, [&](const Board& b, Move m, int) {
         if (recordCount(b) == 1 || ply >= kMaxPly - 1) {
             *stack = NetworkStack{};
             ply = 0;
@@ -317,7 +357,7 @@ TEST_F(NetworkTest, VectorKernelsGiveThePlainLoopsIntegers) {
         }
         const Network net = randomNetwork(256, network::ClippedRelu, 21);
         Accumulator acc;
-        playRandomGames(4, 60, [&](const Board& board, Move, int) {
+        playRandomGames(kGameStarts, false, 4, 60, [&](const Board& board, Move, int) {
             refreshAccumulator(net, board.pos, acc);
             for (int side = White; side <= Black; ++side)
                 for (network::Activation act : {network::ClippedRelu, network::SquaredClippedRelu})

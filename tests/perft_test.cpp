@@ -24,6 +24,10 @@
 #include "movegen/perft.h"
 #include "tests/fixtures.h"
 
+// The Chess960 perft suite's text (cmake/embed-file.cmake).
+extern const unsigned char kChess960PerftSuite[];
+extern const std::size_t kChess960PerftSuite_size;
+
 namespace {
 
 void prepareEngine() {
@@ -122,6 +126,7 @@ struct PerftCase {
     int depth;
     Counts expected;
     bool allColumns;  // false: only the node count is known
+    bool chess960 = false;
 };
 
 std::vector<PerftCase> allCases() {
@@ -156,7 +161,7 @@ void runCase(const PerftCase& c) {
     if (c.builtin >= 0)
         ASSERT_TRUE(setBuiltinPosition(c.builtin));
     else
-        ASSERT_TRUE(setPosition(c.fen)) << c.fen;
+        ASSERT_TRUE(setPosition(c.fen, c.chess960)) << c.fen;
     Position before;
     std::memcpy(&before, &pos, sizeof pos);
 
@@ -193,6 +198,63 @@ INSTANTIATE_TEST_SUITE_P(Published, Perft, testing::ValuesIn(casesBySize(false))
 INSTANTIATE_TEST_SUITE_P(Published, PerftDeep, testing::ValuesIn(casesBySize(true)), caseName);
 
 // ---------------------------------------------------------------------------
+// The Chess960 suite (tests/data/chess960-perft.txt, built into the program):
+// lines "FEN ; counts at depths 1, 2, ...", read as Chess960 positions. The
+// counts to depth 4 run in every build, the deeper ones in PerftDeep.
+
+constexpr int kChess960QuickDepth = 4;
+
+struct Chess960Line {
+    std::string fen;
+    std::vector<std::uint64_t> nodes;  // depth 1 first
+};
+
+const std::vector<Chess960Line>& chess960Lines() {
+    // Read once: the cases point into the FEN texts.
+    static const std::vector<Chess960Line> lines = [] {
+        std::vector<Chess960Line> read;
+        std::istringstream text(
+            std::string(reinterpret_cast<const char*>(kChess960PerftSuite), kChess960PerftSuite_size));
+        for (std::string line; std::getline(text, line);) {
+            const std::size_t semicolon = line.find(';');
+            if (line.empty() || line[0] == '#' || semicolon == std::string::npos) continue;
+            Chess960Line entry{line.substr(0, semicolon), {}};
+            std::istringstream counts(line.substr(semicolon + 1));
+            for (std::uint64_t n; counts >> n;) entry.nodes.push_back(n);
+            read.push_back(entry);
+        }
+        return read;
+    }();
+    return lines;
+}
+
+std::vector<PerftCase> chess960Cases(bool deep) {
+    std::vector<PerftCase> cases;
+    const std::vector<Chess960Line>& lines = chess960Lines();
+    for (std::size_t n = 0; n < lines.size(); ++n)
+        for (std::size_t i = 0; i < lines[n].nodes.size(); ++i) {
+            const int depth = int(i + 1);
+            if ((depth > kChess960QuickDepth) != deep) continue;
+            cases.push_back({"Line" + std::to_string(n + 1) + "_depth" + std::to_string(depth),
+                             -1,
+                             lines[n].fen.c_str(),
+                             depth,
+                             {lines[n].nodes[i], 0, 0, 0, 0, 0, 0},
+                             false,
+                             true});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chess960, Perft, testing::ValuesIn(chess960Cases(false)), caseName);
+INSTANTIATE_TEST_SUITE_P(Chess960, PerftDeep, testing::ValuesIn(chess960Cases(true)), caseName);
+
+TEST(Chess960Suite, HasItsPositions) {
+    EXPECT_GE(chess960Cases(false).size(), std::size_t(30 * kChess960QuickDepth));
+    EXPECT_GE(chess960Cases(true).size(), std::size_t(30));
+}
+
+// ---------------------------------------------------------------------------
 // The last ply is counted mostly without making its moves. Every column must
 // equal a count that makes every last move and lets make move decide legality,
 // checks and mates, in positions where the shortcut has its own edges.
@@ -211,7 +273,7 @@ void referenceCount(int depth, int p, PerftCounters& c) {
             if (pos.inCheck) ++c.checks;
             if (pos.inCheck && countLegalMoves(pos, 1) == 0) ++c.mates;
             if (movePromotion(m)) ++c.promotions;
-            if (movePiece(m) == King && isCastling(moveFrom(m), moveTo(m))) ++c.castlings;
+            if (isCastlingMove(m)) ++c.castlings;
         }
         undo();
     }

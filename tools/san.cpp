@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/castling.h"
+#include "core/fen.h"
 #include "core/movetext.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
@@ -9,10 +11,6 @@
 
 namespace {
 constexpr char kPieceLetter[8] = {' ', 'P', 'N', 'B', 'R', 'Q', 'K', 'P'};
-
-bool isCastling(Move m) {
-    return movePiece(m) == King && (moveTo(m) - moveFrom(m) == 2 || moveFrom(m) - moveTo(m) == 2);
-}
 
 // The position after m (a legal move of pos).
 Position after(const Position& pos, Move m) {
@@ -27,7 +25,7 @@ Position after(const Position& pos, Move m) {
 std::string bareSan(Move m, const Move* moves, int count) {
     std::string s;
     const int piece = movePiece(m), from = moveFrom(m), to = moveTo(m);
-    if (isCastling(m)) return to > from ? "O-O" : "O-O-O";
+    if (isCastlingMove(m)) return castlingWing(m) == kKingSide ? "O-O" : "O-O-O";
     const bool capture = moveCaptured(m) != 0;
     if (piece == Pawn) {
         if (capture) {
@@ -95,7 +93,7 @@ Move parseSan(const Position& pos, const char* word) {
     const int count = legalMoves(pos, moves);
     if (w == "O-O" || w == "O-O-O") {
         for (int i = 0; i < count; ++i)
-            if (isCastling(moves[i]) && (moveTo(moves[i]) > moveFrom(moves[i])) == (w == "O-O")) return moves[i];
+            if (isCastlingMove(moves[i]) && (castlingWing(moves[i]) == kKingSide) == (w == "O-O")) return moves[i];
         return 0;
     }
     // [piece] [from file] [from rank] [x] to-square [=promotion]
@@ -181,11 +179,8 @@ std::string fenOf(const Position& pos) {
         if (rank) s += '/';
     }
     s += pos.side == White ? " w " : " b ";
-    if (!pos.castling) s += '-';
-    if (pos.castling & 1) s += 'K';
-    if (pos.castling & 2) s += 'Q';
-    if (pos.castling & 4) s += 'k';
-    if (pos.castling & 8) s += 'q';
+    char castling[kMaxCastlingFieldLength + 1];
+    s += writeCastlingField(pos, castling);
     s += ' ';
     if (pos.epSquare == NoSquare) {
         s += '-';

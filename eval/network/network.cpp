@@ -177,11 +177,13 @@ void updateAccumulator(const Network& net, const Accumulator& parent, Accumulato
         removed[removeCount++] = {enemy, Pawn, mover == White ? to - 8 : to + 8};
     else if (captured)
         removed[removeCount++] = {enemy, captured, to};
-    if (piece == King && (from - to == 2 || to - from == 2)) {
-        // Castling: the rook jumps too.
-        const CastlingRule& rule = kCastlingRules[mover][to > from ? 0 : 1];
-        removed[removeCount++] = {mover, Rook, rule.rookFrom};
-        added[addCount++] = {mover, Rook, rule.rookTo};
+    if (isCastlingMove(m)) {
+        // Castling: the rook jumps too. In Chess960 the king may stay where it
+        // is (its input leaves and comes back) and either piece may land on
+        // the other's square: a piece's input is its type's, so the four
+        // inputs stay apart.
+        removed[removeCount++] = {mover, Rook, castlingRookFrom(m)};
+        added[addCount++] = {mover, Rook, castlingRookTo(m)};
     }
     for (int p = White; p <= Black; ++p) {
         const std::int16_t* adds[2];
