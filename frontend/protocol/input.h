@@ -7,8 +7,6 @@
 #ifndef TORVO_FRONTEND_PROTOCOL_INPUT_H
 #define TORVO_FRONTEND_PROTOCOL_INPUT_H
 
-#include <cstddef>
-
 constexpr int kWordSize = 256;        // longer words are cut (the rest is dropped)
 constexpr int kRestOfLineSize = 100;  // at most 99 characters are kept
 constexpr int kLineSize = 1 << 17;    // a UCI line: a "position" with the moves of the longest game
@@ -30,8 +28,8 @@ bool readLine(char* line);
 bool readNewLine(char* line);
 
 // Keeps text as a line that the main loop reads before any further input;
-// false (and the line dropped) when the lines kept would pass kMaxDeferredBytes.
-constexpr std::size_t kMaxDeferredBytes = std::size_t(64) << 20;
+// false (the line dropped, and a comment says so) when the lines kept would
+// pass their bound (WaitingLines::kMaxBytes).
 bool deferLine(const char* text);
 // Whether a word waits among the deferred lines.
 bool deferredWordWaiting();

@@ -1,6 +1,5 @@
 #include "frontend/protocol/listen.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/platform.h"
@@ -60,9 +59,7 @@ void handleLine(const CommandTable& table, const char* line) {
                 endSearch();
                 return;
             case During::Abort: endSearch(); [[fallthrough]];
-            case During::Wait:
-                if (!deferLine(p)) std::fputs("# input queue full: a line was dropped\n", stdout);
-                return;
+            case During::Wait: deferLine(p); return;
         }
     }
 }

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,7 @@
 #include "frontend/protocol/input.h"
 #include "frontend/protocol/listen.h"
 #include "frontend/protocol/mode.h"
+#include "frontend/protocol/waitinglines.h"
 #include "frontend/version.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
@@ -38,10 +38,6 @@
 #include "search/tt.h"
 
 namespace {
-
-// Lines that wait are held to this many bytes in all; a GUI that sends more
-// during one search is told that the rest was dropped.
-constexpr std::size_t kMaxWaitingBytes = std::size_t(64) << 20;
 
 // One UCI command: its word, what it does with its line, and what becomes of
 // it when it arrives while a "go" runs.
@@ -54,8 +50,8 @@ struct UciCommand {
 // The input as it is taken in order: lines that arrived during a search and
 // have not been handled yet, then standard input. A search's words are the
 // lines that follow its "go".
-std::deque<std::string> waitingLines;
-std::size_t waitingBytes = 0;
+// A GUI that sends more during one search than they hold is told that the rest was dropped.
+WaitingLines waitingLines("info string input queue full: a line was dropped");
 // How many of the first waiting lines the running search has looked at and
 // left to wait for its end (setoption, position, ...).
 std::size_t heldLines = 0;
@@ -226,24 +222,16 @@ bool takeInputLine(bool block) {
         // shared memory) is only a pause: more lines come with the next batch.
         if (!inputEnded()) return false;
         inputEndQueued = true;
-        waitingLines.emplace_back("quit");
+        waitingLines.addPastBound("quit");
         return true;
     }
-    const std::size_t size = std::strlen(line) + 1;
-    if (waitingBytes + size > kMaxWaitingBytes) {
-        sendLine("info string input queue full: a line was dropped");
-        return true;
-    }
-    waitingBytes += size;
-    waitingLines.emplace_back(line);
+    waitingLines.add(line);
     return true;
 }
 
 // The waiting line at index, taken out of the waiting lines.
 std::string takeWaitingLine(std::size_t index = 0) {
-    std::string line = std::move(waitingLines[index]);
-    waitingLines.erase(waitingLines.begin() + std::ptrdiff_t(index));
-    waitingBytes -= line.size() + 1;
+    std::string line = waitingLines.take(index);
     if (index < heldLines) --heldLines;
     return line;
 }
@@ -263,8 +251,8 @@ void go(const char* line);
 // (or a "quit" behind it): nothing else would end it before them.
 void answerDuringGo() {
     bool laterSearch = false;
-    while (heldLines < waitingLines.size()) {
-        const UciCommand* command = commandOf(waitingLines[heldLines]);
+    while (heldLines < waitingLines.count()) {
+        const UciCommand* command = commandOf(waitingLines.line(heldLines));
         const During during = command ? command->duringGo : During::Ignore;
         if (command && command->run == go) {
             laterSearch = true;
@@ -460,7 +448,6 @@ void enterUciMode(bool answerUci) {
     // UCI plays with the strong search unless the GUI chooses the classic one.
     setSearchMethod(SearchMethod::Strong);
     waitingLines.clear();
-    waitingBytes = 0;
     heldLines = 0;
     inputEndQueued = false;
     bothSidesFromInput();
