@@ -18,7 +18,6 @@
 #include "frontend/game/gameend.h"
 #include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
-#include "frontend/output/thinking.h"
 #include "frontend/protocol/console.h"
 #include "frontend/protocol/input.h"
 #include "frontend/protocol/listen.h"
@@ -80,14 +79,12 @@ void startUp(int argc, char** argv) {
     if (!openBookByName(kBookFileName) && !uci)
         std::printf("# ERROR: libro de aperturas %s no encontrado.\n", kBookFileName);
     resetGame();
-    inputMode = InputMode::Console;
-    setSearchListener(listenForEndOfInput);
+    enterConsoleMode();
     analysisCurrent = false;
     analysesSeen = 0;
     resetQuit();
     clearDeferredInput();
     engineSearch().setInputHook(listenDuringSearch);
-    engineSearch().setReporter(&thinkingReporter());
     resetEngineOptions();
     engineSearch().prepare(1);
     sizeTable(runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets);

@@ -21,6 +21,8 @@
 #include "frontend/game/usermove.h"
 #include "frontend/loop.h"
 #include "frontend/output/thinking.h"
+#include "frontend/output/ucithinking.h"
+#include "frontend/output/xboardthinking.h"
 #include "frontend/protocol/console.h"
 #include "frontend/protocol/mode.h"
 #include "frontend/protocol/xboard.h"
@@ -614,7 +616,8 @@ TEST(ThinkingOutput, ConsoleColumnWidths) {
 // files a line without a number as line 1 and reads its bound as a score).
 TEST(ThinkingOutput, UciLinesOfSeveralAreNumbered) {
     ASSERT_TRUE(setPosition(builtinPositions[0]));
-    inputMode = InputMode::Uci;
+    const bool showWdl = false;
+    UciThinking thinking(showWdl);
     const Move pv[1] = {legalMove("e2e4")};
     IterationReport r{};
     r.depth = 7;
@@ -636,13 +639,12 @@ TEST(ThinkingOutput, UciLinesOfSeveralAreNumbered) {
         r.lines = c.lines;
         testing::internal::CaptureStdout();
         if (c.failHigh)
-            thinkingReporter().failHigh(r);
+            thinking.failHigh(r);
         else
-            thinkingReporter().iteration(r);
+            thinking.iteration(r);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind(c.expected, 0), 0u) << out;
     }
-    inputMode = InputMode::Console;
 }
 
 // xboard's thinking lines: depth, score, time, nodes, the line and the mate
@@ -650,9 +652,8 @@ TEST(ThinkingOutput, UciLinesOfSeveralAreNumbered) {
 TEST(ThinkingOutput, XboardLinesFollowPost) {
     ASSERT_TRUE(setPosition("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1"));
     resizeEngineTable(kMinHashBuckets);
-    inputMode = InputMode::Xboard;
-    resetGame();
-    engineSearch().setReporter(&thinkingReporter());
+    XboardThinking thinking;
+    engineSearch().setReporter(&thinking);
     SearchLimits limits;
     limits.maxDepth = 3;
     testing::internal::CaptureStdout();
@@ -663,12 +664,11 @@ TEST(ThinkingOutput, XboardLinesFollowPost) {
     EXPECT_EQ(out.rfind("1 9999 ", 0), 0u) << out;
     EXPECT_EQ(out.substr(out.size() - expectedEnd.size()), expectedEnd) << out;
 
-    setPostThinking(false);
+    thinking.setPosting(false);
     testing::internal::CaptureStdout();
     engineSearch().think(testBoard, limits);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     engineSearch().setReporter(nullptr);
-    inputMode = InputMode::Console;
 }
 
 }  // namespace

@@ -47,7 +47,6 @@ const Board& gameBoard() { return board; }
 
 void resetGame() {
     record = GameControl{};
-    record.postThinking = true;
     bothSidesFromInput();
 }
 
@@ -153,8 +152,6 @@ void setPonderOn(bool on) {
 void setPondering(bool on) { record.pondering = on; }
 
 void setPonderMove(Move m) { record.ponderMove = m; }
-
-void setPostThinking(bool on) { record.postThinking = on; }
 
 void countBookMiss() {
     if (record.bookMisses < kMaxBookMisses) ++record.bookMisses;

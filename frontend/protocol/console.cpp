@@ -14,11 +14,13 @@
 #include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
 #include "frontend/output/booklist.h"
+#include "frontend/output/consolethinking.h"
 #include "frontend/output/diagram.h"
 #include "frontend/output/evalreport.h"
 #include "frontend/output/movetext.h"
 #include "frontend/output/perfttable.h"
 #include "frontend/output/thinking.h"
+#include "frontend/protocol/listen.h"
 #include "frontend/protocol/mode.h"
 #include "frontend/protocol/sharedwords.h"
 #include "frontend/protocol/uci.h"
@@ -27,6 +29,8 @@
 #include "tools/bench.h"
 
 namespace {
+
+ConsoleThinking thinking;
 
 void illegal(const char*) { std::fputs("# Comando ilegal.\n", stdout); }
 
@@ -220,6 +224,12 @@ bool help(const CommandArgs&) {
 const CommandTable& consoleCommands() {
     static const CommandTable table{kRows, int(sizeof kRows / sizeof kRows[0]), illegal, recordFull};
     return table;
+}
+
+void enterConsoleMode() {
+    inputMode = InputMode::Console;
+    setSearchListener(listenForEndOfInput);
+    engineSearch().setReporter(&thinking);
 }
 
 bool handleConsoleCommand(const char* word) { return runCommand(consoleCommands(), word); }

@@ -25,6 +25,7 @@
 #include "frontend/game/timecontrol.h"
 #include "frontend/game/usermove.h"
 #include "frontend/output/booklist.h"
+#include "frontend/output/ucithinking.h"
 #include "frontend/protocol/commands.h"
 #include "frontend/protocol/input.h"
 #include "frontend/protocol/listen.h"
@@ -67,6 +68,8 @@ struct RunningGo {
     std::int64_t optimumAtPonderhit = kNoTimeLimit;
 };
 RunningGo running;
+
+UciThinking thinking(engineOptions.showWdl);
 
 std::vector<std::string> splitWords(const char* line) {
     std::vector<std::string> words;
@@ -445,6 +448,7 @@ void handleCommand(const char* line) {
 void enterUciMode(bool answerUci) {
     inputMode = InputMode::Uci;
     setSearchListener(listenUci);
+    engineSearch().setReporter(&thinking);
     // UCI plays with the strong search unless the GUI chooses the classic one.
     setSearchMethod(SearchMethod::Strong);
     waitingLines.clear();

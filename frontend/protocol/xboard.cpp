@@ -9,18 +9,22 @@
 
 #include "core/movetext.h"
 #include "core/position.h"
+#include "frontend/engine/enginesearch.h"
 #include "frontend/engine/options.h"
 #include "frontend/engine/tablesize.h"
 #include "frontend/game/game.h"
 #include "frontend/game/timecontrol.h"
 #include "frontend/output/booklist.h"
 #include "frontend/output/movetext.h"
+#include "frontend/output/xboardthinking.h"
 #include "frontend/protocol/listen.h"
 #include "frontend/protocol/mode.h"
 #include "frontend/protocol/sharedwords.h"
 #include "frontend/version.h"
 
 namespace {
+
+XboardThinking thinking;
 
 void errorReply(const char* word) { std::printf("Error (unknown command or illegal move): %s\n", word); }
 
@@ -84,12 +88,12 @@ bool ping(const CommandArgs& a) {
 }
 
 bool post(const CommandArgs&) {
-    setPostThinking(true);
+    thinking.setPosting(true);
     return false;
 }
 
 bool nopost(const CommandArgs&) {
-    setPostThinking(false);
+    thinking.setPosting(false);
     return false;
 }
 
@@ -274,5 +278,7 @@ bool handleXboardCommand(const char* word) { return runCommand(xboardCommands(),
 void enterXboardMode() {
     inputMode = InputMode::Xboard;
     setSearchListener([] { listenByTable(xboardCommands()); });
+    thinking.setPosting(true);
+    engineSearch().setReporter(&thinking);
     std::fputs("\n", stdout);
 }
