@@ -24,7 +24,7 @@
 #include "frontend/output/ucithinking.h"
 #include "frontend/output/xboardthinking.h"
 #include "frontend/protocol/console.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/protocol/protocol.h"
 #include "frontend/protocol/xboard.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -328,7 +328,7 @@ class GameSetUp : public ::testing::Test {
         resizeEngineTable(1024);
     }
     void TearDown() override {
-        inputMode = InputMode::Console;
+        useProtocol(consoleProtocol());
         resizeEngineTable(savedBuckets_);
     }
 
@@ -345,7 +345,7 @@ class GameSetUp : public ::testing::Test {
 };
 
 TEST_F(GameSetUp, ConsoleModeEchoesTheTextFirst) {
-    inputMode = InputMode::Console;
+    useProtocol(consoleProtocol());
     struct Case {
         const char* fen;
         const char* output;
@@ -363,12 +363,12 @@ TEST_F(GameSetUp, ConsoleModeEchoesTheTextFirst) {
         SCOPED_TRACE(c.fen);
         EXPECT_EQ(c.output, setUpOutput(c.fen));
     }
-    inputMode = InputMode::Xboard;
+    useProtocol(xboardProtocol());
     EXPECT_EQ("", setUpOutput("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
 }
 
 TEST_F(GameSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
-    inputMode = InputMode::Xboard;
+    useProtocol(xboardProtocol());
     ASSERT_TRUE(setUpBuiltinGame(0));
     for (const char* word : {"e2e4", "e7e5", "g1f3"}) {
         ASSERT_EQ(playUserMove(word), UserMove::Made) << word;
@@ -382,15 +382,15 @@ TEST_F(GameSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
 }
 
 TEST_F(GameSetUp, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
-    inputMode = InputMode::Xboard;
+    useProtocol(xboardProtocol());
     ASSERT_TRUE(setUpBuiltinGame(5));
     ASSERT_EQ(playUserMove("a8b8"), UserMove::Made);
     Position before;
     std::memcpy(&before, &gamePosition(), sizeof before);
     for (int n : {44, 45, -1, 1000}) {
         SCOPED_TRACE(n);
-        for (InputMode mode : {InputMode::Console, InputMode::Xboard}) {
-            inputMode = mode;
+        for (Protocol& (*protocol)() : {consoleProtocol, xboardProtocol}) {
+            useProtocol(protocol());
             testing::internal::CaptureStdout();
             bool ok = setUpBuiltinGame(n);
             EXPECT_EQ("", testing::internal::GetCapturedStdout());
@@ -414,7 +414,7 @@ class FullGameRecord : public ::testing::Test {
     void SetUp() override {
         savedBuckets_ = engineTable().buckets();
         resizeEngineTable(1024);
-        inputMode = InputMode::Xboard;
+        useProtocol(xboardProtocol());
         resetGame();
         resetTimeControl();
         timeControl.maxDepth = 1;
@@ -427,7 +427,7 @@ class FullGameRecord : public ::testing::Test {
     void TearDown() override {
         resetGame();
         ASSERT_TRUE(setUpBuiltinGame(0));  // an empty record for the tests that follow
-        inputMode = InputMode::Console;
+        useProtocol(consoleProtocol());
         resizeEngineTable(savedBuckets_);
     }
     // The record as the fixture left it: every half-move kept, White to move.
@@ -445,21 +445,21 @@ class FullGameRecord : public ::testing::Test {
 // back); an illegal one keeps the mode's usual reply; a take-back makes room.
 TEST_F(FullGameRecord, TheNextMoveIsRefusedWithItsReason) {
     struct Case {
-        InputMode mode;
+        Protocol& (*protocol)();
         const char* word;
         const char* reply;
     };
     const Case cases[] = {
-        {InputMode::Console, "g1f3", "# Jugada rechazada: la partida ya tiene 12000 semijugadas.\n"},
-        {InputMode::Console, "e2e5", "# Comando ilegal.\n"},
-        {InputMode::Xboard, "g1f3", "Illegal move (game record full, 12000 half-moves): g1f3\n"},
-        {InputMode::Xboard, "e2e5", "Error (unknown command or illegal move): e2e5\n"},
+        {consoleProtocol, "g1f3", "# Jugada rechazada: la partida ya tiene 12000 semijugadas.\n"},
+        {consoleProtocol, "e2e5", "# Comando ilegal.\n"},
+        {xboardProtocol, "g1f3", "Illegal move (game record full, 12000 half-moves): g1f3\n"},
+        {xboardProtocol, "e2e5", "Error (unknown command or illegal move): e2e5\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        inputMode = c.mode;
+        useProtocol(c.protocol());
         testing::internal::CaptureStdout();
-        const bool moved = c.mode == InputMode::Console ? handleConsoleCommand(c.word) : handleXboardCommand(c.word);
+        const bool moved = c.protocol == consoleProtocol ? handleConsoleCommand(c.word) : handleXboardCommand(c.word);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.reply);
         EXPECT_FALSE(moved);
         expectTheFullRecord();
@@ -473,16 +473,16 @@ TEST_F(FullGameRecord, TheNextMoveIsRefusedWithItsReason) {
 // side to input.
 TEST_F(FullGameRecord, TheEngineDoesNotMove) {
     struct Case {
-        InputMode mode;
+        Protocol& (*protocol)();
         const char* output;
     };
     const Case cases[] = {
-        {InputMode::Console, "# El ordenador no juega: la partida ya tiene 12000 semijugadas.\n"},
-        {InputMode::Xboard, "tellusererror The game record is full (12000 half-moves): the engine does not move\n"},
+        {consoleProtocol, "# El ordenador no juega: la partida ya tiene 12000 semijugadas.\n"},
+        {xboardProtocol, "tellusererror The game record is full (12000 half-moves): the engine does not move\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.mode));
-        inputMode = c.mode;
+        SCOPED_TRACE(c.output);
+        useProtocol(c.protocol());
         engineTakesSideToMove();
         testing::internal::CaptureStdout();
         takeEngineTurn();
@@ -514,7 +514,7 @@ class BookMissTest : public ::testing::Test {
         std::fwrite(record, 1, sizeof record, f);
         std::fclose(f);
         ASSERT_TRUE(openBookFile(path.c_str()));
-        inputMode = InputMode::Xboard;
+        useProtocol(xboardProtocol());
         resetGame();
         resetTimeControl();
         timeControl.maxDepth = 1;
@@ -523,7 +523,7 @@ class BookMissTest : public ::testing::Test {
         engineSearch().setInputHook(nullptr);
     }
     void TearDown() override {
-        inputMode = InputMode::Console;
+        useProtocol(consoleProtocol());
         openBookFile((testing::TempDir() + "torvo_no_such_book.bin").c_str());
         std::remove(path.c_str());
     }

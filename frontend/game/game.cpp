@@ -6,7 +6,7 @@
 #include "core/position.h"
 #include "frontend/engine/tablesize.h"
 #include "frontend/game/usermove.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/output/protocolwords.h"
 #include "movegen/makemove.h"
 
 namespace {
@@ -32,9 +32,9 @@ FenError install(const char* fen, bool renew) {
     return FenError::None;
 }
 
-// The console echoes the text, and an error is reported in the mode's words.
+// The console echoes the text, and an error is reported in the protocol's words.
 bool setUp(const char* fen) {
-    if (consoleMode()) std::printf("# FEN %s\n", fen);
+    protocolWords().settingUp(fen);
     const FenError error = install(fen, true);
     if (error != FenError::None) std::fputs(fenErrorMessage(error), stdout);
     return error == FenError::None;

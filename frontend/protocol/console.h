@@ -9,9 +9,6 @@
 
 const CommandTable& consoleCommands();
 
-// The console's thinking table becomes the reporter of every search.
-void enterConsoleMode();
-
 // Executes one command word, reading its own arguments; true when it made a
 // move on the game position.
 bool handleConsoleCommand(const char* word);

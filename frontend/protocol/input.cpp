@@ -9,18 +9,18 @@
 namespace {
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-WaitingLines deferred("# input queue full: a line was dropped");  // lines kept during a search
-const char* lineInput = nullptr;                                  // the line read on its own, or nullptr
+WaitingLines* waiting = nullptr;  // the lines kept during a search, read before standard input
+const char* lineInput = nullptr;  // the line read on its own, or nullptr
 
 int nextByte() {
     if (lineInput) return *lineInput ? static_cast<unsigned char>(*lineInput++) : -1;
-    if (!deferred.empty()) return deferred.nextByte();
+    if (waiting && !waiting->empty()) return waiting->nextByte();
     return readInputByte();
 }
 
 int peekByte() {
     if (lineInput) return *lineInput ? static_cast<unsigned char>(*lineInput) : -1;
-    if (!deferred.empty()) return deferred.peekByte();
+    if (waiting && !waiting->empty()) return waiting->peekByte();
     return peekInputByte();
 }
 
@@ -79,11 +79,7 @@ bool readInteger(int& value) {
     return true;
 }
 
-bool deferLine(const char* text) { return deferred.add(text); }
-
-bool deferredWordWaiting() { return deferred.wordWaiting(); }
-
-void clearDeferredInput() { deferred.clear(); }
+void readWaitingLinesFirst(WaitingLines* lines) { waiting = lines; }
 
 void beginLineInput(const char* text) { lineInput = text; }
 

@@ -25,11 +25,11 @@
 #include "frontend/game/timecontrol.h"
 #include "frontend/game/usermove.h"
 #include "frontend/output/booklist.h"
+#include "frontend/output/movetext.h"
 #include "frontend/output/ucithinking.h"
 #include "frontend/protocol/commands.h"
 #include "frontend/protocol/input.h"
-#include "frontend/protocol/listen.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/protocol/protocol.h"
 #include "frontend/protocol/waitinglines.h"
 #include "frontend/version.h"
 #include "movegen/legal.h"
@@ -68,8 +68,6 @@ struct RunningGo {
     std::int64_t optimumAtPonderhit = kNoTimeLimit;
 };
 RunningGo running;
-
-UciThinking thinking(engineOptions.showWdl);
 
 std::vector<std::string> splitWords(const char* line) {
     std::vector<std::string> words;
@@ -443,18 +441,64 @@ void handleCommand(const char* line) {
     if (const UciCommand* command = commandOf(line)) command->run(line);
 }
 
+// Input while a UCI search runs: "stop", "ponderhit", "isready" and "quit"
+// act at once; any other line waits until the search has ended.
+void listenUci() {
+    if (!running.active) return;
+    while (takeInputLine(false)) {
+    }
+    answerDuringGo();
+}
+
+// A UCI GUI: one command line at a time, its lines heard during a "go" as the
+// table of commands says, the thinking as "info" lines, the troubles as
+// "info string" lines.
+class UciProtocol : public Protocol {
+  public:
+    UciProtocol() : thinking_(engineOptions.showWdl) {}
+
+    void enter() override {
+        // UCI plays with the strong search unless the GUI chooses the classic one.
+        setSearchMethod(SearchMethod::Strong);
+        waitingLines.clear();
+        heldLines = 0;
+        inputEndQueued = false;
+        readWaitingLinesFirst(nullptr);  // the lines wait here, whole
+        bothSidesFromInput();
+    }
+    bool runTurn() override { return runUciCommand(); }
+    void listen() override { listenUci(); }
+    SearchReporter& reporter() override { return thinking_; }
+
+    void noTableMemory() const override { std::fputs("info string no memory for the hash table\n", stdout); }
+    void smallerTable(std::uint32_t, std::uint64_t bytes) const override {
+        std::printf("info string not enough memory: hash table of %u MiB\n", unsigned(bytes >> 20));
+    }
+    void recordFullNoMove() const override {
+        std::printf("tellusererror The game record is full (%d half-moves): the engine does not move\n", kMaxGamePlies);
+    }
+    void resigns() const override {}
+    void engineMove(Move m, bool) const override {
+        std::fputs("move ", stdout);
+        printMove(m);
+        std::fputs("\n", stdout);
+    }
+    void settingUp(const char*) const override {}
+    BookListing bookListing() const override { return BookListing::Protocol; }
+
+  private:
+    UciThinking thinking_;
+};
+
 }  // namespace
 
+Protocol& uciProtocol() {
+    static UciProtocol protocol;
+    return protocol;
+}
+
 void enterUciMode(bool answerUci) {
-    inputMode = InputMode::Uci;
-    setSearchListener(listenUci);
-    engineSearch().setReporter(&thinking);
-    // UCI plays with the strong search unless the GUI chooses the classic one.
-    setSearchMethod(SearchMethod::Strong);
-    waitingLines.clear();
-    heldLines = 0;
-    inputEndQueued = false;
-    bothSidesFromInput();
+    useProtocol(uciProtocol());
     if (answerUci) {
         std::fputs("\n", stdout);
         sendIdAndOptions();
@@ -466,11 +510,4 @@ bool runUciCommand() {
     const std::string line = takeWaitingLine();
     handleCommand(line.c_str());
     return !quitRequested();
-}
-
-void listenUci() {
-    if (!running.active) return;
-    while (takeInputLine(false)) {
-    }
-    answerDuringGo();
 }
