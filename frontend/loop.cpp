@@ -16,10 +16,10 @@
 #include "frontend/engine/tablesize.h"
 #include "frontend/game/game.h"
 #include "frontend/game/timecontrol.h"
+#include "frontend/output/version.h"
 #include "frontend/protocol/protocol.h"
 #include "frontend/protocol/uci.h"
 #include "frontend/protocol/xboard.h"
-#include "frontend/version.h"
 #include "search/search.h"
 #include "search/tt.h"
 

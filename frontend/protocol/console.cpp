@@ -21,12 +21,12 @@
 #include "frontend/output/movetext.h"
 #include "frontend/output/perfttable.h"
 #include "frontend/output/thinking.h"
+#include "frontend/output/version.h"
 #include "frontend/protocol/listen.h"
 #include "frontend/protocol/sharedwords.h"
 #include "frontend/protocol/uci.h"
 #include "frontend/protocol/wordprotocol.h"
 #include "frontend/protocol/xboard.h"
-#include "frontend/version.h"
 #include "movegen/perft.h"
 #include "tools/bench.h"
 
@@ -95,7 +95,7 @@ bool takeBack(const CommandArgs&) {
 
 bool start(const CommandArgs&) {
     newGame();
-    showBoard();
+    showBoard(gamePosition());
     return false;
 }
 
@@ -113,7 +113,7 @@ bool fen(const CommandArgs& a) {
         setUpBuiltinGame(0);
         std::fputs("Importada posicion inicial.\n", stdout);
     }
-    showBoard();
+    showBoard(gamePosition());
     return false;
 }
 
@@ -127,12 +127,12 @@ bool position(const CommandArgs& a) {
     if (a.hasNumber) setUpBuiltinGame(a.number);
     forbidPondering();
     bothSidesFromInput();
-    showBoard();
+    showBoard(gamePosition());
     return false;
 }
 
 bool board(const CommandArgs&) {
-    showBoard();
+    showBoard(gamePosition());
     return false;
 }
 

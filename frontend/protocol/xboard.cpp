@@ -16,11 +16,11 @@
 #include "frontend/game/timecontrol.h"
 #include "frontend/output/booklist.h"
 #include "frontend/output/movetext.h"
+#include "frontend/output/version.h"
 #include "frontend/output/xboardthinking.h"
 #include "frontend/protocol/listen.h"
 #include "frontend/protocol/sharedwords.h"
 #include "frontend/protocol/wordprotocol.h"
-#include "frontend/version.h"
 
 namespace {
 
