@@ -50,13 +50,16 @@ struct UciCommand {
 
 // The input as it is taken in order: lines that arrived during a search and
 // have not been handled yet, then standard input. A search's words are the
-// lines that follow its "go".
-// A GUI that sends more during one search than they hold is told that the rest was dropped.
-WaitingLines waitingLines("info string input queue full: a line was dropped");
-// How many of the first waiting lines the running search has looked at and
-// left to wait for its end (setoption, position, ...).
-std::size_t heldLines = 0;
-bool inputEndQueued = false;  // the end of input has been taken in (as "quit")
+// lines that follow its "go". The UCI protocol's object owns it.
+struct UciInput {
+    // A GUI that sends more during one search than they hold is told that the rest was dropped.
+    WaitingLines waiting{"info string input queue full: a line was dropped"};
+    // How many of the first waiting lines the running search has looked at and
+    // left to wait for its end (setoption, position, ...).
+    std::size_t held = 0;
+    bool endQueued = false;  // the end of input has been taken in (as "quit")
+};
+UciInput& input();
 
 // The running "go".
 struct RunningGo {
@@ -217,23 +220,23 @@ void sendBestMove(Move best, Move ponder) {
 // "quit". False when the input had ended already.
 bool takeInputLine(bool block) {
     static char line[kLineSize];
-    if (inputEndQueued || (!block && !lineWaiting())) return false;
+    if (input().endQueued || (!block && !lineWaiting())) return false;
     if (!readLine(line)) {
         // The end of a batch of lines given in memory (the web page without
         // shared memory) is only a pause: more lines come with the next batch.
         if (!inputEnded()) return false;
-        inputEndQueued = true;
-        waitingLines.addPastBound("quit");
+        input().endQueued = true;
+        input().waiting.addPastBound("quit");
         return true;
     }
-    waitingLines.add(line);
+    input().waiting.add(line);
     return true;
 }
 
 // The waiting line at index, taken out of the waiting lines.
 std::string takeWaitingLine(std::size_t index = 0) {
-    std::string line = waitingLines.take(index);
-    if (index < heldLines) --heldLines;
+    std::string line = input().waiting.take(index);
+    if (index < input().held) --input().held;
     return line;
 }
 
@@ -252,18 +255,18 @@ void go(const char* line);
 // (or a "quit" behind it): nothing else would end it before them.
 void answerDuringGo() {
     bool laterSearch = false;
-    while (heldLines < waitingLines.count()) {
-        const UciCommand* command = commandOf(waitingLines.line(heldLines));
+    while (input().held < input().waiting.count()) {
+        const UciCommand* command = commandOf(input().waiting.line(input().held));
         const During during = command ? command->duringGo : During::Ignore;
         if (command && command->run == go) {
             laterSearch = true;
             break;
         }
         if (during == During::Wait) {
-            ++heldLines;
+            ++input().held;
             continue;
         }
-        const std::string line = takeWaitingLine(heldLines);
+        const std::string line = takeWaitingLine(input().held);
         if (command && during != During::Ignore) command->run(line.c_str());
     }
     if (laterSearch && running.unlimited) stopCommand(nullptr);
@@ -460,9 +463,9 @@ class UciProtocol : public Protocol {
     void enter() override {
         // UCI plays with the strong search unless the GUI chooses the classic one.
         setSearchMethod(SearchMethod::Strong);
-        waitingLines.clear();
-        heldLines = 0;
-        inputEndQueued = false;
+        input_.waiting.clear();
+        input_.held = 0;
+        input_.endQueued = false;
         readWaitingLinesFirst(nullptr);  // the lines wait here, whole
         bothSidesFromInput();
     }
@@ -486,16 +489,23 @@ class UciProtocol : public Protocol {
     void settingUp(const char*) const override {}
     BookListing bookListing() const override { return BookListing::Protocol; }
 
+    UciInput& input() { return input_; }
+
   private:
+    UciInput input_;
     UciThinking thinking_;
 };
 
-}  // namespace
-
-Protocol& uciProtocol() {
+UciProtocol& theProtocol() {
     static UciProtocol protocol;
     return protocol;
 }
+
+UciInput& input() { return theProtocol().input(); }
+
+}  // namespace
+
+Protocol& uciProtocol() { return theProtocol(); }
 
 void enterUciMode(bool answerUci) {
     useProtocol(uciProtocol());
@@ -506,7 +516,7 @@ void enterUciMode(bool answerUci) {
 }
 
 bool runUciCommand() {
-    if (waitingLines.empty() && !takeInputLine(true)) return false;
+    if (input().waiting.empty() && !takeInputLine(true)) return false;
     const std::string line = takeWaitingLine();
     handleCommand(line.c_str());
     return !quitRequested();
