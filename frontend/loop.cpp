@@ -15,52 +15,15 @@
 #include "frontend/engine/runbounds.h"
 #include "frontend/engine/tablesize.h"
 #include "frontend/game/game.h"
-#include "frontend/game/gameend.h"
-#include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
-#include "frontend/output/thinking.h"
-#include "frontend/protocol/console.h"
-#include "frontend/protocol/input.h"
-#include "frontend/protocol/listen.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/output/version.h"
+#include "frontend/protocol/protocol.h"
 #include "frontend/protocol/uci.h"
 #include "frontend/protocol/xboard.h"
-#include "frontend/version.h"
 #include "search/search.h"
 #include "search/tt.h"
 
 namespace {
-// The analysis of the current position has run to its end; it is run again
-// when the position changes or the search was interrupted.
-bool analysisCurrent = false;
-int analysesSeen = 0;  // the "analyze" commands the analysis has answered
-HashKey analysedKey = 0;
-int analysedMoves = -1;
-
-void analyseOnce() {
-    analyse();
-    analysisCurrent = !deferredWordWaiting();
-    analysesSeen = game.analyses;
-    analysedKey = gamePosition().key;
-    analysedMoves = gamePosition().movesMade;
-}
-
-bool analysisStale() {
-    return !analysisCurrent || analysesSeen != game.analyses || analysedKey != gamePosition().key ||
-           analysedMoves != gamePosition().movesMade;
-}
-
-// "adios", "quit" or the end of input: the console says goodbye and waits for a key.
-// The farewell is the program's own, word for word, the old name in it
-// included: users and scripts know it so.
-int farewell() {
-    if (consoleMode()) {
-        std::fputs("# Gracias por jugar con Ulmaro. Pulse una tecla para salir...", stdout);
-        readInputByte();
-    }
-    return 0;
-}
-
 bool hasArgument(int argc, char** argv, const char* word) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], word) == 0) return true;
@@ -80,31 +43,20 @@ void startUp(int argc, char** argv) {
     if (!openBookByName(kBookFileName) && !uci)
         std::printf("# ERROR: libro de aperturas %s no encontrado.\n", kBookFileName);
     resetGame();
-    inputMode = InputMode::Console;
-    setSearchListener(listenForEndOfInput);
-    analysisCurrent = false;
-    analysesSeen = 0;
+    useProtocol(consoleProtocol());
     resetQuit();
-    clearDeferredInput();
-    engineSearch().setInputHook(listenDuringSearch);
-    engineSearch().setReporter(&thinkingReporter());
+    listenAndReportThroughProtocol();
     resetEngineOptions();
     engineSearch().prepare(1);
     sizeTable(runBounds.hashBuckets ? runBounds.hashBuckets : kDefaultHashBuckets);
+    // The protocol, from the arguments: the console unless one names another.
     if (uci) {
         enterUciMode(false);
     } else {
         for (int i = 1; i < argc; ++i)
             if (std::strcmp(argv[i], "xboard") == 0) enterXboardMode();
     }
-    if (consoleMode()) {
-        std::printf("# Ajedrez %s, version %s.\n", kEngineName, kEngineVersion);
-        std::fputs(
-            "# Un motor de ajedrez de consola en C++: teclee xboard para usarlo desde una "
-            "interfaz grafica.\n",
-            stdout);
-        std::fputs("# Teclee ayuda para ver la lista de comandos.\n", stdout);
-    }
+    activeProtocol().greet();
 }
 
 void printUsage(std::FILE* out) {
@@ -162,33 +114,10 @@ int startEngine(int argc, char** argv) {
 int runEngine(int argc, char** argv) {
     const int status = startEngine(argc, argv);
     if (status != kEngineRunning) return status;
-
-    char word[kWordSize];
+    // The console may hand over to xboard or UCI on their word: the protocol
+    // in use runs every round, and ends the run.
     for (;;) {
-        if (inputMode == InputMode::Uci) {
-            if (!runUciCommand()) return 0;
-            continue;
-        }
-        // The engine's turns, or the analysis; a word that came during a
-        // search is answered first.
-        for (;;) {
-            if (deferredWordWaiting() || quitRequested()) break;
-            if (game.analyzing) {
-                // A finished game is not analysed; "undo" brings the analysis back.
-                if (!analysisStale() || game.gameOver) break;
-                analyseOnce();
-                continue;
-            }
-            if (game.userPlays[gamePosition().side]) break;
-            takeEngineTurn();
-        }
-        if (quitRequested()) return farewell();
-        if (!consoleMode() && !game.analyzing) ponder();
-        if (quitRequested()) return farewell();
-        if (consoleMode()) std::printf("# %s: ", kEngineName);
-        if (!readWord(word)) return farewell();
-        const bool moved = consoleMode() ? handleConsoleCommand(word) : handleXboardCommand(word);
-        if (moved) checkGameEnd();
-        if (quitRequested()) return farewell();
+        Protocol& protocol = activeProtocol();
+        if (!protocol.runTurn()) return protocol.finish();
     }
 }

@@ -1,6 +1,6 @@
-// The engine's run: start-up (tables, book, mode, start position) and the
-// main loop that alternates the engine's turn, pondering and analysis with one
-// word of input at a time for the console or the xboard handler.
+// The engine's run: start-up (tables, book, the protocol chosen from the
+// arguments, start position) and the main loop, which runs the protocol in
+// use round by round (frontend/protocol/protocol.h) until the run ends.
 #ifndef TORVO_FRONTEND_LOOP_H
 #define TORVO_FRONTEND_LOOP_H
 

@@ -11,7 +11,7 @@
 
 #include "core/platform.h"
 #include "frontend/loop.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/protocol/protocol.h"
 #include "frontend/protocol/uci.h"
 
 extern "C" {

@@ -21,8 +21,10 @@
 #include "frontend/game/usermove.h"
 #include "frontend/loop.h"
 #include "frontend/output/thinking.h"
+#include "frontend/output/ucithinking.h"
+#include "frontend/output/xboardthinking.h"
 #include "frontend/protocol/console.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/protocol/protocol.h"
 #include "frontend/protocol/xboard.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -326,7 +328,7 @@ class GameSetUp : public ::testing::Test {
         resizeEngineTable(1024);
     }
     void TearDown() override {
-        inputMode = InputMode::Console;
+        useProtocol(consoleProtocol());
         resizeEngineTable(savedBuckets_);
     }
 
@@ -343,7 +345,7 @@ class GameSetUp : public ::testing::Test {
 };
 
 TEST_F(GameSetUp, ConsoleModeEchoesTheTextFirst) {
-    inputMode = InputMode::Console;
+    useProtocol(consoleProtocol());
     struct Case {
         const char* fen;
         const char* output;
@@ -361,12 +363,12 @@ TEST_F(GameSetUp, ConsoleModeEchoesTheTextFirst) {
         SCOPED_TRACE(c.fen);
         EXPECT_EQ(c.output, setUpOutput(c.fen));
     }
-    inputMode = InputMode::Xboard;
+    useProtocol(xboardProtocol());
     EXPECT_EQ("", setUpOutput("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
 }
 
 TEST_F(GameSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
-    inputMode = InputMode::Xboard;
+    useProtocol(xboardProtocol());
     ASSERT_TRUE(setUpBuiltinGame(0));
     for (const char* word : {"e2e4", "e7e5", "g1f3"}) {
         ASSERT_EQ(playUserMove(word), UserMove::Made) << word;
@@ -380,15 +382,15 @@ TEST_F(GameSetUp, SuccessEmptiesTheHistoryAndClearsGameOver) {
 }
 
 TEST_F(GameSetUp, IndexOutsideTheListFailsSilentlyAndChangesNothing) {
-    inputMode = InputMode::Xboard;
+    useProtocol(xboardProtocol());
     ASSERT_TRUE(setUpBuiltinGame(5));
     ASSERT_EQ(playUserMove("a8b8"), UserMove::Made);
     Position before;
     std::memcpy(&before, &gamePosition(), sizeof before);
     for (int n : {44, 45, -1, 1000}) {
         SCOPED_TRACE(n);
-        for (InputMode mode : {InputMode::Console, InputMode::Xboard}) {
-            inputMode = mode;
+        for (Protocol& (*protocol)() : {consoleProtocol, xboardProtocol}) {
+            useProtocol(protocol());
             testing::internal::CaptureStdout();
             bool ok = setUpBuiltinGame(n);
             EXPECT_EQ("", testing::internal::GetCapturedStdout());
@@ -412,7 +414,7 @@ class FullGameRecord : public ::testing::Test {
     void SetUp() override {
         savedBuckets_ = engineTable().buckets();
         resizeEngineTable(1024);
-        inputMode = InputMode::Xboard;
+        useProtocol(xboardProtocol());
         resetGame();
         resetTimeControl();
         timeControl.maxDepth = 1;
@@ -425,7 +427,7 @@ class FullGameRecord : public ::testing::Test {
     void TearDown() override {
         resetGame();
         ASSERT_TRUE(setUpBuiltinGame(0));  // an empty record for the tests that follow
-        inputMode = InputMode::Console;
+        useProtocol(consoleProtocol());
         resizeEngineTable(savedBuckets_);
     }
     // The record as the fixture left it: every half-move kept, White to move.
@@ -443,21 +445,21 @@ class FullGameRecord : public ::testing::Test {
 // back); an illegal one keeps the mode's usual reply; a take-back makes room.
 TEST_F(FullGameRecord, TheNextMoveIsRefusedWithItsReason) {
     struct Case {
-        InputMode mode;
+        Protocol& (*protocol)();
         const char* word;
         const char* reply;
     };
     const Case cases[] = {
-        {InputMode::Console, "g1f3", "# Jugada rechazada: la partida ya tiene 12000 semijugadas.\n"},
-        {InputMode::Console, "e2e5", "# Comando ilegal.\n"},
-        {InputMode::Xboard, "g1f3", "Illegal move (game record full, 12000 half-moves): g1f3\n"},
-        {InputMode::Xboard, "e2e5", "Error (unknown command or illegal move): e2e5\n"},
+        {consoleProtocol, "g1f3", "# Jugada rechazada: la partida ya tiene 12000 semijugadas.\n"},
+        {consoleProtocol, "e2e5", "# Comando ilegal.\n"},
+        {xboardProtocol, "g1f3", "Illegal move (game record full, 12000 half-moves): g1f3\n"},
+        {xboardProtocol, "e2e5", "Error (unknown command or illegal move): e2e5\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        inputMode = c.mode;
+        useProtocol(c.protocol());
         testing::internal::CaptureStdout();
-        const bool moved = c.mode == InputMode::Console ? handleConsoleCommand(c.word) : handleXboardCommand(c.word);
+        const bool moved = c.protocol == consoleProtocol ? handleConsoleCommand(c.word) : handleXboardCommand(c.word);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.reply);
         EXPECT_FALSE(moved);
         expectTheFullRecord();
@@ -471,16 +473,16 @@ TEST_F(FullGameRecord, TheNextMoveIsRefusedWithItsReason) {
 // side to input.
 TEST_F(FullGameRecord, TheEngineDoesNotMove) {
     struct Case {
-        InputMode mode;
+        Protocol& (*protocol)();
         const char* output;
     };
     const Case cases[] = {
-        {InputMode::Console, "# El ordenador no juega: la partida ya tiene 12000 semijugadas.\n"},
-        {InputMode::Xboard, "tellusererror The game record is full (12000 half-moves): the engine does not move\n"},
+        {consoleProtocol, "# El ordenador no juega: la partida ya tiene 12000 semijugadas.\n"},
+        {xboardProtocol, "tellusererror The game record is full (12000 half-moves): the engine does not move\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.mode));
-        inputMode = c.mode;
+        SCOPED_TRACE(c.output);
+        useProtocol(c.protocol());
         engineTakesSideToMove();
         testing::internal::CaptureStdout();
         takeEngineTurn();
@@ -512,7 +514,7 @@ class BookMissTest : public ::testing::Test {
         std::fwrite(record, 1, sizeof record, f);
         std::fclose(f);
         ASSERT_TRUE(openBookFile(path.c_str()));
-        inputMode = InputMode::Xboard;
+        useProtocol(xboardProtocol());
         resetGame();
         resetTimeControl();
         timeControl.maxDepth = 1;
@@ -521,7 +523,7 @@ class BookMissTest : public ::testing::Test {
         engineSearch().setInputHook(nullptr);
     }
     void TearDown() override {
-        inputMode = InputMode::Console;
+        useProtocol(consoleProtocol());
         openBookFile((testing::TempDir() + "torvo_no_such_book.bin").c_str());
         std::remove(path.c_str());
     }
@@ -614,7 +616,8 @@ TEST(ThinkingOutput, ConsoleColumnWidths) {
 // files a line without a number as line 1 and reads its bound as a score).
 TEST(ThinkingOutput, UciLinesOfSeveralAreNumbered) {
     ASSERT_TRUE(setPosition(builtinPositions[0]));
-    inputMode = InputMode::Uci;
+    const bool showWdl = false;
+    UciThinking thinking(showWdl);
     const Move pv[1] = {legalMove("e2e4")};
     IterationReport r{};
     r.depth = 7;
@@ -636,13 +639,12 @@ TEST(ThinkingOutput, UciLinesOfSeveralAreNumbered) {
         r.lines = c.lines;
         testing::internal::CaptureStdout();
         if (c.failHigh)
-            thinkingReporter().failHigh(r);
+            thinking.failHigh(r);
         else
-            thinkingReporter().iteration(r);
+            thinking.iteration(r);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind(c.expected, 0), 0u) << out;
     }
-    inputMode = InputMode::Console;
 }
 
 // xboard's thinking lines: depth, score, time, nodes, the line and the mate
@@ -650,9 +652,8 @@ TEST(ThinkingOutput, UciLinesOfSeveralAreNumbered) {
 TEST(ThinkingOutput, XboardLinesFollowPost) {
     ASSERT_TRUE(setPosition("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1"));
     resizeEngineTable(kMinHashBuckets);
-    inputMode = InputMode::Xboard;
-    resetGame();
-    engineSearch().setReporter(&thinkingReporter());
+    XboardThinking thinking;
+    engineSearch().setReporter(&thinking);
     SearchLimits limits;
     limits.maxDepth = 3;
     testing::internal::CaptureStdout();
@@ -663,12 +664,11 @@ TEST(ThinkingOutput, XboardLinesFollowPost) {
     EXPECT_EQ(out.rfind("1 9999 ", 0), 0u) << out;
     EXPECT_EQ(out.substr(out.size() - expectedEnd.size()), expectedEnd) << out;
 
-    setPostThinking(false);
+    thinking.setPosting(false);
     testing::internal::CaptureStdout();
     engineSearch().think(testBoard, limits);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     engineSearch().setReporter(nullptr);
-    inputMode = InputMode::Console;
 }
 
 }  // namespace

@@ -5,9 +5,8 @@
 #include "core/fen.h"
 #include "core/position.h"
 #include "frontend/engine/options.h"
-#include "frontend/output/thinking.h"
+#include "frontend/output/ucithinking.h"
 #include "frontend/output/wdl.h"
-#include "frontend/protocol/mode.h"
 #include "search/search.h"
 #include "tests/fixtures.h"
 
@@ -129,17 +128,16 @@ TEST(WdlModel, UciLinesCarryTheChancesAfterTheBound) {
         {false, false, "info depth 9 seldepth 0 score cp 35 nodes "},
         {false, true, "info depth 9 seldepth 0 score cp 35 lowerbound nodes "},
     };
-    inputMode = InputMode::Uci;
+    UciThinking thinking(engineOptions.showWdl);
     for (const Case& c : cases) {
         findOption("UCI_ShowWDL")->set(c.on ? "true" : "false");
         testing::internal::CaptureStdout();
         if (c.failHigh)
-            thinkingReporter().failHigh(r);
+            thinking.failHigh(r);
         else
-            thinkingReporter().iteration(r);
+            thinking.iteration(r);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind(c.expected, 0), 0u) << out;
     }
     findOption("UCI_ShowWDL")->set("false");
-    inputMode = InputMode::Console;
 }

@@ -10,7 +10,6 @@
 #include "frontend/engine/enginesearch.h"
 #include "frontend/engine/evalfile.h"
 #include "frontend/engine/tablesize.h"
-#include "frontend/game/timecontrol.h"
 
 namespace {
 constexpr int kDefaultHashMiB = 96;

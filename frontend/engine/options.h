@@ -13,6 +13,11 @@
 
 #include "search/limits.h"
 
+// The time kept in reserve on every clock, for the GUI's and the pipe's
+// delays: the default of the Move Overhead option, in both protocols (and of
+// the time control's reserve, frontend/game/timecontrol.h).
+constexpr int kDefaultReserveMs = 20;
+
 struct EngineOptions {
     int hashMiB;
     int threads;

@@ -5,7 +5,7 @@
 
 #include "frontend/engine/enginesearch.h"
 #include "frontend/engine/runbounds.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/output/protocolwords.h"
 #include "search/tt.h"
 
 void sizeTable(std::uint32_t buckets) {
@@ -13,17 +13,11 @@ void sizeTable(std::uint32_t buckets) {
     engineSearch().waitIdle();
     const std::uint32_t got = engineTable().resize(buckets);
     if (got == 0) {
-        std::fputs(inputMode == InputMode::Uci ? "info string no memory for the hash table\n"
-                                               : "# No hay memoria para la tabla de transposicion.\n",
-                   stdout);
+        protocolWords().noTableMemory();
         std::exit(1);
     }
     if (got == buckets) return;
-    if (inputMode == InputMode::Uci)
-        std::printf("info string not enough memory: hash table of %u MiB\n",
-                    unsigned((std::uint64_t(got) * sizeof(HashBucket)) >> 20));
-    else
-        std::printf("# Memoria insuficiente: tabla de transposicion reducida a %u entradas.\n", unsigned(got) * 3);
+    protocolWords().smallerTable(got, std::uint64_t(got) * sizeof(HashBucket));
     std::fflush(stdout);
 }
 

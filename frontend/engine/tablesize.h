@@ -1,6 +1,6 @@
 // The transposition table as the front end sizes it (start-up, UCI's Hash)
 // and renews it (a new position, "remove", "Clear Hash"). When memory is short
-// the smaller table that could be had is kept and the mode's words say so;
+// the smaller table that could be had is kept and the protocol's words say so;
 // without any table the engine cannot search, says so and ends.
 #ifndef TORVO_FRONTEND_ENGINE_TABLESIZE_H
 #define TORVO_FRONTEND_ENGINE_TABLESIZE_H

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "frontend/game/timecontrol.h"
-
 namespace {
 std::int64_t clampTo(std::int64_t v, std::int64_t lowest, std::int64_t highest) {
     return std::min(std::max(v, lowest), highest);
@@ -31,16 +29,4 @@ ClockPlan planClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t
     plan.maximumMs = std::max<std::int64_t>(std::min(optimum * kMaximumPerOptimum, cap), 1);
     plan.optimumMs = std::max<std::int64_t>(std::min(optimum, plan.maximumMs), 1);
     return plan;
-}
-
-void limitByClock(SearchLimits& limits, std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
-                  std::int64_t overheadMs) {
-    if (limits.method == SearchMethod::Strong) {
-        const ClockPlan plan = planClock(clockMs, incrementMs, movesToGo, overheadMs);
-        limits.timeBudgetMs = plan.maximumMs;
-        limits.optimumMs = plan.optimumMs;
-    } else {
-        limits.timeBudgetMs = budgetForClock(clockMs, incrementMs, movesToGo, overheadMs);
-        limits.optimumMs = kNoTimeLimit;
-    }
 }

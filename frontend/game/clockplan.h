@@ -11,6 +11,12 @@
 
 #include "search/limits.h"
 
+// Every time read from input (clock, base time, increment) is held at 0 to
+// 100 days, and a level's moves per period at 0 to 10000, so that no budget
+// arithmetic can overflow and all builds agree.
+constexpr std::int64_t kMaxClockCs = 100LL * 24 * 3600 * 100;
+constexpr std::int64_t kMaxLevelMoves = 10000;
+
 struct ClockPlan {
     std::int64_t optimumMs;
     std::int64_t maximumMs;
@@ -35,11 +41,5 @@ constexpr std::int64_t kMaximumClockShareManyMoves = 400;
 // above what the clock holds after the overhead (on a clock that holds no more
 // than the overhead, 1 ms: the first iteration still runs).
 ClockPlan planClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo, std::int64_t overheadMs);
-
-// The time limits of an engine move under a clock, for the search the limits
-// name: the strong search gets the plan (its maximum as the budget, its
-// optimum to aim at), the classic one its share of the clock (budgetForClock).
-void limitByClock(SearchLimits& limits, std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
-                  std::int64_t overheadMs);
 
 #endif

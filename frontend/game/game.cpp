@@ -6,7 +6,7 @@
 #include "core/position.h"
 #include "frontend/engine/tablesize.h"
 #include "frontend/game/usermove.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/output/protocolwords.h"
 #include "movegen/makemove.h"
 
 namespace {
@@ -32,9 +32,9 @@ FenError install(const char* fen, bool renew) {
     return FenError::None;
 }
 
-// The console echoes the text, and an error is reported in the mode's words.
+// The console echoes the text, and an error is reported in the protocol's words.
 bool setUp(const char* fen) {
-    if (consoleMode()) std::printf("# FEN %s\n", fen);
+    protocolWords().settingUp(fen);
     const FenError error = install(fen, true);
     if (error != FenError::None) std::fputs(fenErrorMessage(error), stdout);
     return error == FenError::None;
@@ -47,7 +47,6 @@ const Board& gameBoard() { return board; }
 
 void resetGame() {
     record = GameControl{};
-    record.postThinking = true;
     bothSidesFromInput();
 }
 
@@ -153,8 +152,6 @@ void setPonderOn(bool on) {
 void setPondering(bool on) { record.pondering = on; }
 
 void setPonderMove(Move m) { record.ponderMove = m; }
-
-void setPostThinking(bool on) { record.postThinking = on; }
 
 void countBookMiss() {
     if (record.bookMisses < kMaxBookMisses) ++record.bookMisses;

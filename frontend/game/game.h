@@ -1,5 +1,5 @@
-// The game: who plays which colour, whether the game is over, the pondering,
-// analysis and thinking-output switches, the book misses of the current game,
+// The game: who plays which colour, whether the game is over, the pondering
+// and analysis switches, the book misses of the current game,
 // and the moves made on the game position. The protocols change the game only
 // through the verbs below; nothing else writes the record.
 #ifndef TORVO_FRONTEND_GAME_GAME_H
@@ -17,7 +17,6 @@ struct GameControl {
     bool pondering;      // while the ponder search runs
     bool analyzing;      // xboard analyze mode
     int analyses;        // "analyze" commands so far: each asks for the analysis anew
-    bool postThinking;   // xboard "post": thinking lines are sent ("nopost" stops them)
     Move ponderMove;     // the opponent's reply the engine's last move expected, or 0
     int bookMisses;      // failed book probes since the last new game
 };
@@ -33,7 +32,7 @@ extern const GameControl& game;
 const Board& gameBoard();
 inline const Position& gamePosition() { return gameBoard().pos; }
 
-// Start-up: nobody plays, nothing pondered, thinking lines sent.
+// Start-up: nobody plays, nothing pondered.
 void resetGame();
 
 // A new game from the start position with a fresh table: the game runs,
@@ -98,8 +97,6 @@ void setPondering(bool on);
 // the position after that move. Every other change of the game's position (a
 // move, a take-back, a new position) clears it.
 void setPonderMove(Move m);
-// "post" and "nopost".
-void setPostThinking(bool on);
 // A book probe that found nothing; after kMaxBookMisses the book is not asked again this game.
 void countBookMiss();
 

@@ -5,16 +5,14 @@
 #include "book/book.h"
 #include "core/movetext.h"
 #include "core/position.h"
+#include "frontend/engine/enginesearch.h"
 #include "frontend/engine/options.h"
 #include "frontend/engine/runbounds.h"
 #include "frontend/game/game.h"
 #include "frontend/game/gameend.h"
 #include "frontend/game/timecontrol.h"
 #include "frontend/output/booklist.h"
-#include "frontend/output/movetext.h"
-#include "frontend/protocol/input.h"
-#include "frontend/protocol/listen.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/output/protocolwords.h"
 #include "movegen/legal.h"
 #include "search/search.h"
 
@@ -23,7 +21,34 @@ constexpr int kResignScore = -900;
 // The score of a move that mates at once (mated at ply 1).
 constexpr int kMatesWithThisMove = kMateScore - 1;
 constexpr int kPonderBudgetCs = 3600;
+
+bool searching = false;
+SearchActivity activity = SearchActivity::Thinking;
+SearchResult lastResult{};
+bool endedByInput = false;
 }  // namespace
+
+const SearchResult& runSearch(const SearchLimits& limits, SearchActivity kind) {
+    searching = true;
+    activity = kind;
+    endedByInput = false;
+    lastResult = engineSearch().think(gameBoard(), limits);
+    searching = false;
+    return lastResult;
+}
+
+SearchActivity searchActivity() { return activity; }
+
+bool analysisRunning() { return searching && activity == SearchActivity::Analysing; }
+
+Move analysisBestMove() { return engineSearch().bestSoFar(); }
+
+void endSearchByInput() {
+    engineSearch().cancel();
+    endedByInput = true;
+}
+
+bool searchEndedByInput() { return endedByInput; }
 
 Move bookMove(BookListing listing) {
     if (!bookAvailable() || !engineOptions.ownBook || game.bookMisses >= kMaxBookMisses) return 0;
@@ -56,17 +81,13 @@ void takeEngineTurn() {
     // to input (a take-back makes room again). A guard only: the fifty-move
     // rule ends every game from a legal position long before.
     if (gameRecordFull()) {
-        if (consoleMode())
-            std::printf("# El ordenador no juega: la partida ya tiene %d semijugadas.\n", kMaxGamePlies);
-        else
-            std::printf("tellusererror The game record is full (%d half-moves): the engine does not move\n",
-                        kMaxGamePlies);
+        protocolWords().recordFullNoMove();
         engineStopsPlaying();
         return;
     }
     int score = 0;
     Move reply = 0;
-    Move best = bookMove(consoleMode() ? BookListing::Console : BookListing::Protocol);
+    Move best = bookMove(protocolWords().bookListing());
     if (!best) {
         const SearchResult& result = runSearch(searchLimitsFor(SearchKind::Move), SearchActivity::Thinking);
         if (result.aborted) return;  // the game was left, or the program ends
@@ -75,8 +96,7 @@ void takeEngineTurn() {
         reply = result.expectedReply();
     }
     if (score < kResignScore) {
-        // xboard GUIs end the game on the word "resign"; the result line follows it.
-        if (inputMode == InputMode::Xboard) std::fputs("resign\n", stdout);
+        protocolWords().resigns();
         endGame(gamePosition().side == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
         return;
     }
@@ -86,10 +106,7 @@ void takeEngineTurn() {
         playEngineMove(best);
         // The reply the search expected is the hint, and what the engine ponders on.
         setPonderMove(reply && isLegalHere(gamePosition(), reply) ? reply : 0);
-        std::fputs("move ", stdout);
-        printMove(best);
-        // The console marks a mate; a GUI's "move" line carries the move alone.
-        std::fputs(score == kMatesWithThisMove && consoleMode() ? "#\n" : "\n", stdout);
+        protocolWords().engineMove(best, score == kMatesWithThisMove);
         checkGameEnd();
         return;
     }
@@ -97,11 +114,11 @@ void takeEngineTurn() {
     engineStopsPlaying();
 }
 
-void ponder() {
+void ponder(bool inputWaits) {
     // The reply the engine's last search expected, while it is still the position's.
     if (game.ponderMove && !isLegalHere(gamePosition(), game.ponderMove)) setPonderMove(0);
     // A word that came during the last search is answered first.
-    if (!game.ponderOn || !game.ponderAllowed || deferredWordWaiting()) return;
+    if (!game.ponderOn || !game.ponderAllowed || inputWaits) return;
     // The search thinks on the position after the expected reply, when there is one.
     setPondering(true);
     runSearch(searchLimitsFor(SearchKind::Ponder), SearchActivity::Pondering);

@@ -164,3 +164,15 @@ std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std:
 }
 
 std::int64_t budgetMs(int budgetCs) { return std::int64_t(budgetCs) * 10 - 10; }
+
+void limitByClock(SearchLimits& limits, std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
+                  std::int64_t overheadMs) {
+    if (limits.method == SearchMethod::Strong) {
+        const ClockPlan plan = planClock(clockMs, incrementMs, movesToGo, overheadMs);
+        limits.timeBudgetMs = plan.maximumMs;
+        limits.optimumMs = plan.optimumMs;
+    } else {
+        limits.timeBudgetMs = budgetForClock(clockMs, incrementMs, movesToGo, overheadMs);
+        limits.optimumMs = kNoTimeLimit;
+    }
+}

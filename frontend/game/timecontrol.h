@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "frontend/engine/options.h"
+#include "frontend/game/clockplan.h"
 #include "search/limits.h"
 
 enum class TimeControlKind : std::uint8_t {
@@ -28,16 +30,6 @@ struct TimeControl {
 extern TimeControl timeControl;
 
 constexpr int kOneHourCs = 360000;
-
-// Every time read from input (clock, base time, increment) is held at 0 to
-// 100 days, and a level's moves per period at 0 to 10000, so that no budget
-// arithmetic can overflow and all builds agree.
-constexpr std::int64_t kMaxClockCs = 100LL * 24 * 3600 * 100;
-constexpr std::int64_t kMaxLevelMoves = 10000;
-
-// The time kept in reserve on every clock, for the GUI's and the pipe's
-// delays: the default of the Move Overhead option, in both protocols.
-constexpr int kDefaultReserveMs = 20;
 
 // The most a move may plan to use of a clock of clockMs with reserveMs kept
 // back: three quarters of what the clock holds after the reserve, so that the
@@ -84,6 +76,12 @@ int budgetFromClock(int clockCs);
 // first, so none can overflow it or lift the cap.
 std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
                             std::int64_t overheadMs);
+
+// The time limits of an engine move under a clock, for the search the limits
+// name: the strong search gets the plan (its maximum as the budget, its
+// optimum to aim at), the classic one its share of the clock (budgetForClock).
+void limitByClock(SearchLimits& limits, std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
+                  std::int64_t overheadMs);
 
 // The milliseconds a search of a budget of budgetCs may run: it ends one
 // centisecond before the budget is used up.

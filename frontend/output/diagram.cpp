@@ -4,10 +4,8 @@
 #include <cstdio>
 
 #include "core/position.h"
-#include "frontend/game/game.h"
 
-void showBoard() {
-    const Position& pos = gamePosition();
+void showBoard(const Position& pos) {
     static const char kLetters[2][7] = {{'*', 'P', 'N', 'B', 'R', 'Q', 'K'}, {'*', 'p', 'n', 'b', 'r', 'q', 'k'}};
     const char* border = "  +---+---+---+---+---+---+---+---+\n";
     std::printf("\n%s", border);

@@ -3,6 +3,8 @@
 #ifndef TORVO_FRONTEND_OUTPUT_DIAGRAM_H
 #define TORVO_FRONTEND_OUTPUT_DIAGRAM_H
 
-void showBoard();
+#include "core/position.h"
+
+void showBoard(const Position& pos);
 
 #endif

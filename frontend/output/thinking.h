@@ -1,7 +1,9 @@
-// The engine's thinking as each mode shows it: the console's table with its
-// statistics block, xboard's thinking lines (while "post" is on), UCI's "info"
-// lines and the totals line at the end. The front end installs the reporter at start-up; the search tells
-// it what it finds.
+// What the protocols' thinking reporters share (consolethinking.h,
+// xboardthinking.h, ucithinking.h): the floating-point format of the output,
+// the line of moves, the mate mark, the console's column texts, and the rule
+// that the console and xboard follow for a kept fail high. The front end
+// gives each search the reporter of the protocol in use; the search tells it
+// what it finds.
 #ifndef TORVO_FRONTEND_OUTPUT_THINKING_H
 #define TORVO_FRONTEND_OUTPUT_THINKING_H
 
@@ -9,15 +11,38 @@
 
 #include "search/report.h"
 
-// The reporter of every search; it follows the input mode.
-SearchReporter& thinkingReporter();
-
 // From now on floating-point numbers print with two fixed decimals (as the
 // console's tables do once one of them has printed one).
 void useFixedFloats();
+// A number in the output's floating-point format: general until something
+// has been printed with two fixed decimals, fixed from then on.
+void printFloat(float value);
+
+// Whether a score is a mate score.
+bool isMate(int score);
+// Milliseconds as whole centiseconds.
+int centiseconds(std::int64_t ms);
+// The moves of a line, each after a blank.
+void printLine(const Move* pv, int length);
 
 // Console column texts (exposed for tests): nodes in 9 characters, time in 8.
 void formatNodes(std::uint64_t nodes, char* out);
 void formatTime(int cs, char* out);
+
+// The console's and xboard's reporters: a stopped depth's kept fail high is
+// shown as their fail-high line, with the strong search (the classic one keeps
+// to its own lines); every other iteration as their iteration line.
+class FailHighLines : public SearchReporter {
+  public:
+    void started(const SearchLimits& limits) override { method_ = limits.method; }
+    void iteration(const IterationReport& r) override;
+
+  protected:
+    // An iteration's line, its score exact.
+    virtual void line(const IterationReport& r) = 0;
+
+  private:
+    SearchMethod method_ = SearchMethod::Classic;
+};
 
 #endif

@@ -1,5 +1,5 @@
-// The shape of a mode's command table: one row per command word, giving the
-// arguments it reads, the guard that refuses it (the mode's reply to an
+// The shape of a protocol's command table: one row per command word, giving the
+// arguments it reads, the guard that refuses it (the protocol's reply to an
 // unknown word then answers it), what it does, and what becomes of it when it
 // arrives while the engine searches on its own move, ponders or analyses.
 // The console's and xboard's tables are in console.cpp and xboard.cpp; the
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "frontend/game/searches.h"
 #include "frontend/protocol/input.h"
 
 // What a command reads after its word.
@@ -50,7 +51,6 @@ struct Command {
 // What the kind of search at hand does with a command (or, for nullptr, a move
 // or an unknown word, which wait while the engine thinks and end a ponder search
 // or an analysis).
-enum class SearchActivity : std::uint8_t { Thinking, Pondering, Analysing };
 During duringSearch(const Command* command, SearchActivity activity);
 
 // Reads the arguments of kind from the input; false when Args::ThreeWords
@@ -58,7 +58,7 @@ During duringSearch(const Command* command, SearchActivity activity);
 // hasNumber false).
 bool readArgs(Args kind, CommandArgs& out);
 
-// A mode's table, its reply to a word that is no command and no legal move,
+// A protocol's table, its reply to a word that is no command and no legal move,
 // and its reply to a legal move that the full game record has no room for.
 struct CommandTable {
     const Command* rows;

@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "core/movetext.h"
+#include "core/platform.h"
 #include "eval/eval.h"
 #include "frontend/engine/enginesearch.h"
 #include "frontend/engine/options.h"
@@ -14,14 +15,17 @@
 #include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
 #include "frontend/output/booklist.h"
+#include "frontend/output/consolethinking.h"
 #include "frontend/output/diagram.h"
 #include "frontend/output/evalreport.h"
 #include "frontend/output/movetext.h"
 #include "frontend/output/perfttable.h"
 #include "frontend/output/thinking.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/output/version.h"
+#include "frontend/protocol/listen.h"
 #include "frontend/protocol/sharedwords.h"
 #include "frontend/protocol/uci.h"
+#include "frontend/protocol/wordprotocol.h"
 #include "frontend/protocol/xboard.h"
 #include "movegen/perft.h"
 #include "tools/benchmark.h"
@@ -91,7 +95,7 @@ bool takeBack(const CommandArgs&) {
 
 bool start(const CommandArgs&) {
     newGame();
-    showBoard();
+    showBoard(gamePosition());
     return false;
 }
 
@@ -109,7 +113,7 @@ bool fen(const CommandArgs& a) {
         setUpBuiltinGame(0);
         std::fputs("Importada posicion inicial.\n", stdout);
     }
-    showBoard();
+    showBoard(gamePosition());
     return false;
 }
 
@@ -123,12 +127,12 @@ bool position(const CommandArgs& a) {
     if (a.hasNumber) setUpBuiltinGame(a.number);
     forbidPondering();
     bothSidesFromInput();
-    showBoard();
+    showBoard(gamePosition());
     return false;
 }
 
 bool board(const CommandArgs&) {
-    showBoard();
+    showBoard(gamePosition());
     return false;
 }
 
@@ -220,6 +224,59 @@ bool help(const CommandArgs&) {
 const CommandTable& consoleCommands() {
     static const CommandTable table{kRows, int(sizeof kRows / sizeof kRows[0]), illegal, recordFull};
     return table;
+}
+
+namespace {
+
+// A person at the console: a prompt before every word, the thinking table,
+// the engine's moves with a mate marked, set-ups echoed, and a goodbye.
+class ConsoleProtocol : public WordProtocol {
+  public:
+    ConsoleProtocol() : WordProtocol(consoleCommands(), "# input queue full: a line was dropped") {}
+
+    // "adios", "quit" or the end of input: the console says goodbye and waits
+    // for a key. The farewell is the program's own, word for word, the old
+    // name in it included: users and scripts know it so.
+    int finish() override {
+        std::fputs("# Gracias por jugar con Ulmaro. Pulse una tecla para salir...", stdout);
+        readInputByte();
+        return 0;
+    }
+    void greet() override {
+        std::printf("# Ajedrez %s, version %s.\n", kEngineName, kEngineVersion);
+        std::fputs(
+            "# Un motor de ajedrez de consola en C++: teclee xboard para usarlo desde una "
+            "interfaz grafica.\n",
+            stdout);
+        std::fputs("# Teclee ayuda para ver la lista de comandos.\n", stdout);
+    }
+    void listen() override { listenForEndOfInput(); }
+    SearchReporter& reporter() override { return thinking_; }
+
+    void recordFullNoMove() const override {
+        std::printf("# El ordenador no juega: la partida ya tiene %d semijugadas.\n", kMaxGamePlies);
+    }
+    void resigns() const override {}
+    void engineMove(Move m, bool mates) const override {
+        std::fputs("move ", stdout);
+        printMove(m);
+        std::fputs(mates ? "#\n" : "\n", stdout);
+    }
+    void settingUp(const char* fen) const override { std::printf("# FEN %s\n", fen); }
+    BookListing bookListing() const override { return BookListing::Console; }
+
+  protected:
+    void prompt() override { std::printf("# %s: ", kEngineName); }
+
+  private:
+    ConsoleThinking thinking_;
+};
+
+}  // namespace
+
+Protocol& consoleProtocol() {
+    static ConsoleProtocol protocol;
+    return protocol;
 }
 
 bool handleConsoleCommand(const char* word) { return runCommand(consoleCommands(), word); }

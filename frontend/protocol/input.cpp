@@ -2,31 +2,25 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
 #include "core/platform.h"
+#include "frontend/protocol/waitinglines.h"
 
 namespace {
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string deferred;             // lines kept during a search, each ended by a line end
-std::size_t deferredTaken = 0;    // how much of them has been read
+WaitingLines* waiting = nullptr;  // the lines kept during a search, read before standard input
 const char* lineInput = nullptr;  // the line read on its own, or nullptr
 
 int nextByte() {
     if (lineInput) return *lineInput ? static_cast<unsigned char>(*lineInput++) : -1;
-    if (deferredTaken < deferred.size()) {
-        const int c = static_cast<unsigned char>(deferred[deferredTaken++]);
-        if (deferredTaken == deferred.size()) clearDeferredInput();
-        return c;
-    }
+    if (waiting && !waiting->empty()) return waiting->nextByte();
     return readInputByte();
 }
 
 int peekByte() {
     if (lineInput) return *lineInput ? static_cast<unsigned char>(*lineInput) : -1;
-    if (deferredTaken < deferred.size()) return static_cast<unsigned char>(deferred[deferredTaken]);
+    if (waiting && !waiting->empty()) return waiting->peekByte();
     return peekInputByte();
 }
 
@@ -85,24 +79,7 @@ bool readInteger(int& value) {
     return true;
 }
 
-bool deferLine(const char* text) {
-    const std::size_t size = std::strlen(text) + 1;
-    if (deferred.size() - deferredTaken + size > kMaxDeferredBytes) return false;
-    deferred += text;
-    deferred += '\n';
-    return true;
-}
-
-bool deferredWordWaiting() {
-    for (std::size_t i = deferredTaken; i < deferred.size(); ++i)
-        if (!isBlank(static_cast<unsigned char>(deferred[i]))) return true;
-    return false;
-}
-
-void clearDeferredInput() {
-    deferred.clear();
-    deferredTaken = 0;
-}
+void readWaitingLinesFirst(WaitingLines* lines) { waiting = lines; }
 
 void beginLineInput(const char* text) { lineInput = text; }
 

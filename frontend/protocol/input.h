@@ -2,12 +2,10 @@
 // result comments), integer arguments, and whole lines (the UCI protocol is
 // line by line). Input comes from three places, first to last: a line being
 // looked at on its own (a command that arrived during a search and runs at
-// once, its arguments on its line), lines that arrived during a search and
-// wait for the main loop, then standard input.
+// once, its arguments on its line), the protocol's lines that arrived during
+// a search and wait for the main loop, then standard input.
 #ifndef TORVO_FRONTEND_PROTOCOL_INPUT_H
 #define TORVO_FRONTEND_PROTOCOL_INPUT_H
-
-#include <cstddef>
 
 constexpr int kWordSize = 256;        // longer words are cut (the rest is dropped)
 constexpr int kRestOfLineSize = 100;  // at most 99 characters are kept
@@ -25,18 +23,13 @@ bool readInteger(int& value);
 // longer line is discarded. False at the end of input.
 bool readLine(char* line);
 
-// The next line that arrives on standard input, past the deferred lines (a
+// The next line that arrives on standard input, past the waiting lines (a
 // search reads with it). False at the end of input.
 bool readNewLine(char* line);
 
-// Keeps text as a line that the main loop reads before any further input;
-// false (and the line dropped) when the lines kept would pass kMaxDeferredBytes.
-constexpr std::size_t kMaxDeferredBytes = std::size_t(64) << 20;
-bool deferLine(const char* text);
-// Whether a word waits among the deferred lines.
-bool deferredWordWaiting();
-// Forgets the deferred lines (start-up).
-void clearDeferredInput();
+// The lines read before standard input (the protocol in use's), or nullptr for none.
+class WaitingLines;
+void readWaitingLinesFirst(WaitingLines* lines);
 
 // From now until endLineInput, input is text alone; its end is the end of input.
 void beginLineInput(const char* text);

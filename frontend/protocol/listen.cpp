@@ -1,34 +1,21 @@
 #include "frontend/protocol/listen.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/platform.h"
 #include "frontend/engine/enginesearch.h"
-#include "frontend/game/game.h"
+#include "frontend/game/searches.h"
 #include "frontend/protocol/input.h"
-#include "frontend/protocol/mode.h"
-#include "search/search.h"
+#include "frontend/protocol/protocol.h"
 
 namespace {
-bool searching = false;
-SearchActivity activity = SearchActivity::Thinking;
-SearchResult lastResult{};
-SearchListener listener = nullptr;
-
-bool ended = false;  // the listener ended the search: nothing more is read during it
-
-void endSearch() {
-    engineSearch().cancel();
-    ended = true;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 // One line that arrived during a search: its commands, word by word, until
 // one that waits or ends the search; that one and the rest of the line are
 // kept for the main loop.
-void handleLine(const CommandTable& table, const char* line) {
+void handleLine(const CommandTable& table, WaitingLines& waiting, const char* line) {
     const char* p = line;
     for (;;) {
         while (isBlank(*p)) ++p;
@@ -41,7 +28,7 @@ void handleLine(const CommandTable& table, const char* line) {
         word[length] = 0;
 
         const Command* command = findCommand(table, word);
-        switch (duringSearch(command, activity)) {
+        switch (duringSearch(command, searchActivity())) {
             case During::Now: {
                 CommandArgs args;
                 beginLineInput(end);
@@ -57,54 +44,33 @@ void handleLine(const CommandTable& table, const char* line) {
                 continue;
             case During::Quit:
                 requestQuit();
-                endSearch();
+                endSearchByInput();
                 return;
-            case During::Abort: endSearch(); [[fallthrough]];
-            case During::Wait:
-                if (!deferLine(p)) std::fputs("# input queue full: a line was dropped\n", stdout);
-                return;
+            case During::Abort: endSearchByInput(); [[fallthrough]];
+            case During::Wait: waiting.add(p); return;
         }
     }
 }
 
 }  // namespace
 
-void listenByTable(const CommandTable& table) {
+void listenByTable(const CommandTable& table, WaitingLines& waiting) {
     static char line[kLineSize];
     // Only whole lines: a line whose end has not come yet waits, and the
     // search goes on meanwhile.
-    while (!ended && lineWaiting()) {
+    while (!searchEndedByInput() && lineWaiting()) {
         if (!readNewLine(line)) {
             requestQuit();
-            endSearch();
+            endSearchByInput();
             return;
         }
-        handleLine(table, line);
+        handleLine(table, waiting, line);
     }
 }
 
 void listenForEndOfInput() {
     if (inputEnded()) {
         requestQuit();
-        endSearch();
+        endSearchByInput();
     }
-}
-
-void setSearchListener(SearchListener l) { listener = l; }
-
-const SearchResult& runSearch(const SearchLimits& limits, SearchActivity kind) {
-    searching = true;
-    activity = kind;
-    ended = false;
-    lastResult = engineSearch().think(gameBoard(), limits);
-    searching = false;
-    return lastResult;
-}
-
-bool analysisRunning() { return searching && activity == SearchActivity::Analysing; }
-
-Move analysisBestMove() { return engineSearch().bestSoFar(); }
-
-void listenDuringSearch() {
-    if (listener) listener();
 }

@@ -2,7 +2,7 @@
 
 #include "frontend/game/game.h"
 #include "frontend/game/timecontrol.h"
-#include "frontend/protocol/mode.h"
+#include "frontend/protocol/protocol.h"
 
 bool bothSidesToInput(const CommandArgs&) {
     forbidPondering();

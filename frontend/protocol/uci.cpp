@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,11 +25,13 @@
 #include "frontend/game/timecontrol.h"
 #include "frontend/game/usermove.h"
 #include "frontend/output/booklist.h"
+#include "frontend/output/movetext.h"
+#include "frontend/output/ucithinking.h"
+#include "frontend/output/version.h"
 #include "frontend/protocol/commands.h"
 #include "frontend/protocol/input.h"
-#include "frontend/protocol/listen.h"
-#include "frontend/protocol/mode.h"
-#include "frontend/version.h"
+#include "frontend/protocol/protocol.h"
+#include "frontend/protocol/waitinglines.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "movegen/movegen.h"
@@ -38,10 +39,6 @@
 #include "search/tt.h"
 
 namespace {
-
-// Lines that wait are held to this many bytes in all; a GUI that sends more
-// during one search is told that the rest was dropped.
-constexpr std::size_t kMaxWaitingBytes = std::size_t(64) << 20;
 
 // One UCI command: its word, what it does with its line, and what becomes of
 // it when it arrives while a "go" runs.
@@ -53,13 +50,16 @@ struct UciCommand {
 
 // The input as it is taken in order: lines that arrived during a search and
 // have not been handled yet, then standard input. A search's words are the
-// lines that follow its "go".
-std::deque<std::string> waitingLines;
-std::size_t waitingBytes = 0;
-// How many of the first waiting lines the running search has looked at and
-// left to wait for its end (setoption, position, ...).
-std::size_t heldLines = 0;
-bool inputEndQueued = false;  // the end of input has been taken in (as "quit")
+// lines that follow its "go". The UCI protocol's object owns it.
+struct UciInput {
+    // A GUI that sends more during one search than they hold is told that the rest was dropped.
+    WaitingLines waiting{"info string input queue full: a line was dropped"};
+    // How many of the first waiting lines the running search has looked at and
+    // left to wait for its end (setoption, position, ...).
+    std::size_t held = 0;
+    bool endQueued = false;  // the end of input has been taken in (as "quit")
+};
+UciInput& input();
 
 // The running "go".
 struct RunningGo {
@@ -220,31 +220,23 @@ void sendBestMove(Move best, Move ponder) {
 // "quit". False when the input had ended already.
 bool takeInputLine(bool block) {
     static char line[kLineSize];
-    if (inputEndQueued || (!block && !lineWaiting())) return false;
+    if (input().endQueued || (!block && !lineWaiting())) return false;
     if (!readLine(line)) {
         // The end of a batch of lines given in memory (the web page without
         // shared memory) is only a pause: more lines come with the next batch.
         if (!inputEnded()) return false;
-        inputEndQueued = true;
-        waitingLines.emplace_back("quit");
+        input().endQueued = true;
+        input().waiting.addPastBound("quit");
         return true;
     }
-    const std::size_t size = std::strlen(line) + 1;
-    if (waitingBytes + size > kMaxWaitingBytes) {
-        sendLine("info string input queue full: a line was dropped");
-        return true;
-    }
-    waitingBytes += size;
-    waitingLines.emplace_back(line);
+    input().waiting.add(line);
     return true;
 }
 
 // The waiting line at index, taken out of the waiting lines.
 std::string takeWaitingLine(std::size_t index = 0) {
-    std::string line = std::move(waitingLines[index]);
-    waitingLines.erase(waitingLines.begin() + std::ptrdiff_t(index));
-    waitingBytes -= line.size() + 1;
-    if (index < heldLines) --heldLines;
+    std::string line = input().waiting.take(index);
+    if (index < input().held) --input().held;
     return line;
 }
 
@@ -263,18 +255,18 @@ void go(const char* line);
 // (or a "quit" behind it): nothing else would end it before them.
 void answerDuringGo() {
     bool laterSearch = false;
-    while (heldLines < waitingLines.size()) {
-        const UciCommand* command = commandOf(waitingLines[heldLines]);
+    while (input().held < input().waiting.count()) {
+        const UciCommand* command = commandOf(input().waiting.line(input().held));
         const During during = command ? command->duringGo : During::Ignore;
         if (command && command->run == go) {
             laterSearch = true;
             break;
         }
         if (during == During::Wait) {
-            ++heldLines;
+            ++input().held;
             continue;
         }
-        const std::string line = takeWaitingLine(heldLines);
+        const std::string line = takeWaitingLine(input().held);
         if (command && during != During::Ignore) command->run(line.c_str());
     }
     if (laterSearch && running.unlimited) stopCommand(nullptr);
@@ -452,18 +444,71 @@ void handleCommand(const char* line) {
     if (const UciCommand* command = commandOf(line)) command->run(line);
 }
 
+// Input while a UCI search runs: "stop", "ponderhit", "isready" and "quit"
+// act at once; any other line waits until the search has ended.
+void listenUci() {
+    if (!running.active) return;
+    while (takeInputLine(false)) {
+    }
+    answerDuringGo();
+}
+
+// A UCI GUI: one command line at a time, its lines heard during a "go" as the
+// table of commands says, the thinking as "info" lines, the troubles as
+// "info string" lines.
+class UciProtocol : public Protocol {
+  public:
+    UciProtocol() : thinking_(engineOptions.showWdl) {}
+
+    void enter() override {
+        // UCI plays with the strong search unless the GUI chooses the classic one.
+        setSearchMethod(SearchMethod::Strong);
+        input_.waiting.clear();
+        input_.held = 0;
+        input_.endQueued = false;
+        readWaitingLinesFirst(nullptr);  // the lines wait here, whole
+        bothSidesFromInput();
+    }
+    bool runTurn() override { return runUciCommand(); }
+    void listen() override { listenUci(); }
+    SearchReporter& reporter() override { return thinking_; }
+
+    void noTableMemory() const override { std::fputs("info string no memory for the hash table\n", stdout); }
+    void smallerTable(std::uint32_t, std::uint64_t bytes) const override {
+        std::printf("info string not enough memory: hash table of %u MiB\n", unsigned(bytes >> 20));
+    }
+    void recordFullNoMove() const override {
+        std::printf("tellusererror The game record is full (%d half-moves): the engine does not move\n", kMaxGamePlies);
+    }
+    void resigns() const override {}
+    void engineMove(Move m, bool) const override {
+        std::fputs("move ", stdout);
+        printMove(m);
+        std::fputs("\n", stdout);
+    }
+    void settingUp(const char*) const override {}
+    BookListing bookListing() const override { return BookListing::Protocol; }
+
+    UciInput& input() { return input_; }
+
+  private:
+    UciInput input_;
+    UciThinking thinking_;
+};
+
+UciProtocol& theProtocol() {
+    static UciProtocol protocol;
+    return protocol;
+}
+
+UciInput& input() { return theProtocol().input(); }
+
 }  // namespace
 
+Protocol& uciProtocol() { return theProtocol(); }
+
 void enterUciMode(bool answerUci) {
-    inputMode = InputMode::Uci;
-    setSearchListener(listenUci);
-    // UCI plays with the strong search unless the GUI chooses the classic one.
-    setSearchMethod(SearchMethod::Strong);
-    waitingLines.clear();
-    waitingBytes = 0;
-    heldLines = 0;
-    inputEndQueued = false;
-    bothSidesFromInput();
+    useProtocol(uciProtocol());
     if (answerUci) {
         std::fputs("\n", stdout);
         sendIdAndOptions();
@@ -471,15 +516,8 @@ void enterUciMode(bool answerUci) {
 }
 
 bool runUciCommand() {
-    if (waitingLines.empty() && !takeInputLine(true)) return false;
+    if (input().waiting.empty() && !takeInputLine(true)) return false;
     const std::string line = takeWaitingLine();
     handleCommand(line.c_str());
     return !quitRequested();
-}
-
-void listenUci() {
-    if (!running.active) return;
-    while (takeInputLine(false)) {
-    }
-    answerDuringGo();
 }

@@ -6,14 +6,11 @@
 #ifndef TORVO_FRONTEND_PROTOCOL_UCI_H
 #define TORVO_FRONTEND_PROTOCOL_UCI_H
 
-// Switches to UCI. From the console the reply to "uci" follows at once, on a
+// Switches to UCI (uciProtocol(), protocol.h). From the console the reply to "uci" follows at once, on a
 // fresh line; with the "uci" argument the engine waits for the GUI's "uci".
 void enterUciMode(bool answerUci);
 // Reads and executes the next command line (one kept from a search first);
 // false on "quit" or at the end of input.
 bool runUciCommand();
-// Input while a UCI search runs: "stop", "ponderhit", "isready" and "quit"
-// act at once; any other line waits until the search has ended.
-void listenUci();
 
 #endif

@@ -12,15 +12,20 @@
 #include "frontend/engine/options.h"
 #include "frontend/engine/tablesize.h"
 #include "frontend/game/game.h"
+#include "frontend/game/searches.h"
 #include "frontend/game/timecontrol.h"
 #include "frontend/output/booklist.h"
 #include "frontend/output/movetext.h"
+#include "frontend/output/version.h"
+#include "frontend/output/xboardthinking.h"
 #include "frontend/protocol/listen.h"
-#include "frontend/protocol/mode.h"
 #include "frontend/protocol/sharedwords.h"
-#include "frontend/version.h"
+#include "frontend/protocol/wordprotocol.h"
 
 namespace {
+
+// xboard's "post" and "nopost" switch the thinking lines of its protocol object.
+XboardThinking& thinking();
 
 void errorReply(const char* word) { std::printf("Error (unknown command or illegal move): %s\n", word); }
 
@@ -84,12 +89,12 @@ bool ping(const CommandArgs& a) {
 }
 
 bool post(const CommandArgs&) {
-    setPostThinking(true);
+    thinking().setPosting(true);
     return false;
 }
 
 bool nopost(const CommandArgs&) {
-    setPostThinking(false);
+    thinking().setPosting(false);
     return false;
 }
 
@@ -269,10 +274,61 @@ const CommandTable& xboardCommands() {
     return table;
 }
 
+namespace {
+
+// A GUI speaking protocol 2: the words of the table heard during searches as
+// their rows say, pondering between them, thinking lines while "post" is on,
+// the engine's moves and resignations as the GUI reads them.
+class XboardProtocol : public WordProtocol {
+  public:
+    XboardProtocol() : WordProtocol(xboardCommands(), "# input queue full: a line was dropped") {}
+
+    void enter() override {
+        WordProtocol::enter();
+        thinking_.setPosting(true);
+    }
+    void listen() override { listenByTable(table(), waiting()); }
+    SearchReporter& reporter() override { return thinking_; }
+    XboardThinking& thinking() { return thinking_; }
+
+    void recordFullNoMove() const override {
+        std::printf("tellusererror The game record is full (%d half-moves): the engine does not move\n", kMaxGamePlies);
+    }
+    // xboard GUIs end the game on the word "resign"; the result line follows it.
+    void resigns() const override { std::fputs("resign\n", stdout); }
+    // A GUI's "move" line carries the move alone.
+    void engineMove(Move m, bool) const override {
+        std::fputs("move ", stdout);
+        printMove(m);
+        std::fputs("\n", stdout);
+    }
+    void settingUp(const char*) const override {}
+    BookListing bookListing() const override { return BookListing::Protocol; }
+
+  protected:
+    // Analysis aside, the engine thinks on the opponent's time.
+    void beforeWord() override {
+        if (!game.analyzing) ponder(waiting().wordWaiting());
+    }
+
+  private:
+    XboardThinking thinking_;
+};
+
+XboardProtocol& theProtocol() {
+    static XboardProtocol protocol;
+    return protocol;
+}
+
+XboardThinking& thinking() { return theProtocol().thinking(); }
+
+}  // namespace
+
+Protocol& xboardProtocol() { return theProtocol(); }
+
 bool handleXboardCommand(const char* word) { return runCommand(xboardCommands(), word); }
 
 void enterXboardMode() {
-    inputMode = InputMode::Xboard;
-    setSearchListener([] { listenByTable(xboardCommands()); });
+    useProtocol(xboardProtocol());
     std::fputs("\n", stdout);
 }

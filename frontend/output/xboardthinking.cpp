@@ -1,0 +1,33 @@
+#include "frontend/output/xboardthinking.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "frontend/output/movetext.h"
+
+namespace {
+void printPonderMove(const IterationReport& r, const char* before, const char* after) {
+    if (r.kind != SearchKind::Ponder) return;
+    std::fputs(before, stdout);
+    printMove(r.ponderMove);
+    std::fputs(after, stdout);
+}
+}  // namespace
+
+void XboardThinking::line(const IterationReport& r) {
+    if (!posting_) return;
+    std::printf("%d %d %d %" PRIu64, r.depth, r.score, centiseconds(r.elapsedMs), r.nodes);
+    printPonderMove(r, " (", ")");
+    printLine(r.pv, r.pvLength);
+    std::fputs(isMate(r.score) ? "#\n" : "\n", stdout);
+    std::fflush(stdout);
+}
+
+void XboardThinking::failHigh(const IterationReport& r) {
+    if (!posting_) return;
+    std::printf("%d %d %d %" PRIu64 " ", r.depth, r.score, centiseconds(r.elapsedMs), r.nodes);
+    printPonderMove(r, "(", ") ");
+    printMove(r.cutoffMove);
+    std::fputs(r.repeated ? "!!\n" : "!\n", stdout);
+    std::fflush(stdout);
+}
