@@ -17,8 +17,8 @@ down or staying in its room:
 
 output/ formats text and knows nothing of the rest; engine/ holds the engine's search, table and
 options; game/ the game, its clocks and its searches; protocol/ the console, xboard and UCI. The
-tools of the front end (analyse/, datagen/, evaluate/, tune/) sit above engine/ and below the
-front end's own files; datagen/ also uses analyse/. A new room must be given its place here.
+tools of the front end (annotator/, datagen/, evaluate/, tune/) sit above engine/ and below the
+front end's own files; datagen/ also uses annotator/. A new room must be given its place here.
 
 Two more rules of the same kind: the search's working state (search/state.h) is private to
 search/ (nothing else, tests included, includes it), and nothing in the five lower folders
@@ -52,11 +52,11 @@ FRONTEND_ROOMS = {
     "engine": {"output"},
     "game": {"output", "engine"},
     "protocol": {"output", "engine", "game"},
-    "analyse": {"output", "engine"},
-    "datagen": {"output", "engine", "analyse"},
+    "annotator": {"output", "engine"},
+    "datagen": {"output", "engine", "annotator"},
     "evaluate": {"output", "engine"},
     "tune": {"output", "engine"},
-    "": {"output", "engine", "game", "protocol", "analyse", "datagen", "evaluate", "tune"},
+    "": {"output", "engine", "game", "protocol", "annotator", "datagen", "evaluate", "tune"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 PRIVATE = {"search/state.h": "search"}

@@ -232,7 +232,7 @@ TEST(Marks, JudgedMoves) {
     record.moveLines = {1, 1, 1};
     ReplayedGame game;
     ASSERT_TRUE(replayGame(record, game));
-    GameAnalysis a;
+    GameAnnotation a;
     a.positions.resize(4);
     const int scores[4] = {30, -200, 100, 150};  // each for its side to move
     for (int i = 0; i < 4; ++i) a.positions[std::size_t(i)].score = scores[i];
@@ -273,7 +273,7 @@ TEST(Annotate, MarksTheKnownMistakes) {
         record.moveLines.assign(k.moves.size(), 1);
         ReplayedGame game;
         ASSERT_TRUE(replayGame(record, game));
-        const GameAnalysis a = analyseGame(game, searcher);
+        const GameAnnotation a = annotateGame(game, searcher);
         ASSERT_EQ(a.positions.size(), k.moves.size() + 1);
         for (std::size_t ply = 0; ply < k.moves.size(); ++ply) {
             const bool blunder = int(ply) == k.blunders[0] || int(ply) == k.blunders[1];

@@ -36,8 +36,9 @@ int mateMoves(int score) {
     return 0;
 }
 
-GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher, const std::function<void()>& afterEach) {
-    GameAnalysis analysis;
+GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher,
+                            const std::function<void()>& afterEach) {
+    GameAnnotation analysis;
     searcher.newGame();
     std::vector<Position> records(game.moves.size() + 2);
     Board b;
@@ -52,7 +53,7 @@ GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher, c
     return analysis;
 }
 
-void judgeMoves(const ReplayedGame& game, GameAnalysis& analysis) {
+void judgeMoves(const ReplayedGame& game, GameAnnotation& analysis) {
     analysis.drops.assign(game.moves.size(), 0.0);
     analysis.marks.assign(game.moves.size(), Mark::None);
     for (SideSummary& s : analysis.sides) s = SideSummary{};

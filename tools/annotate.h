@@ -41,7 +41,7 @@ struct SideSummary {
     double averageLoss() const { return moves ? 100.0 * dropSum / moves : 0.0; }
 };
 
-struct GameAnalysis {
+struct GameAnnotation {
     std::vector<PositionAnalysis> positions;  // one per position, the last one's too
     std::vector<double> drops;                // per move
     std::vector<Mark> marks;                  // per move
@@ -50,11 +50,11 @@ struct GameAnalysis {
 
 // Searches every position of the game (the searcher starts a new game first)
 // and judges every move; afterEach (when given) is called after each search.
-GameAnalysis analyseGame(const ReplayedGame& game, PositionSearcher& searcher,
-                         const std::function<void()>& afterEach = {});
+GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher,
+                            const std::function<void()>& afterEach = {});
 
 // The judgement of the moves of analysed positions (positions[i] before
 // moves[i]); fills drops, marks and sides.
-void judgeMoves(const ReplayedGame& game, GameAnalysis& analysis);
+void judgeMoves(const ReplayedGame& game, GameAnnotation& analysis);
 
 #endif

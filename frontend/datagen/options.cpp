@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frontend/analyse/words.h"
+#include "frontend/annotator/words.h"
 
 namespace {
 constexpr long long kMaxGames = 1LL << 40;

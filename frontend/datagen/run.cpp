@@ -10,7 +10,7 @@
 #include "core/attacks.h"
 #include "core/keys.h"
 #include "core/platform.h"
-#include "frontend/analyse/progress.h"
+#include "frontend/annotator/progress.h"
 #include "frontend/datagen/options.h"
 #include "frontend/engine/evalfile.h"
 #include "tools/pgn.h"

@@ -125,6 +125,6 @@ void ponder(bool inputWaits) {
     setPondering(false);
 }
 
-void analyse() { runSearch(searchLimitsFor(SearchKind::Analysis), SearchActivity::Analysing); }
+void runAnalysis() { runSearch(searchLimitsFor(SearchKind::Analysis), SearchActivity::Analysing); }
 
 void testSearch() { runSearch(searchLimitsFor(SearchKind::Move), SearchActivity::Thinking); }

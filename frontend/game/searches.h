@@ -43,7 +43,7 @@ void takeEngineTurn();
 // (not while a word that came during the last search waits: inputWaits).
 void ponder(bool inputWaits);
 // xboard's analyze mode: thinks about the position until input ends it.
-void analyse();
+void runAnalysis();
 // "test": one search of the position with the current settings, not played.
 void testSearch();
 

@@ -14,8 +14,8 @@ void WordProtocol::enter() {
     analysesSeen_ = 0;
 }
 
-void WordProtocol::analyseOnce() {
-    analyse();
+void WordProtocol::runAnalysisOnce() {
+    runAnalysis();
     analysisCurrent_ = !waiting_.wordWaiting();
     analysesSeen_ = game.analyses;
     analysedKey_ = gamePosition().key;
@@ -35,7 +35,7 @@ bool WordProtocol::runTurn() {
         if (game.analyzing) {
             // A finished game is not analysed; "undo" brings the analysis back.
             if (!analysisStale() || game.gameOver) break;
-            analyseOnce();
+            runAnalysisOnce();
             continue;
         }
         if (game.userPlays[gamePosition().side]) break;

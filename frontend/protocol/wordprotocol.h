@@ -30,7 +30,7 @@ class WordProtocol : public Protocol {
     virtual void prompt() {}
 
   private:
-    void analyseOnce();
+    void runAnalysisOnce();
     bool analysisStale() const;
 
     const CommandTable& table_;

@@ -1,7 +1,7 @@
 // The records of every input file, one after another, numbered through all of
 // them.
-#ifndef TORVO_FRONTEND_ANALYSE_INPUTS_H
-#define TORVO_FRONTEND_ANALYSE_INPUTS_H
+#ifndef TORVO_FRONTEND_ANNOTATOR_INPUTS_H
+#define TORVO_FRONTEND_ANNOTATOR_INPUTS_H
 
 #include <cstdio>
 #include <memory>

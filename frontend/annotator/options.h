@@ -1,7 +1,7 @@
 // The words of "torvo analyse": the inputs, the limit of every search, the
 // parallel jobs, the slice of the input, the output and its format.
-#ifndef TORVO_FRONTEND_ANALYSE_OPTIONS_H
-#define TORVO_FRONTEND_ANALYSE_OPTIONS_H
+#ifndef TORVO_FRONTEND_ANNOTATOR_OPTIONS_H
+#define TORVO_FRONTEND_ANNOTATOR_OPTIONS_H
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 
 enum class OutputFormat { Pgn, Jsonl };
 
-struct AnalyseOptions {
+struct AnnotatorOptions {
     std::vector<std::string> inputs;  // "-" is standard input
     AnalysisLimits limits;
     int jobs = 0;  // 0: one per processor
@@ -25,10 +25,10 @@ struct AnalyseOptions {
 };
 
 // Reads the words after "analyse"; false with a message in error on a mistake.
-bool parseAnalyseOptions(int argc, char** argv, AnalyseOptions& out, std::string& error);
+bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::string& error);
 
 // The usage text of "torvo analyse".
-const char* analyseUsage();
+const char* annotatorUsage();
 
 // Whether the game numbered `number` (1-based) belongs to the slice.
 inline bool inShard(int number, int index, int count) { return (number - 1) % count == index; }

@@ -1,9 +1,9 @@
-#include "frontend/analyse/chunks.h"
+#include "frontend/annotator/chunks.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/analyse/gametext.h"
+#include "frontend/annotator/gametext.h"
 
 namespace {
 int numberAfter(const std::string& line, const char* key) {

@@ -1,12 +1,12 @@
 // An analysed game as output text, whole: annotated PGN (the source's tags,
 // the game's number, a summary comment, [%eval] comments, ?! ? ?? as NAGs
 // and the better move as a variation) or JSON Lines (one object a position).
-#ifndef TORVO_FRONTEND_ANALYSE_GAMETEXT_H
-#define TORVO_FRONTEND_ANALYSE_GAMETEXT_H
+#ifndef TORVO_FRONTEND_ANNOTATOR_GAMETEXT_H
+#define TORVO_FRONTEND_ANNOTATOR_GAMETEXT_H
 
 #include <string>
 
-#include "frontend/analyse/options.h"
+#include "frontend/annotator/options.h"
 #include "tools/annotate.h"
 #include "tools/pgn.h"
 
@@ -14,11 +14,11 @@
 // of shards and --resume read it).
 constexpr const char* kGameNumberTag = "GameNumber";
 
-std::string pgnText(const GameRecord& record, const ReplayedGame& game, const GameAnalysis& analysis);
-std::string jsonlText(const GameRecord& record, const ReplayedGame& game, const GameAnalysis& analysis);
+std::string pgnText(const GameRecord& record, const ReplayedGame& game, const GameAnnotation& analysis);
+std::string jsonlText(const GameRecord& record, const ReplayedGame& game, const GameAnnotation& analysis);
 
 inline std::string gameText(OutputFormat format, const GameRecord& record, const ReplayedGame& game,
-                            const GameAnalysis& analysis) {
+                            const GameAnnotation& analysis) {
     return format == OutputFormat::Pgn ? pgnText(record, game, analysis) : jsonlText(record, game, analysis);
 }
 

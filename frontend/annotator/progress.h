@@ -1,8 +1,8 @@
 // How far an analysis is, on standard error: a bar redrawn in place when
 // standard error is a terminal (games, positions, positions per second, time
 // left), otherwise a plain line every so many games.
-#ifndef TORVO_FRONTEND_ANALYSE_PROGRESS_H
-#define TORVO_FRONTEND_ANALYSE_PROGRESS_H
+#ifndef TORVO_FRONTEND_ANNOTATOR_PROGRESS_H
+#define TORVO_FRONTEND_ANNOTATOR_PROGRESS_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "frontend/analyse/gametext.h"
+#include "frontend/annotator/gametext.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -132,7 +132,7 @@ std::string evalText(int score, int side) {
     return buf;
 }
 
-std::string pgnText(const GameRecord& record, const ReplayedGame& game, const GameAnalysis& analysis) {
+std::string pgnText(const GameRecord& record, const ReplayedGame& game, const GameAnnotation& analysis) {
     std::string text;
     bool hasFen = false, hasSetUp = false;
     for (const auto& [name, value] : record.tags) {
@@ -197,7 +197,7 @@ std::string pgnText(const GameRecord& record, const ReplayedGame& game, const Ga
     return text + out.finish() + '\n';
 }
 
-std::string jsonlText(const GameRecord& record, const ReplayedGame& game, const GameAnalysis& analysis) {
+std::string jsonlText(const GameRecord& record, const ReplayedGame& game, const GameAnnotation& analysis) {
     std::string text;
     for (std::size_t i = 0; i < analysis.positions.size(); ++i) {
         const PositionAnalysis& a = analysis.positions[i];

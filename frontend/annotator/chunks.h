@@ -3,14 +3,14 @@
 // blank line; JSON Lines: the game's positions, the last one with no move).
 // --resume keeps the finished games of an output; the merge of shards joins
 // outputs game by game in the order of the input.
-#ifndef TORVO_FRONTEND_ANALYSE_CHUNKS_H
-#define TORVO_FRONTEND_ANALYSE_CHUNKS_H
+#ifndef TORVO_FRONTEND_ANNOTATOR_CHUNKS_H
+#define TORVO_FRONTEND_ANNOTATOR_CHUNKS_H
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "frontend/analyse/options.h"
+#include "frontend/annotator/options.h"
 
 struct GameChunk {
     int number = 0;    // the game's number in the input (0: none found)

@@ -1,11 +1,11 @@
-#include "frontend/analyse/options.h"
+#include "frontend/annotator/options.h"
 
 #include <cstring>
 
-#include "frontend/analyse/words.h"
+#include "frontend/annotator/words.h"
 #include "search/limits.h"
 
-const char* analyseUsage() {
+const char* annotatorUsage() {
     return "Usage: torvo analyse [options] FILE...   (FILE: PGN games or EPD/FEN lines; - for standard input)\n"
            "       torvo analyse --merge SHARD-OUTPUT... [--output FILE]\n"
            "\n"
@@ -32,7 +32,7 @@ const char* analyseUsage() {
            "  --merge          join the outputs of shards in the order of the input\n";
 }
 
-bool parseAnalyseOptions(int argc, char** argv, AnalyseOptions& out, std::string& error) {
+bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::string& error) {
     bool limitGiven = false;
     for (int i = 0; i < argc; ++i) {
         const std::string word = argv[i];

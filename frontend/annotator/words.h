@@ -1,7 +1,7 @@
 // The number words that the tools' command lines share ("torvo analyse",
 // "torvo datagen"): a whole number in a range, and a slice "I/N".
-#ifndef TORVO_FRONTEND_ANALYSE_WORDS_H
-#define TORVO_FRONTEND_ANALYSE_WORDS_H
+#ifndef TORVO_FRONTEND_ANNOTATOR_WORDS_H
+#define TORVO_FRONTEND_ANNOTATOR_WORDS_H
 
 // The most slices a run may be split into.
 constexpr long long kMaxShards = 1000000;

@@ -1,4 +1,4 @@
-#include "frontend/analyse/inputs.h"
+#include "frontend/annotator/inputs.h"
 
 #include <cerrno>
 #include <cstring>

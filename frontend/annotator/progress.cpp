@@ -1,4 +1,4 @@
-#include "frontend/analyse/progress.h"
+#include "frontend/annotator/progress.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "frontend/analyse/merge.h"
+#include "frontend/annotator/merge.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/analyse/chunks.h"
+#include "frontend/annotator/chunks.h"
 
 namespace {
 bool fail(const std::string& message) {
@@ -24,7 +24,7 @@ struct Shard {
 };
 }  // namespace
 
-bool mergeShards(const AnalyseOptions& options) {
+bool mergeShards(const AnnotatorOptions& options) {
     std::vector<Shard> shards(options.inputs.size());
     OutputFormat format = options.format;
     bool ok = true;

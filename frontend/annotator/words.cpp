@@ -1,4 +1,4 @@
-#include "frontend/analyse/words.h"
+#include "frontend/annotator/words.h"
 
 #include <cerrno>
 #include <cstdlib>

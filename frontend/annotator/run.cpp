@@ -1,4 +1,4 @@
-#include "frontend/analyse/run.h"
+#include "frontend/annotator/run.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,12 +13,12 @@
 #include "core/attacks.h"
 #include "core/keys.h"
 #include "core/platform.h"
-#include "frontend/analyse/chunks.h"
-#include "frontend/analyse/gametext.h"
-#include "frontend/analyse/inputs.h"
-#include "frontend/analyse/merge.h"
-#include "frontend/analyse/options.h"
-#include "frontend/analyse/progress.h"
+#include "frontend/annotator/chunks.h"
+#include "frontend/annotator/gametext.h"
+#include "frontend/annotator/inputs.h"
+#include "frontend/annotator/merge.h"
+#include "frontend/annotator/options.h"
+#include "frontend/annotator/progress.h"
 #include "tools/annotate.h"
 #include "tools/pgn.h"
 #include "tools/searcher.h"
@@ -51,7 +51,7 @@ struct Outcome {
 };
 
 struct Run {
-    const AnalyseOptions* options = nullptr;
+    const AnnotatorOptions* options = nullptr;
     InputSet inputs;
     std::set<int> finished;  // games an earlier run wrote (--resume)
     std::FILE* out = nullptr;
@@ -116,7 +116,7 @@ struct Job {
     std::unique_ptr<PositionSearcher> searcher;
 };
 
-void analyseGames(void* arg) {
+void annotateGames(void* arg) {
     Job& job = *static_cast<Job*>(arg);
     Run& run = *job.run;
     GameRecord record;
@@ -129,7 +129,7 @@ void analyseGames(void* arg) {
             o.problem = path + ":" + std::to_string(record.errorLine) + ": game " + std::to_string(record.number) +
                         ": " + record.error;
         } else {
-            const GameAnalysis analysis = analyseGame(game, *job.searcher, [&run] {
+            const GameAnnotation analysis = annotateGame(game, *job.searcher, [&run] {
                 Hold hold(run.monitor);
                 run.progress->positionDone();
             });
@@ -141,7 +141,7 @@ void analyseGames(void* arg) {
 }
 
 // The games of the slice in the inputs, for the progress's time left.
-int countGames(const AnalyseOptions& o, const std::set<int>& finished) {
+int countGames(const AnnotatorOptions& o, const std::set<int>& finished) {
     for (const std::string& p : o.inputs)
         if (p == "-") return 0;
     InputSet inputs;
@@ -156,7 +156,7 @@ int countGames(const AnalyseOptions& o, const std::set<int>& finished) {
 
 // Keeps the finished games of an existing output (cutting off a game the
 // earlier run did not finish writing) and opens it for more.
-bool openForResume(Run& run, const AnalyseOptions& o) {
+bool openForResume(Run& run, const AnnotatorOptions& o) {
     std::FILE* in = std::fopen(o.output.c_str(), "rb");
     if (in) {
         const int c = std::getc(in);
@@ -187,14 +187,14 @@ bool openForResume(Run& run, const AnalyseOptions& o) {
 }
 }  // namespace
 
-int runAnalyse(int argc, char** argv) {
-    AnalyseOptions o;
+int runAnnotator(int argc, char** argv) {
+    AnnotatorOptions o;
     std::string error;
     if (argc == 1 && (std::strcmp(argv[0], "--help") == 0 || std::strcmp(argv[0], "-h") == 0)) {
-        std::fputs(analyseUsage(), stdout);
+        std::fputs(annotatorUsage(), stdout);
         return 0;
     }
-    if (!parseAnalyseOptions(argc, argv, o, error)) {
+    if (!parseAnnotatorOptions(argc, argv, o, error)) {
         complain(error);
         std::fputs("Try \"torvo analyse --help\".\n", stderr);
         return kUsageStatus;
@@ -237,8 +237,8 @@ int runAnalyse(int argc, char** argv) {
     std::vector<PlatformThread> threads(workers.size() - 1);
     std::size_t started = 0;
     for (std::size_t i = 1; i < workers.size(); ++i)
-        if (startThread(threads[started], analyseGames, &workers[i])) ++started;
-    analyseGames(&workers[0]);
+        if (startThread(threads[started], annotateGames, &workers[i])) ++started;
+    annotateGames(&workers[0]);
     for (std::size_t i = 0; i < started; ++i) joinThread(threads[i]);
     if (run.monitor.handle) destroyMonitor(run.monitor);
     run.progress->finish();
