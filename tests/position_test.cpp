@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/attacks.h"
+#include "core/decimal.h"
 #include "core/fen.h"
 #include "core/keys.h"
 #include "core/movetext.h"
@@ -704,3 +705,49 @@ TEST_F(PolyglotKeys, QuietMoveChangesTheKeyByPieceSideAndCastlingKeys) {
 }
 
 }  // namespace
+
+// The one reader of decimal integers: digits with an optional sign and blanks before them,
+// nothing after; beyond the 64-bit range the range's end; the two range forms refuse or hold.
+TEST(Decimal, ReadsWholeNumbersAndNothingElse) {
+    constexpr std::int64_t kMax = INT64_MAX, kMin = INT64_MIN;
+    struct Case {
+        const char* text;
+        bool read;
+        std::int64_t value;
+    } cases[] = {
+        {"12", true, 12},
+        {"-7", true, -7},
+        {"+5", true, 5},
+        {" 3", true, 3},
+        {"0", true, 0},
+        {"99999999999999999999", true, kMax},
+        {"-99999999999999999999", true, kMin},
+        {"", false, 0},
+        {nullptr, false, 0},
+        {"3 ", false, 0},
+        {"1x", false, 0},
+        {"abc", false, 0},
+        {"-", false, 0},
+        {" ", false, 0},
+        {"1.5", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        std::int64_t v = 42;
+        EXPECT_EQ(readDecimal(c.text, v), c.read);
+        EXPECT_EQ(v, c.read ? c.value : 42);  // untouched when refused
+    }
+    std::int64_t v = 42;
+    EXPECT_TRUE(readDecimalWithin("10", 1, 10, v));
+    EXPECT_EQ(v, 10);
+    EXPECT_FALSE(readDecimalWithin("11", 1, 10, v));
+    EXPECT_FALSE(readDecimalWithin("0", 1, 10, v));
+    EXPECT_FALSE(readDecimalWithin("99999999999999999999", 1, 10, v));
+    EXPECT_EQ(v, 10);
+    EXPECT_TRUE(readDecimalHeld("11", 1, 10, v));
+    EXPECT_EQ(v, 10);
+    EXPECT_TRUE(readDecimalHeld("-99999999999999999999", 1, 10, v));
+    EXPECT_EQ(v, 1);
+    EXPECT_FALSE(readDecimalHeld("x", 1, 10, v));
+    EXPECT_EQ(v, 1);
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/decimal.h"
 #include "frontend/annotator/words.h"
 #include "search/limits.h"
 
@@ -37,9 +38,9 @@ bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::st
     for (int i = 0; i < argc; ++i) {
         const std::string word = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        long long n = 0;
-        auto number = [&](long long low, long long high) {
-            if (!readNumber(value, low, high, n)) {
+        std::int64_t n = 0;
+        auto number = [&](std::int64_t low, std::int64_t high) {
+            if (!readDecimalWithin(value, low, high, n)) {
                 error = word + " needs a number from " + std::to_string(low) + " to " + std::to_string(high);
                 return false;
             }
@@ -81,7 +82,7 @@ bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::st
             out.search = value;
             ++i;
         } else if (word == "--shard") {
-            long long index = 0, count = 0;
+            std::int64_t index = 0, count = 0;
             if (!readShard(value, index, count)) {
                 error = "--shard needs I/N with 0 <= I < N (the I-th of N slices)";
                 return false;

@@ -1,15 +1,16 @@
-// The number words that the tools' command lines share ("torvo analyse",
-// "torvo datagen"): a whole number in a range, and a slice "I/N".
+// The slice word that the tools' command lines share ("torvo analyse",
+// "torvo datagen"); their numbers are read by core/decimal.h.
 #ifndef TORVO_FRONTEND_ANNOTATOR_WORDS_H
 #define TORVO_FRONTEND_ANNOTATOR_WORDS_H
 
-// The most slices a run may be split into.
-constexpr long long kMaxShards = 1000000;
+#include <cstdint>
 
-// A whole decimal number in [low, high]; false for anything else (nullptr too).
-bool readNumber(const char* text, long long low, long long high, long long& out);
+#include "core/decimal.h"
+
+// The most slices a run may be split into.
+constexpr std::int64_t kMaxShards = 1000000;
 
 // "I/N" with 0 <= I < N <= kMaxShards: the I-th of N slices.
-bool readShard(const char* text, long long& index, long long& count);
+bool readShard(const char* text, std::int64_t& index, std::int64_t& count);
 
 #endif

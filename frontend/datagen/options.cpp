@@ -2,23 +2,25 @@
 
 #include <cstring>
 
+#include "core/decimal.h"
 #include "frontend/annotator/words.h"
 
 namespace {
-constexpr long long kMaxGames = 1LL << 40;
-constexpr long long kMaxNodes = 1LL << 40;
-constexpr long long kMaxJobs = 1024;
-constexpr long long kMaxHashMiB = 4096;
+constexpr std::int64_t kMaxGames = 1LL << 40;
+constexpr std::int64_t kMaxNodes = 1LL << 40;
+constexpr std::int64_t kMaxJobs = 1024;
+constexpr std::int64_t kMaxHashMiB = 4096;
 
 // "A/B" into its two numbers in [low, high]; "A" alone gives a == b.
-bool readPair(const char* text, char separator, long long low, long long high, long long& a, long long& b) {
+bool readPair(const char* text, char separator, std::int64_t low, std::int64_t high, std::int64_t& a, std::int64_t& b) {
     const char* mark = text ? std::strchr(text, separator) : nullptr;
     if (!mark) {
-        if (!readNumber(text, low, high, a)) return false;
+        if (!readDecimalWithin(text, low, high, a)) return false;
         b = a;
         return true;
     }
-    return readNumber(std::string(text, mark).c_str(), low, high, a) && readNumber(mark + 1, low, high, b);
+    return readDecimalWithin(std::string(text, mark).c_str(), low, high, a) &&
+           readDecimalWithin(mark + 1, low, high, b);
 }
 }  // namespace
 
@@ -63,9 +65,9 @@ bool parseDatagenOptions(int argc, char** argv, DatagenOptions& out, std::string
     for (int i = 0; i < argc; ++i) {
         const std::string word = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        long long n = 0, m = 0;
-        auto number = [&](long long low, long long high) {
-            if (!readNumber(value, low, high, n)) {
+        std::int64_t n = 0, m = 0;
+        auto number = [&](std::int64_t low, std::int64_t high) {
+            if (!readDecimalWithin(value, low, high, n)) {
                 error = word + " needs a number from " + std::to_string(low) + " to " + std::to_string(high);
                 return false;
             }

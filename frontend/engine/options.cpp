@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "book/book.h"
+#include "core/decimal.h"
 #include "core/platform.h"
 #include "frontend/engine/bookpath.h"
 #include "frontend/engine/enginesearch.h"
@@ -24,11 +25,9 @@ EngineOptions options = defaults();
 
 // A decimal integer held inside [low, high]; false when the text is not one.
 bool parseNumber(const std::string& text, int low, int high, int& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (*end != 0) return false;
-    value = int(v < low ? low : v > high ? high : v);
+    std::int64_t v;
+    if (!readDecimalHeld(text.c_str(), low, high, v)) return false;
+    value = int(v);
     return true;
 }
 

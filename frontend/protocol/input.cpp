@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/decimal.h"
 #include "core/platform.h"
 #include "frontend/protocol/waitinglines.h"
 
@@ -71,11 +72,10 @@ bool readNewLine(char* line) { return readLineInto(line, kLineSize, readInputByt
 bool readInteger(int& value) {
     char word[kWordSize];
     if (!readWord(word)) return false;
-    char* end = nullptr;
-    long long v = std::strtoll(word, &end, 10);
-    if (end == word || *end != 0) return false;
     // Out-of-range numbers are held at the ends of the range on every platform.
-    value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+    std::int64_t v;
+    if (!readDecimalHeld(word, INT_MIN, INT_MAX, v)) return false;
+    value = int(v);
     return true;
 }
 

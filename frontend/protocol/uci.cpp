@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "book/book.h"
+#include "core/decimal.h"
 #include "core/fen.h"
 #include "core/movetext.h"
 #include "core/platform.h"
@@ -86,14 +87,7 @@ std::vector<std::string> splitWords(const char* line) {
 
 // A decimal integer (one past the 64-bit range reads as its end); false when
 // the word is not one.
-bool parseInteger(const std::string& word, std::int64_t& value) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    const long long v = std::strtoll(word.c_str(), &end, 10);
-    if (*end != 0) return false;
-    value = v;
-    return true;
-}
+bool parseInteger(const std::string& word, std::int64_t& value) { return readDecimal(word.c_str(), value); }
 
 void sendLine(const char* text) {
     std::fputs(text, stdout);

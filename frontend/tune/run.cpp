@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/attacks.h"
+#include "core/decimal.h"
 #include "core/keys.h"
 #include "tools/tune.h"
 
@@ -52,14 +53,6 @@ struct TuneCommand {
     SampleOptions sample;
 };
 
-bool wholeNumber(const char* text, long long low, long long high, long long& value) {
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (!*text || *end || v < low || v > high) return false;
-    value = v;
-    return true;
-}
-
 bool parse(int argc, char** argv, TuneCommand& out, std::string& error) {
     for (int i = 0; i < argc; ++i) {
         const std::string word = argv[i];
@@ -76,9 +69,9 @@ bool parse(int argc, char** argv, TuneCommand& out, std::string& error) {
             return false;
         }
         const char* value = argv[++i];
-        long long n = 0;
-        auto number = [&](long long low, long long high) {
-            if (wholeNumber(value, low, high, n)) return true;
+        std::int64_t n = 0;
+        auto number = [&](std::int64_t low, std::int64_t high) {
+            if (readDecimalWithin(value, low, high, n)) return true;
             error = word + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high);
             return false;
         };
