@@ -38,6 +38,8 @@
 #   --openings FILE start the games from the opening lines of the PGN file FILE, each line
 #                   twice with the colours reversed (xboard's -loadGameIndex -2), from its
 #                   first game on, rewound at its end
+#   --variant NAME  xboard's -variant NAME, e.g. fischerandom (Chess960: xboard draws each
+#                   game's start position and sends it with setboard)
 #   --smoke         2 games at 0:05 + 0.1 against fairymax, without pondering (for CI); the
 #                   only positional argument then allowed is OUTDIR: scripts/match.sh --smoke [DIR]
 #   -h, --help      this text
@@ -64,7 +66,7 @@ usage() { sed -n '2,/^set -uo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
 games=20 opponent=fairymax tc=0:10 inc=0.1 ponder=off outdir=""
 engine="$root/build/torvo" book="" strict="" smoke=0 protocol=xboard
 first_options="" second_options="" opponent_protocol=xboard cores="" name=Torvo
-opponent_name_given="" openings=""
+opponent_name_given="" openings="" variant=""
 positional=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -79,6 +81,7 @@ while [ $# -gt 0 ]; do
         --name) name="${2:?--name needs a name}"; shift ;;
         --opponent-name) opponent_name_given="${2:?--opponent-name needs a name}"; shift ;;
         --openings) openings="${2:?--openings needs a PGN file}"; shift ;;
+        --variant) variant="${2:?--variant needs a name}"; shift ;;
         --strict) strict=--strict ;;
         --smoke) smoke=1 ;;
         -h|--help) usage; exit 0 ;;
@@ -165,6 +168,7 @@ extra=()
 [ -n "$first_options" ] && extra+=(-firstOptions "$first_options")
 [ -n "$second_options" ] && extra+=(-secondOptions "$second_options")
 [ -n "$cores" ] && extra+=(-smpCores "$cores")
+[ -n "$variant" ] && extra+=(-variant "$variant")
 if [ -n "$openings" ]; then
     lines=$(grep -c '^\[Event ' "$openings")
     extra+=(-loadGameFile "$openings" -loadGameIndex -2 -rewindIndex "$lines")

@@ -193,6 +193,65 @@ TEST(PgnReader, ABrokenRecordIsReportedAndTheNextOneRead) {
     EXPECT_EQ(cut[1].error, "the input ends before the game's result");
 }
 
+// Chess960 games: the Variant tag makes the FEN a Chess960 one (X-FEN or
+// Shredder-FEN), castling is read and written as O-O and O-O-O, and such a
+// game without a FEN says so.
+TEST(PgnReader, Chess960Games) {
+    struct Case {
+        const char* variant;
+        const char* fen;
+        std::vector<std::string> moves;
+    };
+    const Case kCases[] = {
+        {"Chess960", "r2k3r/pppppppp/8/8/8/8/PPPPPPPP/R2K3R w KQkq - 0 1", {"O-O", "O-O-O", "Rfe1", "Kb8"}},
+        {"Fischerandom", "r2k3r/pppppppp/8/8/8/8/PPPPPPPP/R2K3R w HAha - 0 1", {"O-O-O", "O-O", "Rde1", "Rfe8"}},
+        // The king stays on g1 and the rook comes to f1.
+        {"fischerandom", "k7/8/b7/8/8/5p1p/5P1P/6KR w K - 0 1", {"O-O", "Bxf1"}},
+        {"Chess 960", "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1", {"g3", "g6", "Nd3", "Nd6"}},
+    };
+    initEngineTables();
+    AnalysisLimits limits;
+    limits.depth = 2;
+    PositionSearcher searcher(limits);
+    ASSERT_TRUE(searcher.ready());
+    for (const Case& c : kCases) {
+        GameRecord record;
+        record.tags = {{"Variant", c.variant}, {"FEN", c.fen}};
+        record.moves = c.moves;
+        record.moveLines.assign(c.moves.size(), 1);
+        ReplayedGame game;
+        ASSERT_TRUE(replayGame(record, game)) << c.fen << ": " << record.error;
+        ASSERT_EQ(game.moves.size(), c.moves.size());
+        EXPECT_TRUE(game.positions[0].chess960);
+        for (std::size_t i = 0; i < c.moves.size(); ++i) {
+            std::string san = sanOf(game.positions[i], game.moves[i]);
+            if (san.back() == '+') san.pop_back();
+            EXPECT_EQ(san, c.moves[i]) << c.fen;
+        }
+        const GameAnnotation a = annotateGame(game, searcher);
+        ASSERT_EQ(a.positions.size(), c.moves.size() + 1);
+        for (std::size_t i = 0; i < c.moves.size(); ++i)
+            EXPECT_TRUE(isLegalHere(game.positions[i], a.positions[i].best));
+    }
+    // The same moves in a standard game are not legal.
+    GameRecord standard;
+    standard.tags = {{"FEN", kCases[0].fen}};
+    standard.moves = {"O-O"};
+    standard.moveLines = {3};
+    ReplayedGame game;
+    EXPECT_FALSE(replayGame(standard, game));
+    EXPECT_EQ(standard.error, "the move O-O is not legal here");
+    // A Chess960 game without its start position.
+    GameRecord noFen;
+    noFen.tags = {{"Variant", "Chess960"}};
+    noFen.moves = {"e4"};
+    noFen.moveLines = {4};
+    noFen.firstLine = 2;
+    EXPECT_FALSE(replayGame(noFen, game));
+    EXPECT_EQ(noFen.error, "Chess960 game without a FEN");
+    EXPECT_EQ(noFen.errorLine, 2);
+}
+
 TEST(Marks, ScaleAndLimits) {
     EXPECT_DOUBLE_EQ(expectedScore(0), 0.5);
     EXPECT_NEAR(expectedScore(100), 0.591, 0.001);

@@ -259,14 +259,28 @@ std::string tagValue(const GameRecord& record, const char* name) {
     return "";
 }
 
+bool isChess960Game(const GameRecord& record) {
+    std::string variant;
+    for (const char c : tagValue(record, "Variant"))
+        if (c != ' ' && c != '-') variant += char(std::tolower(static_cast<unsigned char>(c)));
+    return variant == "chess960" || variant == "fischerandom" || variant == "fischerrandom";
+}
+
 bool replayGame(GameRecord& record, ReplayedGame& out) {
     out = ReplayedGame{};
     std::string fen = record.epd ? record.fen : tagValue(record, "FEN");
+    const bool chess960 = !record.epd && isChess960Game(record);
+    // A Chess960 game starts from a position of its own: without one it cannot be replayed.
+    if (chess960 && fen.empty()) {
+        record.error = "Chess960 game without a FEN";
+        record.errorLine = record.firstLine;
+        return false;
+    }
     out.startsFromFen = !fen.empty();
     if (fen.empty()) fen = builtinPositions[0];
     record.fen = fen;
     Position start;
-    if (parseFen(fen.c_str(), start) != FenError::None) {
+    if (parseFen(fen.c_str(), start, chess960) != FenError::None) {
         record.error = "its position (FEN) is not legal";
         record.errorLine = record.firstLine;
         return false;

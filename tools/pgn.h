@@ -58,12 +58,17 @@ struct ReplayedGame {
     bool startsFromFen = false;
 };
 
-// Replays the record's moves from its start position; false with the
-// record's error and errorLine set when the position or a move is not legal.
+// Replays the record's moves from its start position (a Chess960 one, its FEN
+// in X-FEN or Shredder-FEN, for a Chess960 game); false with the record's
+// error and errorLine set when the position or a move is not legal, or when a
+// Chess960 game has no FEN.
 // Needs the attack and key tables.
 bool replayGame(GameRecord& record, ReplayedGame& out);
 
 // The value of a tag of the record; empty when it has none.
 std::string tagValue(const GameRecord& record, const char* name);
+// Whether the record is a Chess960 game: its Variant tag says Chess960 or
+// Fischerandom (any case, blanks and hyphens aside: "Fischer Random" too).
+bool isChess960Game(const GameRecord& record);
 
 #endif

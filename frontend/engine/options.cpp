@@ -91,6 +91,11 @@ std::string setUseNetwork(const std::string& v) {
     return {};
 }
 
+std::string setChess960(const std::string& v) {
+    parseCheck(v, options.chess960);
+    return {};
+}
+
 std::string setEvalFile(const std::string& v) { return useNetworkNamed(v); }
 
 std::string setThreadsText(const std::string& v) {
@@ -141,6 +146,7 @@ const OptionRow kRows[] = {
     {"UCI_LimitStrength", OptionKind::Check, F, 0, 1, [] { return number(0); }, setLimitStrengthText},
     {"UCI_Elo", OptionKind::Spin, F, kMinElo, kMaxElo, [] { return number(kMaxElo); }, setEloText},
     {"UCI_ShowWDL", OptionKind::Check, N, 0, 1, [] { return number(0); }, setShowWdl},
+    {"UCI_Chess960", OptionKind::Check, N, 0, 1, [] { return number(0); }, setChess960},
     {"Search", OptionKind::Combo, F, 0, 0, [] { return std::string(searchMethodName(options.search)); }, setSearchText,
      kSearchChoices},
     {"UseNetwork", OptionKind::Check, F, 0, 1, [] { return number(0); }, setUseNetwork},

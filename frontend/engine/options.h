@@ -33,6 +33,9 @@ struct EngineOptions {
     // The strong search evaluates with the network in use (frontend/engine/evalfile.h) instead
     // of its linear evaluation: experimental, off until a trained network is accepted.
     bool useNetwork = false;
+    // UCI: positions are Chess960 ones (either castling notation in FENs, castling as the king
+    // taking its own rook, e1h1).
+    bool chess960 = false;
 };
 
 extern const EngineOptions& engineOptions;
@@ -41,7 +44,8 @@ enum class OptionKind : std::uint8_t { Spin, Check, String, File, Button, Combo 
 
 // How an option is shown to xboard: announced with "feature option=", through
 // a word of the protocol's own ("memory", "cores", "hard"/"easy"), or not at
-// all (a UCI option of no use there: xboard's thinking lines have no place for it).
+// all (a UCI option of no use there: xboard's thinking lines have no place for
+// UCI_ShowWDL, and xboard names a Chess960 game with its "variant" word).
 enum class XboardShows : std::uint8_t { Feature, OwnWord, Never };
 
 struct OptionRow {

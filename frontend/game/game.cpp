@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/chess960.h"
 #include "core/fen.h"
 #include "core/position.h"
 #include "frontend/engine/tablesize.h"
@@ -19,11 +20,11 @@ Board board = [] {
     return b;
 }();
 
-// The position of the FEN text replaces the game (its history empty): the
-// game runs; the table is renewed when renew is set.
-FenError install(const char* fen, bool renew) {
+// The position of the FEN text (a Chess960 one with chess960) replaces the
+// game (its history empty): the game runs; the table is renewed when renew is set.
+FenError install(const char* fen, bool renew, bool chess960) {
     Position parsed;
-    const FenError error = parseFen(fen, parsed);
+    const FenError error = parseFen(fen, parsed, chess960);
     if (error != FenError::None) return error;
     startBoard(board, parsed, records, kHistoryCapacity);
     record.gameOver = false;
@@ -33,9 +34,9 @@ FenError install(const char* fen, bool renew) {
 }
 
 // The console echoes the text, and an error is reported in the protocol's words.
-bool setUp(const char* fen) {
+bool setUp(const char* fen, bool chess960) {
     protocolWords().settingUp(fen);
-    const FenError error = install(fen, true);
+    const FenError error = install(fen, true, chess960);
     if (error != FenError::None) std::fputs(fenErrorMessage(error), stdout);
     return error == FenError::None;
 }
@@ -50,16 +51,16 @@ void resetGame() {
     bothSidesFromInput();
 }
 
-void newGame() {
+void newGame(bool chess960) {
     record.analyzing = false;
     bothSidesFromInput();
-    setUp(builtinPositions[0]);
+    setUp(builtinPositions[0], chess960);
     record.bookMisses = 0;
     record.ponderAllowed = false;
 }
 
-bool setUpGame(const char* fen) {
-    if (!setUp(fen)) return false;
+bool setUpGame(const char* fen, bool chess960) {
+    if (!setUp(fen, chess960)) return false;
     bothSidesFromInput();
     record.ponderAllowed = false;
     return true;
@@ -70,8 +71,13 @@ bool setUpBuiltinGame(int n) {
     return setUpGame(builtinPositions[n]);
 }
 
-bool installGame(const char* fen) {
-    if (install(fen, false) != FenError::None) return false;
+bool setUpChess960Game(int n) {
+    char fen[kChess960FenLength + 1];
+    return chess960StartFen(n, fen) && setUpGame(fen, true);
+}
+
+bool installGame(const char* fen, bool chess960) {
+    if (install(fen, false, chess960) != FenError::None) return false;
     bothSidesFromInput();
     return true;
 }

@@ -36,16 +36,21 @@ inline const Position& gamePosition() { return gameBoard().pos; }
 void resetGame();
 
 // A new game from the start position with a fresh table: the game runs,
-// nobody is started, the book is asked again, an analysis ends.
-void newGame();
+// nobody is started, the book is asked again, an analysis ends. With chess960
+// the game is a Chess960 one from its standard start (number 518).
+void newGame(bool chess960 = false);
 // The position of the FEN text (the console echoes it): on success a running
 // game with a fresh table and nobody started; false, the game unchanged, when
-// the text is no position.
-bool setUpGame(const char* fen);
+// the text is no position. With chess960 the position is one of a Chess960
+// game (its castling field in X-FEN or Shredder-FEN: see parseFen).
+bool setUpGame(const char* fen, bool chess960 = false);
 // Built-in position n (0 to 43); false, without output, for any other n.
 bool setUpBuiltinGame(int n);
+// Chess960 start position n (0 to 959) as setUpGame sets it up; false,
+// without output, for any other n.
+bool setUpChess960Game(int n);
 // UCI's "position": the position without any output, the table kept.
-bool installGame(const char* fen);
+bool installGame(const char* fen, bool chess960 = false);
 
 // The game has kMaxGamePlies half-moves: no move, the user's or the engine's,
 // is made any more (taking one back makes room again).

@@ -51,6 +51,8 @@ void endSearchByInput() {
 bool searchEndedByInput() { return endedByInput; }
 
 Move bookMove(BookListing listing) {
+    // The book's moves are standard chess: a Chess960 game never asks it.
+    if (gamePosition().chess960) return 0;
     if (!bookAvailable() || !engineOptions.ownBook || game.bookMisses >= kMaxBookMisses) return 0;
     // A record that does not fit the position (a damaged book, a key
     // collision) is not played.

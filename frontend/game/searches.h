@@ -30,9 +30,9 @@ bool searchEndedByInput();
 // The limits of a search of this kind under the current time control.
 SearchLimits searchLimitsFor(SearchKind kind);
 // A move from the book for the side to move while the game is young, its
-// listing printed as `listing` asks; 0 when there is no book, after four
-// misses in this game, or when the position is not in the book or its record
-// does not fit the position (both count as a miss).
+// listing printed as `listing` asks; 0 in a Chess960 game (the book's moves
+// are standard chess), when there is no book, after four misses in this game, or when the position is not in the book
+// or its record does not fit the position (both count as a miss).
 Move bookMove(BookListing listing);
 // The engine's move for the side to move: the book first, then a search;
 // plays and announces it, resigns, or says that there is no legal move. A

@@ -1,11 +1,14 @@
 // The Spanish console: one row per command word a person can type, and moves.
 #include "frontend/protocol/console.h"
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "book/book.h"
+#include "core/chess960.h"
 #include "core/movetext.h"
 #include "core/platform.h"
 #include "eval/eval.h"
@@ -131,6 +134,40 @@ bool position(const CommandArgs& a) {
     return false;
 }
 
+// The number of a Chess960 start position as typed (0 to 959), or -1.
+int chess960NumberTyped(const std::string& word) {
+    if (word.empty() || word.size() > 3) return -1;
+    for (const char c : word)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    const int n = std::stoi(word);
+    return n < kChess960PositionCount ? n : -1;
+}
+
+// "fischer x": a Chess960 game from start position x (0 to 959, 518 the
+// standard one); "fischer" or "fischer azar": from one drawn at random.
+bool fischer(const CommandArgs& a) {
+    std::string word = a.text;
+    while (!word.empty() && word.back() == ' ') word.pop_back();
+    while (!word.empty() && word.front() == ' ') word.erase(0, 1);
+    int n = -1;
+    if (word.empty() || word == "azar") {
+        std::random_device seed;
+        n = std::uniform_int_distribution<int>(0, kChess960PositionCount - 1)(seed);
+    } else {
+        n = chess960NumberTyped(word);
+    }
+    if (n < 0) {
+        std::printf("# Posicion de Chess960 no valida: %s (un numero de 0 a %d, o azar).\n", word.c_str(),
+                    kChess960PositionCount - 1);
+        return false;
+    }
+    forbidPondering();
+    setUpChess960Game(n);
+    std::printf("# Chess960: posicion inicial numero %d.\n", n);
+    showBoard(gamePosition());
+    return false;
+}
+
 bool board(const CommandArgs&) {
     showBoard(gamePosition());
     return false;
@@ -203,6 +240,7 @@ const Command kRows[] = {
     // Not listed in the help.
     {"nivel", Args::Integer, nullptr, level, W, W, W, nullptr},
     {"busqueda", Args::RestOfLine, nullptr, searchWord, W, W, W, nullptr},
+    {"fischer", Args::RestOfLine, nullptr, fischer, W, W, W, nullptr},
     {"posicion", Args::Integer, nullptr, position, W, W, W, nullptr},
     {"test", Args::None, nullptr, test, W, W, W, nullptr},
     {"uci", Args::RestOfLine, nullptr, uci, W, W, W, nullptr},

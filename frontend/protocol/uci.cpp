@@ -168,7 +168,9 @@ void setPosition(const char* line) {
     } else {
         return;
     }
-    if (!installGame(fen.c_str())) {
+    // With UCI_Chess960 every position is one of a Chess960 game, the start position too: its
+    // castling moves are the king taking its own rook (e1h1), as they are sent.
+    if (!installGame(fen.c_str(), engineOptions.chess960)) {
         std::printf("info string not a legal position: %s\n", fen.c_str());
         return;
     }

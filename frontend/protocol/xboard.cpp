@@ -26,6 +26,9 @@ namespace {
 
 // xboard's "post" and "nopost" switch the thinking lines of its protocol object.
 XboardThinking& thinking();
+// The variant of the game, as the last "new" and "variant" left it: true for
+// fischerandom (Chess960), false for normal chess.
+bool& fischerandom();
 
 void errorReply(const char* word) { std::printf("Error (unknown command or illegal move): %s\n", word); }
 
@@ -64,7 +67,7 @@ bool hint(const CommandArgs&) {
     const Move m = analysisRunning() ? analysisBestMove() : game.ponderMove;
     if (m) {
         std::fputs("Hint: ", stdout);
-        printMove(m);
+        printXboardMove(m);
         std::fputs("\n", stdout);
     }
     return false;
@@ -75,11 +78,33 @@ bool level(const CommandArgs& a) {
     return false;
 }
 
-// A new game: the engine plays Black, with an hour for its first move.
-bool newGameCommand(const CommandArgs&) {
-    newGame();
+// A new game from the start position, in the variant of the game: the engine
+// plays Black, with an hour for its first move.
+void startGame() {
+    newGame(fischerandom());
     engineTakesColour(Black);
     newGameBudget();
+}
+
+// A new game is normal chess until a "variant" follows it.
+bool newGameCommand(const CommandArgs&) {
+    fischerandom() = false;
+    startGame();
+    return false;
+}
+
+// "variant NAME", sent after "new" and before the first move: fischerandom
+// makes the game, and the positions of "setboard" until the next "new",
+// Chess960 ones (the start position stays the standard one unless a
+// "setboard" follows); normal makes them standard chess again.
+bool variant(const CommandArgs& a) {
+    const bool chess960 = std::strcmp(a.words[0], "fischerandom") == 0;
+    if (!chess960 && std::strcmp(a.words[0], "normal") != 0) {
+        std::printf("Error (unsupported variant): %s\n", a.words[0]);
+        return false;
+    }
+    fischerandom() = chess960;
+    if (gamePosition().movesMade == 0 && gamePosition().chess960 != chess960) startGame();
     return false;
 }
 
@@ -131,7 +156,7 @@ bool protover(const CommandArgs& a) {
         }
         std::fputs("\n", stdout);
         std::printf(
-            "feature time=1 colors=0 analyze=1 variants=\"normal\" san=0 setboard=1 "
+            "feature time=1 colors=0 analyze=1 variants=\"normal,fischerandom\" san=0 setboard=1 "
             "myname=\"%s v%s\" reuse=0 done=1 \n",
             kEngineName, kEngineVersion);
     } else
@@ -184,7 +209,7 @@ bool result(const CommandArgs&) {
 
 bool setboard(const CommandArgs& a) {
     leaveAnalysis();  // so does a new position
-    if (!setUpGame(a.text)) {
+    if (!setUpGame(a.text, fischerandom())) {
         markGameOver();
         std::fputs("tellusererror Illegal position.\n", stdout);
     }
@@ -259,6 +284,7 @@ const Command kRows[] = {
     {"st", Args::Integer, nullptr, secondsPerMove, W, N, A, nullptr},
     {"time", Args::Integer, nullptr, time, N, N, N, nullptr},
     {"undo", Args::None, nullptr, undo, W, A, A, nullptr},
+    {"variant", Args::Word, nullptr, variant, A, A, A, nullptr},
     {"white", Args::None, nullptr, nothing, N, N, N, nullptr},
     {"xboard", Args::None, nullptr, nothing, N, N, N, nullptr},
     {".", Args::None, nullptr, nothing, I, I, I, nullptr},
@@ -299,11 +325,12 @@ class XboardProtocol : public WordProtocol {
     // A GUI's "move" line carries the move alone.
     void engineMove(Move m, bool) const override {
         std::fputs("move ", stdout);
-        printMove(m);
+        printXboardMove(m);
         std::fputs("\n", stdout);
     }
     void settingUp(const char*) const override {}
     BookListing bookListing() const override { return BookListing::Protocol; }
+    bool& fischerandom() { return fischerandom_; }
 
   protected:
     // Analysis aside, the engine thinks on the opponent's time.
@@ -313,6 +340,7 @@ class XboardProtocol : public WordProtocol {
 
   private:
     XboardThinking thinking_;
+    bool fischerandom_ = false;
 };
 
 XboardProtocol& theProtocol() {
@@ -321,6 +349,7 @@ XboardProtocol& theProtocol() {
 }
 
 XboardThinking& thinking() { return theProtocol().thinking(); }
+bool& fischerandom() { return theProtocol().fischerandom(); }
 
 }  // namespace
 
