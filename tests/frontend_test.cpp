@@ -37,8 +37,8 @@ struct LevelCase {
     const char* moves;
     const char* base;
     const char* increment;
-    int clockCs;
-    int expectedBudget;
+    int clockCs;         // as xboard's "time" gives it
+    int expectedBudget;  // in centiseconds
 };
 
 class LevelBudget : public ::testing::TestWithParam<LevelCase> {};
@@ -46,10 +46,10 @@ class LevelBudget : public ::testing::TestWithParam<LevelCase> {};
 TEST_P(LevelBudget, TimeGivesTheBudgetOfTheControl) {
     const LevelCase& c = GetParam();
     timeControl = TimeControl{};
-    timeControl.timeBudget = 500;
+    timeControl.budgetMs = 5000;
     ASSERT_TRUE(applyLevel(c.moves, c.base, c.increment));
     EXPECT_EQ(timeControl.maxDepth, 64);
-    EXPECT_EQ(budgetFromClock(c.clockCs), c.expectedBudget);
+    EXPECT_EQ(budgetFromClock(msFromCs(c.clockCs)), msFromCs(c.expectedBudget));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,35 +77,40 @@ TEST(Level, UnreadableValuesChangeNothing) {
     for (const auto& words : bad) {
         timeControl = TimeControl{};
         timeControl.kind = TimeControlKind::FixedBudget;
-        timeControl.levelSeconds = 77;
+        timeControl.levelBaseMs = 77000;
         EXPECT_FALSE(applyLevel(words[0], words[1], words[2])) << words[0] << " " << words[1];
         EXPECT_EQ(timeControl.kind, TimeControlKind::FixedBudget);
-        EXPECT_EQ(timeControl.levelSeconds, 77);
+        EXPECT_EQ(timeControl.levelBaseMs, 77000);
     }
 }
 
 // The budget arithmetic the time rules share: 64-bit, every argument held at
-// its range, and never more than three quarters of the clock after the reserve.
+// its range, and never more than three quarters of the clock after the reserve;
+// defined in centiseconds, so every time is taken and given in whole ones.
 TEST(PlanBudget, StaysWithinTheClockCapForAnyArguments) {
     struct Case {
-        std::int64_t time, parts, increment, clock;
-        int expected;
+        std::int64_t timeMs, parts, incrementMs, clockMs;
+        std::int64_t expectedMs;
     };
     const Case cases[] = {
-        {9000, 40, 0, 9000, 225},
-        {9000, 30, 1200, 9000, 900},
-        {9000, 30, 1200, 100000, 900},
-        {9000, 0, 0, 100000, 9000},  // no parts count as one
-        {9000, -5, 0, 100000, 9000},
-        {-9000, 30, -1200, 9000, 0},
-        {INT64_MAX, 1, INT64_MAX, INT64_MAX, int((kMaxClockCs * 10 - kDefaultReserveMs) * 3 / 4 / 10)},
+        {90000, 40, 0, 90000, 2250},
+        {90000, 30, 12000, 90000, 9000},
+        {90000, 30, 12000, 1000000, 9000},
+        {90000, 0, 0, 1000000, 90000},  // no parts count as one
+        {90000, -5, 0, 1000000, 90000},
+        {-90000, 30, -12000, 90000, 0},
+        {INT64_MAX, 1, INT64_MAX, INT64_MAX, msFromCs(csFromMs((kMaxClockMs - kDefaultReserveMs) * 3 / 4))},
         {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN, 0},
-        {INT64_MAX, 1, 0, 700, 523},
+        {INT64_MAX, 1, 0, 7000, 5230},
+        // Whole centiseconds: 9999 ms is 999 cs, a fortieth of it 24 cs; the
+        // cap (7000 - 20) * 3 / 4 = 5235 ms is 523 cs.
+        {9999, 40, 0, 9999, 240},
+        {99999, 1, 19, 7009, 5230},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.parts) + " " + std::to_string(c.increment) + " " +
-                     std::to_string(c.clock));
-        EXPECT_EQ(planBudget(c.time, c.parts, c.increment, c.clock), c.expected);
+        SCOPED_TRACE(std::to_string(c.timeMs) + " " + std::to_string(c.parts) + " " + std::to_string(c.incrementMs) +
+                     " " + std::to_string(c.clockMs));
+        EXPECT_EQ(planBudget(c.timeMs, c.parts, c.incrementMs, c.clockMs), c.expectedMs);
     }
 }
 
@@ -169,8 +174,8 @@ TEST(ClockPlanTable, OptimumAndMaximumWithinTheClock) {
         }
         EXPECT_GE(plan.optimumMs, 1);
         EXPECT_LE(plan.optimumMs, plan.maximumMs);
-        const std::int64_t clock = std::min(std::max<std::int64_t>(c.clock, 0), kMaxClockCs * 10);
-        const std::int64_t overhead = std::min(std::max<std::int64_t>(c.overhead, 0), kMaxClockCs * 10);
+        const std::int64_t clock = std::min(std::max<std::int64_t>(c.clock, 0), kMaxClockMs);
+        const std::int64_t overhead = std::min(std::max<std::int64_t>(c.overhead, 0), kMaxClockMs);
         EXPECT_LE(plan.maximumMs, std::max<std::int64_t>(clock - overhead, 1));
     }
 }
@@ -210,8 +215,8 @@ TEST(ClockPlanTable, EachSearchItsOwnRule) {
 TEST(Level, FixedBudgetIgnoresTheClock) {
     timeControl = TimeControl{};
     setSecondsPerMove(10);  // "st 10"
-    EXPECT_EQ(timeControl.timeBudget, 1000);
-    EXPECT_EQ(budgetFromClock(12345), 1000);
+    EXPECT_EQ(timeControl.budgetMs, 10000);
+    EXPECT_EQ(budgetFromClock(123450), 10000);
 }
 
 }  // namespace
