@@ -17,8 +17,6 @@ void platformInit();
 // Elapsed wall-clock time in milliseconds from a monotonic clock, counted from
 // the first call.
 std::int64_t clockMs();
-// The same clock in centiseconds.
-inline int clockCs() { return int(clockMs() / 10); }
 
 // Lets about ms milliseconds pass without using the processor (where the
 // system can; in a web page it returns at once).

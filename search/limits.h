@@ -24,6 +24,10 @@ enum class SearchKind : std::uint8_t {
 
 // A time budget that no search reaches.
 constexpr std::int64_t kNoTimeLimit = INT64_MAX;
+// A budget that the console's and xboard's time rules or the benchmark set is
+// given to the search this much short, so that the search has answered
+// before the budget is used up.
+constexpr std::int64_t kBudgetMarginMs = 10;
 
 struct SearchLimits {
     // Milliseconds from the start after which the search ends (once its first

@@ -24,8 +24,8 @@ struct SearchResult {
     int depth;      // the last completed iteration
     int selDepth;
     std::uint64_t nodes;
-    int timeCs;           // at least 1
-    float meanBranching;  // the mean branching factor of the iterations
+    std::int64_t elapsedMs;  // from the start to the end of the search, at least 1
+    float meanBranching;     // the mean branching factor of the iterations
     std::uint64_t hashCutoffs;
     int hashFull;      // per mille of the table holding entries of this search
     bool aborted;      // ended by Search::cancel: not to be played

@@ -161,8 +161,8 @@ SearchResult Search::think(const Board& root, const SearchLimits& given) {
     r.depth = s.depthReached;
     r.selDepth = s.selDepth;
     r.nodes = nodesOfAll(workers_, wk.limits.threads);
-    const std::int64_t elapsedCs = (clockMs() - wk.startMs) / 10;
-    r.timeCs = elapsedCs > 0 ? int(elapsedCs) : 1;
+    const std::int64_t elapsedMs = clockMs() - wk.startMs;
+    r.elapsedMs = elapsedMs > 0 ? elapsedMs : 1;
     r.meanBranching = s.branchingSum != 0 ? s.branchingSum / float(s.depthReached - 2) : 0;
     r.hashCutoffs = s.hashCutoffs;
     r.hashFull = table_.hashFull(s.hashAge);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "book/book.h"
 #include "core/fen.h"
@@ -36,8 +37,8 @@ struct LevelCase {
     const char* moves;
     const char* base;
     const char* increment;
-    int clockCs;
-    int expectedBudget;
+    int clockCs;         // as xboard's "time" gives it
+    int expectedBudget;  // in centiseconds
 };
 
 class LevelBudget : public ::testing::TestWithParam<LevelCase> {};
@@ -45,10 +46,10 @@ class LevelBudget : public ::testing::TestWithParam<LevelCase> {};
 TEST_P(LevelBudget, TimeGivesTheBudgetOfTheControl) {
     const LevelCase& c = GetParam();
     timeControl = TimeControl{};
-    timeControl.timeBudget = 500;
+    timeControl.budgetMs = 5000;
     ASSERT_TRUE(applyLevel(c.moves, c.base, c.increment));
     EXPECT_EQ(timeControl.maxDepth, 64);
-    EXPECT_EQ(budgetFromClock(c.clockCs), c.expectedBudget);
+    EXPECT_EQ(budgetFromClock(msFromCs(c.clockCs)), msFromCs(c.expectedBudget));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,35 +77,40 @@ TEST(Level, UnreadableValuesChangeNothing) {
     for (const auto& words : bad) {
         timeControl = TimeControl{};
         timeControl.kind = TimeControlKind::FixedBudget;
-        timeControl.levelSeconds = 77;
+        timeControl.levelBaseMs = 77000;
         EXPECT_FALSE(applyLevel(words[0], words[1], words[2])) << words[0] << " " << words[1];
         EXPECT_EQ(timeControl.kind, TimeControlKind::FixedBudget);
-        EXPECT_EQ(timeControl.levelSeconds, 77);
+        EXPECT_EQ(timeControl.levelBaseMs, 77000);
     }
 }
 
 // The budget arithmetic the time rules share: 64-bit, every argument held at
-// its range, and never more than three quarters of the clock after the reserve.
+// its range, and never more than three quarters of the clock after the reserve;
+// defined in centiseconds, so every time is taken and given in whole ones.
 TEST(PlanBudget, StaysWithinTheClockCapForAnyArguments) {
     struct Case {
-        std::int64_t time, parts, increment, clock;
-        int expected;
+        std::int64_t timeMs, parts, incrementMs, clockMs;
+        std::int64_t expectedMs;
     };
     const Case cases[] = {
-        {9000, 40, 0, 9000, 225},
-        {9000, 30, 1200, 9000, 900},
-        {9000, 30, 1200, 100000, 900},
-        {9000, 0, 0, 100000, 9000},  // no parts count as one
-        {9000, -5, 0, 100000, 9000},
-        {-9000, 30, -1200, 9000, 0},
-        {INT64_MAX, 1, INT64_MAX, INT64_MAX, int((kMaxClockCs * 10 - kDefaultReserveMs) * 3 / 4 / 10)},
+        {90000, 40, 0, 90000, 2250},
+        {90000, 30, 12000, 90000, 9000},
+        {90000, 30, 12000, 1000000, 9000},
+        {90000, 0, 0, 1000000, 90000},  // no parts count as one
+        {90000, -5, 0, 1000000, 90000},
+        {-90000, 30, -12000, 90000, 0},
+        {INT64_MAX, 1, INT64_MAX, INT64_MAX, msFromCs(csFromMs((kMaxClockMs - kDefaultReserveMs) * 3 / 4))},
         {INT64_MIN, INT64_MIN, INT64_MIN, INT64_MIN, 0},
-        {INT64_MAX, 1, 0, 700, 523},
+        {INT64_MAX, 1, 0, 7000, 5230},
+        // Whole centiseconds: 9999 ms is 999 cs, a fortieth of it 24 cs; the
+        // cap (7000 - 20) * 3 / 4 = 5235 ms is 523 cs.
+        {9999, 40, 0, 9999, 240},
+        {99999, 1, 19, 7009, 5230},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.time) + " " + std::to_string(c.parts) + " " + std::to_string(c.increment) + " " +
-                     std::to_string(c.clock));
-        EXPECT_EQ(planBudget(c.time, c.parts, c.increment, c.clock), c.expected);
+        SCOPED_TRACE(std::to_string(c.timeMs) + " " + std::to_string(c.parts) + " " + std::to_string(c.incrementMs) +
+                     " " + std::to_string(c.clockMs));
+        EXPECT_EQ(planBudget(c.timeMs, c.parts, c.incrementMs, c.clockMs), c.expectedMs);
     }
 }
 
@@ -168,8 +174,8 @@ TEST(ClockPlanTable, OptimumAndMaximumWithinTheClock) {
         }
         EXPECT_GE(plan.optimumMs, 1);
         EXPECT_LE(plan.optimumMs, plan.maximumMs);
-        const std::int64_t clock = std::min(std::max<std::int64_t>(c.clock, 0), kMaxClockCs * 10);
-        const std::int64_t overhead = std::min(std::max<std::int64_t>(c.overhead, 0), kMaxClockCs * 10);
+        const std::int64_t clock = std::min(std::max<std::int64_t>(c.clock, 0), kMaxClockMs);
+        const std::int64_t overhead = std::min(std::max<std::int64_t>(c.overhead, 0), kMaxClockMs);
         EXPECT_LE(plan.maximumMs, std::max<std::int64_t>(clock - overhead, 1));
     }
 }
@@ -209,8 +215,8 @@ TEST(ClockPlanTable, EachSearchItsOwnRule) {
 TEST(Level, FixedBudgetIgnoresTheClock) {
     timeControl = TimeControl{};
     setSecondsPerMove(10);  // "st 10"
-    EXPECT_EQ(timeControl.timeBudget, 1000);
-    EXPECT_EQ(budgetFromClock(12345), 1000);
+    EXPECT_EQ(timeControl.budgetMs, 10000);
+    EXPECT_EQ(budgetFromClock(123450), 10000);
 }
 
 }  // namespace
@@ -263,6 +269,96 @@ TEST(EngineRun, BoundsHoldEverySearch) {
     EXPECT_NE(bounded.find("move "), std::string::npos) << bounded;
     const std::string unbounded = runWithInput(input, "xboard", true);
     EXPECT_NE(unbounded.find("\n6 "), std::string::npos) << unbounded;
+}
+
+// The time limits of every search of a run, as the search got them.
+struct WatchedTimes {
+    SearchKind kind;
+    std::int64_t budgetMs, optimumMs;
+};
+std::vector<WatchedTimes> watchedTimes;
+
+void watchTimes(const SearchLimits& limits) {
+    watchedTimes.push_back({limits.kind, limits.timeBudgetMs, limits.optimumMs});
+}
+
+// The budget and the optimum of the engine's move for the clocks the protocols
+// give (xboard's level, time, otim, st and sd; UCI's wtime, btime, winc, binc,
+// movestogo and movetime), with both searches, to the millisecond: the time
+// rules are defined in the units the protocols use, and no change of how the
+// engine counts time may move them.
+TEST(EngineRun, TimeLimitsOfTheClocks) {
+    constexpr std::int64_t kNone = kNoTimeLimit;
+    struct Case {
+        const char* mode;
+        const char* input;  // before the search of the engine's move
+        std::int64_t budgetMs, optimumMs;
+    };
+    const Case cases[] = {
+        // xboard, the classic search: a fixed time per move, or a share of the clock that "time" gives.
+        {"xboard", "new\nst 10\ngo\n", 9990, kNone},
+        {"xboard", "new\nst 5000\ngo\n", 3599990, kNone},
+        {"xboard", "new\ngo\n", 3599990, kNone},
+        {"xboard", "new\nsd 3\ngo\n", 3599990, kNone},
+        {"xboard", "new\nlevel 40 5 0\ngo\n", 3599990, kNone},
+        {"xboard", "new\nlevel 40 5 0\ntime 1000\notim 900\ngo\n", 7300, kNone},
+        {"xboard", "new\nlevel 40 5 0\ntime 5\notim 900\ngo\n", 10, kNone},
+        {"xboard", "new\nlevel 30 0:30 0\ntime 3000\notim 2000\ngo\n", 950, kNone},
+        {"xboard", "new\nlevel 0 2 12\ntime 900\notim 900\ngo\n", 6290, kNone},
+        {"xboard", "new\nlevel 0 0:05 0.05\ntime 500\notim 500\ngo\n", 170, kNone},
+        {"xboard", "new\nlevel 0 1:30 0\ntime 9000\notim 9000\ngo\n", 2240, kNone},
+        {"xboard", "new\nlevel 0 5 0\ntime -100\ngo\n", -10, kNone},
+        {"xboard", "new\nlevel 0 5 0\ntime 30000\nst 7\ngo\n", 6990, kNone},
+        {"xboard", "new\nhard\nlevel 40 5 0\ntime 1000\ngo\n", 7300, kNone},
+        {"xboard", "option Move Overhead=500\nnew\nlevel 0 2 12\ntime 300\ngo\n", 1860, kNone},
+        // xboard, the strong search: its plan of the clock, with the moves left in a period.
+        {"xboard", "option Search=strong\nnew\nst 10\ngo\n", 9990, kNone},
+        {"xboard", "option Search=strong\nnew\nlevel 40 5 0\ngo\n", 37495, 7499},
+        {"xboard", "option Search=strong\nnew\nlevel 40 5 0\ntime 1000\notim 900\ngo\n", 1245, 249},
+        {"xboard", "option Search=strong\nnew\nlevel 0 2 12\ntime 900\notim 900\ngo\n", 3592, 3592},
+        {"xboard", "option Search=strong\nnew\nlevel 0 0:05 0.05\ntime 500\ngo\n", 805, 161},
+        {"xboard", "option Search=strong\nnew\nlevel 0 0:05 0.05\ntime 7\ngo\n", 20, 20},
+        {"xboard",
+         "option Search=strong\nnew\nforce\nsetboard 4k3/8/8/8/8/8/8/4K2R w K - 0 39\nlevel 40 5 0\n"
+         "time 1000\ngo\n",
+         3992, 3992},
+        // UCI, the strong search (its default): a movetime, or its plan of its side's clock.
+        {"uci", "uci\nposition startpos\ngo movetime 1234\n", 1234, kNone},
+        {"uci", "uci\nposition startpos\ngo movetime 99999999\n", 3600000, kNone},
+        {"uci", "uci\nposition startpos\ngo depth 2\n", kNone, kNone},
+        {"uci", "uci\nposition startpos\ngo wtime 10000 btime 9000 winc 100 binc 100\n", 1620, 324},
+        {"uci", "uci\nposition startpos\ngo wtime 60000 btime 60000 movestogo 20\n", 14995, 2999},
+        {"uci", "uci\nposition startpos\ngo wtime 3000 btime 3000 movestogo 1\n", 1490, 1490},
+        {"uci", "uci\nposition startpos moves e2e4\ngo wtime 1000 btime 3000 winc 20 binc 50\n", 555, 111},
+        {"uci", "uci\nposition startpos\ngo wtime 100 btime 100\n", 10, 2},
+        {"uci", "uci\nsetoption name Move Overhead value 100\nposition startpos\ngo wtime 1500 winc 50\n", 360, 72},
+        // UCI, the classic search: its share of the clock.
+        {"uci", "uci\nsetoption name Search value classic\nposition startpos\ngo wtime 60000 winc 1000\n", 2499, kNone},
+        {"uci", "uci\nsetoption name Search value classic\nposition startpos\ngo wtime 60000 btime 1\n", 1499, kNone},
+        {"uci", "uci\nsetoption name Search value classic\nposition startpos\ngo wtime 500 movestogo 1\n", 240, kNone},
+        {"uci", "uci\nsetoption name Search value classic\nposition startpos\ngo movetime 777\n", 777, kNone},
+    };
+    runBounds = RunBounds{1024, 1, 0};
+    watchSearchLimits = watchTimes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        watchedTimes.clear();
+        runWithInput(c.input, c.mode, true);
+        ASSERT_FALSE(watchedTimes.empty());
+        EXPECT_EQ(watchedTimes[0].kind, SearchKind::Move);
+        EXPECT_EQ(watchedTimes[0].budgetMs, c.budgetMs);
+        EXPECT_EQ(watchedTimes[0].optimumMs, c.optimumMs);
+        // After "hard", xboard's engine ponders once it has moved: 36 s less a centisecond at most.
+        const bool ponders = std::strstr(c.input, "hard\n") != nullptr;
+        ASSERT_EQ(watchedTimes.size(), ponders ? 2u : 1u);
+        if (ponders) {
+            EXPECT_EQ(watchedTimes[1].kind, SearchKind::Ponder);
+            EXPECT_EQ(watchedTimes[1].budgetMs, 35990);
+            EXPECT_EQ(watchedTimes[1].optimumMs, kNone);
+        }
+    }
+    watchSearchLimits = nullptr;
+    runBounds = RunBounds{0, 0, 0};
 }
 
 // What xboard words do when they arrive while the engine thinks on its own

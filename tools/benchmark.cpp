@@ -1,15 +1,16 @@
 #include "tools/benchmark.h"
 
+#include "core/timeunits.h"
 #include "search/search.h"
 
 namespace {
 constexpr int kFirstBenchPosition = 3;
-constexpr int kBenchBudgetCs = 3000;
+constexpr std::int64_t kBenchBudgetMs = 30 * kMsPerSecond;
 }  // namespace
 
 BenchmarkReport runBenchmark(Search& search, SearchLimits limits, const Board& (*setUp)(int builtinPosition)) {
     limits.maxDepth = kMaxPly;
-    limits.timeBudgetMs = std::int64_t(kBenchBudgetCs) * 10 - 10;  // one centisecond early
+    limits.timeBudgetMs = kBenchBudgetMs - kBudgetMarginMs;
 
     BenchmarkReport report{};
     for (int i = 0; i < kBenchmarkPositions; ++i) {
@@ -19,6 +20,6 @@ BenchmarkReport runBenchmark(Search& search, SearchLimits limits, const Board& (
         report.depthSum += float(r.depth);
         report.branchingSum += r.meanBranching;
     }
-    report.nominalSeconds = std::uint64_t(kBenchBudgetCs) * kBenchmarkPositions / 100;
+    report.nominalSeconds = std::uint64_t(kBenchBudgetMs) * kBenchmarkPositions / kMsPerSecond;
     return report;
 }

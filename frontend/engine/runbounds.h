@@ -20,4 +20,9 @@ extern RunBounds runBounds;
 // Holds a search's limits within the run's bounds.
 void applyRunBounds(SearchLimits& limits);
 
+// A test's look at the limits of every search of the run, once they are
+// bounded (nullptr: none).
+using SearchLimitsWatch = void (*)(const SearchLimits& limits);
+extern SearchLimitsWatch watchSearchLimits;
+
 #endif

@@ -13,7 +13,6 @@ std::int64_t perMille(std::int64_t value, std::int64_t share) {
 }  // namespace
 
 ClockPlan planClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo, std::int64_t overheadMs) {
-    const std::int64_t kMaxClockMs = kMaxClockCs * 10;
     clockMs = clampTo(clockMs, 0, kMaxClockMs);
     incrementMs = clampTo(incrementMs, 0, kMaxClockMs);
     overheadMs = clampTo(overheadMs, 0, kMaxClockMs);

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 
+#include "core/timeunits.h"
 #include "search/limits.h"
 
 // Every time read from input (clock, base time, increment) is held at 0 to
 // 100 days, and a level's moves per period at 0 to 10000, so that no budget
 // arithmetic can overflow and all builds agree.
-constexpr std::int64_t kMaxClockCs = 100LL * 24 * 3600 * 100;
+constexpr std::int64_t kMaxClockSeconds = 100LL * 24 * 3600;
+constexpr std::int64_t kMaxClockMs = kMaxClockSeconds * kMsPerSecond;
 constexpr std::int64_t kMaxLevelMoves = 10000;
 
 struct ClockPlan {

@@ -5,6 +5,7 @@
 #include "book/book.h"
 #include "core/movetext.h"
 #include "core/position.h"
+#include "core/timeunits.h"
 #include "frontend/engine/enginesearch.h"
 #include "frontend/engine/options.h"
 #include "frontend/engine/runbounds.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kResignScore = -900;
 // The score of a move that mates at once (mated at ply 1).
 constexpr int kMatesWithThisMove = kMateScore - 1;
-constexpr int kPonderBudgetCs = 3600;
+constexpr std::int64_t kPonderBudgetMs = 36 * kMsPerSecond;
 
 bool searching = false;
 SearchActivity activity = SearchActivity::Thinking;
@@ -65,9 +66,9 @@ Move bookMove(BookListing listing) {
 SearchLimits searchLimitsFor(SearchKind kind) {
     SearchLimits limits;
     // An analysis has no time limit: only input, a mate or the depth ends it.
-    limits.timeBudgetMs = kind == SearchKind::Ponder     ? budgetMs(kPonderBudgetCs)
+    limits.timeBudgetMs = kind == SearchKind::Ponder     ? searchTimeMs(kPonderBudgetMs)
                           : kind == SearchKind::Analysis ? kNoTimeLimit
-                                                         : budgetMs(timeControl.timeBudget);
+                                                         : searchTimeMs(timeControl.budgetMs);
     limits.maxDepth = timeControl.maxDepth;
     limits.kind = kind;
     limits.ponderMove = kind == SearchKind::Ponder ? game.ponderMove : 0;

@@ -1,9 +1,11 @@
 #include "frontend/game/timecontrol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/timeunits.h"
 #include "core/types.h"
 #include "frontend/engine/options.h"
 #include "frontend/game/clockplan.h"
@@ -11,7 +13,7 @@
 TimeControl timeControl;
 
 namespace {
-constexpr int kDefaultBudgetCs = 500;
+constexpr std::int64_t kDefaultBudgetMs = 5 * kMsPerSecond;
 constexpr int kMaxDepth = kMaxPly;
 
 // Holds v at lowest..highest.
@@ -19,79 +21,84 @@ std::int64_t clampTo(std::int64_t v, std::int64_t lowest, std::int64_t highest) 
     return v < lowest ? lowest : v > highest ? highest : v;
 }
 
-// A whole decimal number, with at most a "+" before it, held at kMaxClockCs
-// however many digits it has; false when text does not start with one. end
-// is left after the digits.
+// A whole decimal number, with at most a "+" before it, held at
+// kMaxClockSeconds however many digits it has; false when text does not start
+// with one. end is left after the digits.
 bool readCount(const char* text, std::int64_t& value, const char*& end) {
     if (*text == '+') ++text;
     if (*text < '0' || *text > '9') return false;
     std::int64_t v = 0;
     for (end = text; *end >= '0' && *end <= '9'; ++end)
-        if (v <= kMaxClockCs) v = v * 10 + (*end - '0');
-    value = clampTo(v, 0, kMaxClockCs);
+        if (v <= kMaxClockSeconds) v = v * 10 + (*end - '0');
+    value = clampTo(v, 0, kMaxClockSeconds);
     return true;
 }
 
-// "5" or "0:05": a base time in minutes or minutes:seconds, as seconds, held
-// at kMaxClockCs / 100.
-bool parseBaseTime(const char* text, int& seconds) {
+// "5" or "0:05": a base time in minutes or minutes:seconds, as milliseconds,
+// held at kMaxClockMs.
+bool parseBaseTime(const char* text, std::int64_t& ms) {
     std::int64_t minutes = 0, secs = 0;
     const char* end = text;
     if (!readCount(text, minutes, end)) return false;
     if (*end == ':' && !readCount(end + 1, secs, end)) return false;
     if (*end != 0) return false;
-    seconds = int(clampTo(minutes * 60 + secs, 0, kMaxClockCs / 100));
+    ms = clampTo(minutes * 60 + secs, 0, kMaxClockSeconds) * kMsPerSecond;
     return true;
 }
 
-// "2" or "0.05": an increment in seconds, as centiseconds, held at a day.
-bool parseIncrement(const char* text, int& cs) {
+// "2" or "0.05": an increment in seconds, as milliseconds rounded to the
+// nearest centisecond (xboard's unit), held at a day.
+bool parseIncrement(const char* text, std::int64_t& ms) {
     constexpr double kDaySeconds = 86400;
+    constexpr double kCsPerSecond = double(kMsPerSecond / kMsPerCs);
     char* end = nullptr;
     double seconds = std::strtod(text, &end);
     if (end == text || *end != 0 || !std::isfinite(seconds) || !(seconds >= 0)) return false;
     if (seconds > kDaySeconds) seconds = kDaySeconds;
-    cs = int(seconds * 100 + 0.5);
+    ms = msFromCs(std::int64_t(seconds * kCsPerSecond + 0.5));
     return true;
 }
 
 // A move's share of a clock that must last the whole game: half the increment
 // plus a thirtieth of the clock, or a fortieth of it without an increment.
-int clockShare(std::int64_t clockCs, std::int64_t incrementCs) {
-    return incrementCs > 0 ? planBudget(clockCs, 30, incrementCs, clockCs, engineOptions.moveOverheadMs)
-                           : planBudget(clockCs, 40, 0, clockCs, engineOptions.moveOverheadMs);
+std::int64_t clockShare(std::int64_t clockMs, std::int64_t incrementMs) {
+    return incrementMs > 0 ? planBudget(clockMs, 30, incrementMs, clockMs, engineOptions.moveOverheadMs)
+                           : planBudget(clockMs, 40, 0, clockMs, engineOptions.moveOverheadMs);
 }
 }  // namespace
 
 std::int64_t clockCap(std::int64_t clockMs, std::int64_t reserveMs) {
-    clockMs = clampTo(clockMs, 0, kMaxClockCs * 10);
-    reserveMs = clampTo(reserveMs, 0, kMaxClockCs * 10);
+    clockMs = clampTo(clockMs, 0, kMaxClockMs);
+    reserveMs = clampTo(reserveMs, 0, kMaxClockMs);
     return clockMs > reserveMs ? (clockMs - reserveMs) * 3 / 4 : 0;
 }
 
-int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs,
-               std::int64_t reserveMs) {
-    timeCs = clampTo(timeCs, 0, kMaxClockCs);
+std::int64_t planBudget(std::int64_t timeMs, std::int64_t parts, std::int64_t incrementMs, std::int64_t clockMs,
+                        std::int64_t reserveMs) {
+    // Worked in centiseconds, as the rule is defined.
+    constexpr std::int64_t kMaxClockCs = csFromMs(kMaxClockMs);
+    const std::int64_t timeCs = csFromMs(clampTo(timeMs, 0, kMaxClockMs));
+    const std::int64_t incrementCs = csFromMs(clampTo(incrementMs, 0, kMaxClockMs));
+    const std::int64_t clockCs = csFromMs(clampTo(clockMs, 0, kMaxClockMs));
     parts = clampTo(parts, 1, kMaxClockCs);
-    incrementCs = clampTo(incrementCs, 0, kMaxClockCs);
-    clockCs = clampTo(clockCs, 0, kMaxClockCs);
-    return int(clampTo(timeCs / parts + incrementCs / 2, 0, clockCap(clockCs * 10, reserveMs) / 10));
+    const std::int64_t capCs = csFromMs(clockCap(msFromCs(clockCs), reserveMs));
+    return msFromCs(clampTo(timeCs / parts + incrementCs / 2, 0, capCs));
 }
 
 void resetTimeControl() {
-    timeControl.timeBudget = kDefaultBudgetCs;
+    timeControl.budgetMs = kDefaultBudgetMs;
     timeControl.maxDepth = kMaxDepth;
     timeControl.kind = TimeControlKind::FixedBudget;
 }
 
 void newGameBudget() {
     timeControl.maxDepth = kMaxDepth;
-    timeControl.timeBudget = kOneHourCs;
+    timeControl.budgetMs = kOneHourMs;
 }
 
 void setSecondsPerMove(int seconds) {
     if (seconds < 1) return;
-    timeControl.timeBudget = seconds <= 3600 ? seconds * 100 : kOneHourCs;
+    timeControl.budgetMs = std::min(std::int64_t(seconds) * kMsPerSecond, kMaxMoveTimeMs);
     timeControl.maxDepth = kMaxDepth;
     timeControl.kind = TimeControlKind::FixedBudget;
 }
@@ -99,42 +106,41 @@ void setSecondsPerMove(int seconds) {
 void setFixedDepth(int depth) {
     if (depth < 1) return;
     timeControl.maxDepth = depth > kMaxDepth ? kMaxDepth : depth;
-    timeControl.timeBudget = kOneHourCs;
+    timeControl.budgetMs = kOneHourMs;
     timeControl.kind = TimeControlKind::FixedBudget;
 }
 
 bool applyLevel(const char* moves, const char* base, const char* increment) {
     std::int64_t m = 0;
     const char* end = moves;
-    int seconds = 0, incrementCs = 0;
-    if (!readCount(moves, m, end) || *end != 0 || !parseBaseTime(base, seconds) ||
-        !parseIncrement(increment, incrementCs))
+    std::int64_t baseMs = 0, incrementMs = 0;
+    if (!readCount(moves, m, end) || *end != 0 || !parseBaseTime(base, baseMs) ||
+        !parseIncrement(increment, incrementMs))
         return false;
     timeControl.levelMoves = int(clampTo(m, 0, kMaxLevelMoves));
-    timeControl.levelSeconds = seconds;
-    timeControl.levelIncrementCs = incrementCs;
+    timeControl.levelBaseMs = baseMs;
+    timeControl.levelIncrementMs = incrementMs;
     timeControl.kind = m != 0 ? TimeControlKind::MovesPerPeriod : TimeControlKind::WholeGame;
     timeControl.maxDepth = kMaxDepth;
-    timeControl.clockCs = int(clampTo(std::int64_t(seconds) * 100, 0, kMaxClockCs));
+    timeControl.clockMs = baseMs;
     return true;
 }
 
-int budgetFromClock(int clockCs) {
+std::int64_t budgetFromClock(std::int64_t clockMs) {
     const TimeControl& t = timeControl;
     switch (t.kind) {
         case TimeControlKind::MovesPerPeriod:
             // Every move of the period gets the same share of the base time.
-            return planBudget(std::int64_t(t.levelSeconds) * 100, std::int64_t(t.levelMoves) + 1, 0, clockCs,
-                              engineOptions.moveOverheadMs);
-        case TimeControlKind::WholeGame: return clockShare(clockCs, t.levelIncrementCs);
+            return planBudget(t.levelBaseMs, std::int64_t(t.levelMoves) + 1, 0, clockMs, engineOptions.moveOverheadMs);
+        case TimeControlKind::WholeGame: return clockShare(clockMs, t.levelIncrementMs);
         case TimeControlKind::FixedBudget: break;
     }
-    return t.timeBudget;
+    return t.budgetMs;
 }
 
-void applyClock(int clockCs) {
-    timeControl.timeBudget = budgetFromClock(clockCs);
-    timeControl.clockCs = int(clampTo(clockCs, 0, kMaxClockCs));
+void applyClock(std::int64_t clockMs) {
+    timeControl.budgetMs = budgetFromClock(clockMs);
+    timeControl.clockMs = clampTo(clockMs, 0, kMaxClockMs);
 }
 
 void limitByLevel(SearchLimits& limits, int moveNumber, std::int64_t overheadMs) {
@@ -143,12 +149,11 @@ void limitByLevel(SearchLimits& limits, int moveNumber, std::int64_t overheadMs)
     std::int64_t movesToGo = 0;
     if (t.kind == TimeControlKind::MovesPerPeriod && t.levelMoves > 0)
         movesToGo = t.levelMoves - (std::int64_t(moveNumber > 0 ? moveNumber - 1 : 0) % t.levelMoves);
-    limitByClock(limits, std::int64_t(t.clockCs) * 10, std::int64_t(t.levelIncrementCs) * 10, movesToGo, overheadMs);
+    limitByClock(limits, t.clockMs, t.levelIncrementMs, movesToGo, overheadMs);
 }
 
 std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
                             std::int64_t overheadMs) {
-    const std::int64_t kMaxClockMs = kMaxClockCs * 10;
     clockMs = clampTo(clockMs, 0, kMaxClockMs);
     incrementMs = clampTo(incrementMs, 0, kMaxClockMs);
     overheadMs = clampTo(overheadMs, 0, kMaxClockMs);
@@ -160,10 +165,10 @@ std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std:
                           : incrementMs > 0 ? incrementMs / 2 + usable / 30
                                             : usable / 40;
     budget = clampTo(budget, 0, clockCap(clockMs, overheadMs));
-    return budget > kOneHourCs * 10 ? kOneHourCs * 10 : budget;
+    return std::min(budget, kMaxMoveTimeMs);
 }
 
-std::int64_t budgetMs(int budgetCs) { return std::int64_t(budgetCs) * 10 - 10; }
+std::int64_t searchTimeMs(std::int64_t budgetMs) { return budgetMs - kBudgetMarginMs; }
 
 void limitByClock(SearchLimits& limits, std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
                   std::int64_t overheadMs) {

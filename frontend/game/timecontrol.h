@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/timeunits.h"
 #include "frontend/engine/options.h"
 #include "frontend/game/clockplan.h"
 #include "search/limits.h"
@@ -18,31 +19,35 @@ enum class TimeControlKind : std::uint8_t {
 };
 
 struct TimeControl {
-    int timeBudget;  // centiseconds the next search may use
-    int maxDepth;    // deepest iteration of the next search, 1..kMaxPly
+    std::int64_t budgetMs;  // milliseconds the next search may use
+    int maxDepth;           // deepest iteration of the next search, 1..kMaxPly
     TimeControlKind kind;
-    int levelMoves;        // the last "level": moves per period,
-    int levelSeconds;      // base time in seconds,
-    int levelIncrementCs;  // increment in centiseconds (fractional seconds stay exact)
-    int clockCs;           // the engine's clock as the last "time" gave it (a new level: its base time)
+    int levelMoves;                 // the last "level": moves per period,
+    std::int64_t levelBaseMs;       // base time,
+    std::int64_t levelIncrementMs;  // increment (in whole centiseconds: fractional seconds stay exact)
+    std::int64_t clockMs;           // the engine's clock as the last "time" gave it (a new level: its base time)
 };
 
 extern TimeControl timeControl;
 
-constexpr int kOneHourCs = 360000;
+// The most time one move is given: "st", the default of a new game, UCI's
+// movetime and its share of a clock stay within it.
+constexpr std::int64_t kMaxMoveTimeMs = kOneHourMs;
 
 // The most a move may plan to use of a clock of clockMs with reserveMs kept
 // back: three quarters of what the clock holds after the reserve, so that the
 // last part of a clock is never planned for.
 std::int64_t clockCap(std::int64_t clockMs, std::int64_t reserveMs);
 
-// The budget of one move in cs: timeCs / parts plus half of incrementCs, and
-// never more than clockCap allows on a clock of clockCs with reserveMs kept
-// back (the Move Overhead option; the default when not given). Every argument is
-// first held at its range (times 0..kMaxClockCs, parts from 1), in 64-bit
-// arithmetic.
-int planBudget(std::int64_t timeCs, std::int64_t parts, std::int64_t incrementCs, std::int64_t clockCs,
-               std::int64_t reserveMs = kDefaultReserveMs);
+// The budget of one move under xboard's level, in ms: timeMs / parts plus half
+// of incrementMs, and never more than clockCap allows on a clock of clockMs
+// with reserveMs kept back (the Move Overhead option; the default when not
+// given). The rule is defined in centiseconds, as xboard counts its clock:
+// the times are taken in whole centiseconds, every division rounds down to a
+// whole centisecond, and so does the budget. Every argument is first held at
+// its range (times 0..kMaxClockMs, parts from 1), in 64-bit arithmetic.
+std::int64_t planBudget(std::int64_t timeMs, std::int64_t parts, std::int64_t incrementMs, std::int64_t clockMs,
+                        std::int64_t reserveMs = kDefaultReserveMs);
 
 // Start-up defaults: 5 seconds a move, no depth limit.
 void resetTimeControl();
@@ -56,17 +61,17 @@ void setFixedDepth(int depth);
 // minutes:seconds, increment in seconds (fractions allowed). Leaves everything
 // unchanged and returns false when a value cannot be read.
 bool applyLevel(const char* moves, const char* base, const char* increment);
-// "time": the budget under the current control for a clock of clockCs (never
+// "time": the budget under the current control for a clock of clockMs (never
 // more than clockCap allows); the fixed budget is left alone. The clock is
 // kept for the strong search's plan.
-void applyClock(int clockCs);
+void applyClock(std::int64_t clockMs);
 // The strong search's limits under the current control (nothing under a fixed
 // budget): the plan for the clock the last "time" gave, with the level's
 // increment, and under a number of moves per period the moves left in it at
 // the game's move number moveNumber.
 void limitByLevel(SearchLimits& limits, int moveNumber, std::int64_t overheadMs);
-// The budget in cs that "time" would give for a clock of clockCs.
-int budgetFromClock(int clockCs);
+// The budget in ms that "time" would give for a clock of clockMs.
+std::int64_t budgetFromClock(std::int64_t clockMs);
 // UCI's budget in ms for the classic search, for a clock of clockMs with an
 // increment of incrementMs and movesToGo moves to the next time control (0:
 // none), with overheadMs kept back from the clock: what the clock holds after
@@ -83,8 +88,8 @@ std::int64_t budgetForClock(std::int64_t clockMs, std::int64_t incrementMs, std:
 void limitByClock(SearchLimits& limits, std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
                   std::int64_t overheadMs);
 
-// The milliseconds a search of a budget of budgetCs may run: it ends one
-// centisecond before the budget is used up.
-std::int64_t budgetMs(int budgetCs);
+// The milliseconds a search of a budget of budgetMs may run: it ends
+// kBudgetMarginMs before the budget is used up.
+std::int64_t searchTimeMs(std::int64_t budgetMs);
 
 #endif

@@ -1,8 +1,11 @@
 #include "frontend/output/consolethinking.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 
+#include "core/timeunits.h"
 #include "frontend/output/movetext.h"
 #include "search/search.h"
 
@@ -10,7 +13,7 @@ namespace {
 void printColumns(const IterationReport& r) {
     char nodes[32], time[32];
     formatNodes(r.nodes, nodes);
-    formatTime(centiseconds(r.elapsedMs), time);
+    formatTime(int(csFromMs(r.elapsedMs)), time);
     std::printf("%3d%7d%s%s", r.depth, r.score, nodes, time);
 }
 }  // namespace
@@ -44,13 +47,14 @@ void ConsoleThinking::failHigh(const IterationReport& r) {
     std::fputs(r.repeated ? "!!\n" : "!\n", stdout);
 }
 
+// The statistics of a search, its time in whole centiseconds (at least 1).
 void ConsoleThinking::finished(const SearchResult& r) {
+    const std::uint64_t cs = std::uint64_t(std::max<std::int64_t>(csFromMs(r.elapsedMs), 1));
     // Node counts are 64-bit, so the per-second figure cannot overflow; the
     // coarser formula above 20 million nodes is kept where it is defined.
-    const std::uint64_t nps = (r.nodes < 20000000 || r.timeCs < 100) ? r.nodes * 100 / std::uint64_t(r.timeCs)
-                                                                     : r.nodes / std::uint64_t(r.timeCs / 100);
+    const std::uint64_t nps = (r.nodes < 20000000 || cs < 100) ? r.nodes * 100 / cs : r.nodes / (cs / 100);
     std::printf("NPS: %" PRIu64 "\n", nps);
-    std::printf("Time: %dcs \n", r.timeCs);
+    std::printf("Time: %" PRIu64 "cs \n", cs);
     std::fputs("Branching factor: ", stdout);
     printFloat(r.meanBranching);
     std::fputs("\n", stdout);

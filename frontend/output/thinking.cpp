@@ -21,8 +21,6 @@ void printFloat(float value) {
 
 bool isMate(int score) { return score > kMateBound || score < -kMateBound; }
 
-int centiseconds(std::int64_t ms) { return int(ms / 10); }
-
 void printLine(const Move* pv, int length) {
     for (int j = 0; j < length; ++j) {
         std::fputs(" ", stdout);

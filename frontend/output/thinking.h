@@ -20,8 +20,6 @@ void printFloat(float value);
 
 // Whether a score is a mate score.
 bool isMate(int score);
-// Milliseconds as whole centiseconds.
-int centiseconds(std::int64_t ms);
 // The moves of a line, each after a blank.
 void printLine(const Move* pv, int length);
 

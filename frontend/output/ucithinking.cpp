@@ -77,7 +77,7 @@ void UciThinking::currentMove(const CurrentMoveReport& r) {
 // The search's final count: every node it searched (exactly a "go nodes" limit
 // when the tree was larger), with the time it took.
 void UciThinking::finished(const SearchResult& r) {
-    const std::uint64_t ms = std::uint64_t(r.timeCs) * 10;
+    const std::uint64_t ms = std::uint64_t(r.elapsedMs);
     std::printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRIu64 " hashfull %d\n", r.nodes,
                 nodesPerSecond(r.nodes, ms), ms, r.hashFull);
     std::fflush(stdout);

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "core/timeunits.h"
 #include "frontend/output/movetext.h"
 
 namespace {
@@ -16,7 +17,7 @@ void printPonderMove(const IterationReport& r, const char* before, const char* a
 
 void XboardThinking::line(const IterationReport& r) {
     if (!posting_) return;
-    std::printf("%d %d %d %" PRIu64, r.depth, r.score, centiseconds(r.elapsedMs), r.nodes);
+    std::printf("%d %d %" PRId64 " %" PRIu64, r.depth, r.score, csFromMs(r.elapsedMs), r.nodes);
     printPonderMove(r, " (", ")");
     printLine(r.pv, r.pvLength);
     std::fputs(isMate(r.score) ? "#\n" : "\n", stdout);
@@ -25,7 +26,7 @@ void XboardThinking::line(const IterationReport& r) {
 
 void XboardThinking::failHigh(const IterationReport& r) {
     if (!posting_) return;
-    std::printf("%d %d %d %" PRIu64 " ", r.depth, r.score, centiseconds(r.elapsedMs), r.nodes);
+    std::printf("%d %d %" PRId64 " %" PRIu64 " ", r.depth, r.score, csFromMs(r.elapsedMs), r.nodes);
     printPonderMove(r, "(", ") ");
     printMove(r.cutoffMove);
     std::fputs(r.repeated ? "!!\n" : "!\n", stdout);

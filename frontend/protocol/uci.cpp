@@ -357,7 +357,7 @@ void go(const char* line) {
     SearchLimits timed = limits;
     const int side = gamePosition().side;
     if (moveTime >= 0)
-        timed.timeBudgetMs = moveTime > kOneHourCs * 10 ? kOneHourCs * 10 : moveTime;
+        timed.timeBudgetMs = moveTime > kMaxMoveTimeMs ? kMaxMoveTimeMs : moveTime;
     else if (clock[side] >= 0)
         limitByClock(timed, clock[side], increment[side], movesToGo, engineOptions.moveOverheadMs);
     if (!infinite && !ponder) {

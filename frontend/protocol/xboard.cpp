@@ -9,6 +9,7 @@
 
 #include "core/movetext.h"
 #include "core/position.h"
+#include "core/timeunits.h"
 #include "frontend/engine/options.h"
 #include "frontend/engine/tablesize.h"
 #include "frontend/game/game.h"
@@ -229,7 +230,7 @@ bool exitAnalysis(const CommandArgs&) {
 }
 
 bool time(const CommandArgs& a) {
-    if (a.hasNumber) applyClock(a.number);
+    if (a.hasNumber) applyClock(msFromCs(a.number));  // xboard counts its clock in centiseconds
     return false;
 }
 
