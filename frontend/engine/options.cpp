@@ -194,6 +194,8 @@ void setElo(int elo) { options.elo = std::min(std::max(elo, kMinElo), kMaxElo); 
 
 void setSearchMethod(SearchMethod method) { options.search = method; }
 
+void takeUciDefaults() { options.search = SearchMethod::Strong; }
+
 const char* searchMethodName(SearchMethod method) { return kSearchChoices[method == SearchMethod::Strong ? 1 : 0]; }
 
 bool searchMethodNamed(const std::string& name, SearchMethod& method) {

@@ -86,6 +86,9 @@ void setElo(int elo);
 // The search that looks for the moves (the console and xboard start with the
 // classic one, UCI with the strong one).
 void setSearchMethod(SearchMethod method);
+// The defaults that differ under UCI, taken when a GUI enters it: UCI plays with the strong
+// search unless the GUI chooses the classic one (the console and xboard keep the classic).
+void takeUciDefaults();
 // The name of a search as the options show it ("classic", "strong").
 const char* searchMethodName(SearchMethod method);
 // The method of a name (any case); false when the name is none.

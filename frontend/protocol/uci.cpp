@@ -457,8 +457,7 @@ class UciProtocol : public Protocol {
     UciProtocol() : thinking_(engineOptions.showWdl) {}
 
     void enter() override {
-        // UCI plays with the strong search unless the GUI chooses the classic one.
-        setSearchMethod(SearchMethod::Strong);
+        takeUciDefaults();
         input_.waiting.clear();
         input_.held = 0;
         input_.endQueued = false;
