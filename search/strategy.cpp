@@ -33,6 +33,8 @@ constexpr SearchStrategy classicStrategy() {
     c.endsAfterIteration = classicEndsAfterIteration;
     c.evaluate = classicEvaluation;
     c.stoppedScoreIsEmpty = false;  // a stopped classic search returns one of its bounds
+    c.aimsAtOptimum = false;
+    c.showsKeptFailHigh = false;
     return c;
 }
 
@@ -46,6 +48,8 @@ constexpr SearchStrategy strongStrategy() {
     c.endsAfterIteration = strongSoftLimitReached;
     c.evaluate = strongStaticEvaluation;
     c.stoppedScoreIsEmpty = true;  // a stopped strong search returns 0
+    c.aimsAtOptimum = true;
+    c.showsKeptFailHigh = true;
     return c;
 }
 

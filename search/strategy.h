@@ -34,6 +34,13 @@ struct SearchStrategy {
     // A root search that was stopped returns a score that says nothing of
     // the window, so the window is not widened after it.
     bool stoppedScoreIsEmpty;
+    // Under a clock the search aims at an optimum time inside its budget
+    // (SearchLimits::optimumMs) and ends early by endsAfterIteration; without
+    // it, the budget is one share of the clock, used in full.
+    bool aimsAtOptimum;
+    // A stopped depth's kept fail high is shown as the console's and xboard's
+    // fail-high line (the classic search keeps to its own lines).
+    bool showsKeptFailHigh;
 };
 
 const SearchStrategy& strategyFor(SearchMethod method);

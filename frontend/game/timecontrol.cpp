@@ -9,6 +9,7 @@
 #include "core/types.h"
 #include "frontend/engine/options.h"
 #include "frontend/game/clockplan.h"
+#include "search/strategy.h"
 
 TimeControl timeControl;
 
@@ -145,7 +146,7 @@ void applyClock(std::int64_t clockMs) {
 
 void limitByLevel(SearchLimits& limits, int moveNumber, std::int64_t overheadMs) {
     const TimeControl& t = timeControl;
-    if (t.kind == TimeControlKind::FixedBudget || limits.method != SearchMethod::Strong) return;
+    if (t.kind == TimeControlKind::FixedBudget || !strategyFor(limits.method).aimsAtOptimum) return;
     std::int64_t movesToGo = 0;
     if (t.kind == TimeControlKind::MovesPerPeriod && t.levelMoves > 0)
         movesToGo = t.levelMoves - (std::int64_t(moveNumber > 0 ? moveNumber - 1 : 0) % t.levelMoves);
@@ -172,7 +173,7 @@ std::int64_t searchTimeMs(std::int64_t budgetMs) { return budgetMs - kBudgetMarg
 
 void limitByClock(SearchLimits& limits, std::int64_t clockMs, std::int64_t incrementMs, std::int64_t movesToGo,
                   std::int64_t overheadMs) {
-    if (limits.method == SearchMethod::Strong) {
+    if (strategyFor(limits.method).aimsAtOptimum) {
         const ClockPlan plan = planClock(clockMs, incrementMs, movesToGo, overheadMs);
         limits.timeBudgetMs = plan.maximumMs;
         limits.optimumMs = plan.optimumMs;

@@ -48,7 +48,7 @@ void formatTime(int cs, char* out) {
 
 void FailHighLines::iteration(const IterationReport& r) {
     if (r.bound != ScoreBound::Exact) {
-        if (method_ == SearchMethod::Strong) failHigh(r);
+        if (showsKeptFailHigh_) failHigh(r);
         return;
     }
     line(r);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "search/report.h"
+#include "search/strategy.h"
 
 // From now on floating-point numbers print with two fixed decimals (as the
 // console's tables do once one of them has printed one).
@@ -28,11 +29,14 @@ void formatNodes(std::uint64_t nodes, char* out);
 void formatTime(int cs, char* out);
 
 // The console's and xboard's reporters: a stopped depth's kept fail high is
-// shown as their fail-high line, with the strong search (the classic one keeps
-// to its own lines); every other iteration as their iteration line.
+// shown as their fail-high line when the search shows it (the strong one; the
+// classic one keeps to its own lines); every other iteration as their
+// iteration line.
 class FailHighLines : public SearchReporter {
   public:
-    void started(const SearchLimits& limits) override { method_ = limits.method; }
+    void started(const SearchLimits& limits) override {
+        showsKeptFailHigh_ = strategyFor(limits.method).showsKeptFailHigh;
+    }
     void iteration(const IterationReport& r) override;
 
   protected:
@@ -40,7 +44,7 @@ class FailHighLines : public SearchReporter {
     virtual void line(const IterationReport& r) = 0;
 
   private:
-    SearchMethod method_ = SearchMethod::Classic;
+    bool showsKeptFailHigh_ = false;
 };
 
 #endif
