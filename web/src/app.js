@@ -1,7 +1,7 @@
 // The page's state: the settings, the game, the clocks, the review and the engine, shared by the
 // page's modules, and the questions about the game they all ask (whose move, is it over, may the
 // person move). What was saved before a reload is restored here.
-import { Chess } from 'chess.js';
+import { rulesOf } from './chess960.js';
 import { Clocks } from './clock.js';
 import { GameTree, boardEndText, boardResult } from './gametree.js';
 import { judge } from './review.js';
@@ -41,6 +41,8 @@ export const settings = {
   premoves: true, // a move made while the engine thinks, played when it has moved
   boardTheme: 'brown', // the squares' colours: 'brown', 'blue' or 'green'
   pieceSet: 'cburnett', // 'cburnett' (drawn pieces) or 'glyphs' (the chess signs of the font)
+  variant: 'standard', // what a new game is: 'standard' or 'chess960'
+  start960: '', // a Chess960 new game's start position, 0 to 959 ('': a random one)
   ...(saved ? saved.settings : {}),
 };
 
@@ -151,11 +153,12 @@ export function movableColour() {
 
 export function legalDests() {
   const dests = new Map();
-  for (const move of new Chess(app.tree.current.fen).moves({ verbose: true })) {
+  for (const move of rulesOf(app.tree.current.fen).moves({ verbose: true })) {
     if (!dests.has(move.from)) dests.set(move.from, []);
     dests.get(move.from).push(move.to);
-    // Castling is also the king put on its rook (the board turns that into the castling move).
-    if (/[kq]/.test(move.flags)) dests.get(move.from).push(`${move.flags.includes('k') ? 'h' : 'a'}${move.to[1]}`);
+    // Castling is also the king put on its rook (the board turns that into the castling move); a
+    // Chess960 castling is only that.
+    if (/[kq]/.test(move.flags) && !app.tree.chess960) dests.get(move.from).push(`${move.flags.includes('k') ? 'h' : 'a'}${move.to[1]}`);
   }
   return dests;
 }

@@ -2,7 +2,7 @@
 // adds the promotion chooser, the engine's arrows and the board's description for screen
 // readers (every piece by its square, and the last move announced).
 import { Chessground } from '@lichess-org/chessground';
-import { Chess } from 'chess.js';
+import { isChess960Fen, rulesOf } from './chess960.js';
 
 /**
  * @typedef {'white' | 'black'} Side
@@ -18,7 +18,7 @@ const ORDER = 'kqrbnp';
  * @param {string} fen
  */
 export function describePieces(fen) {
-  const chess = new Chess(fen);
+  const chess = rulesOf(fen);
   /** @type {Record<string, Record<string, string[]>>} */
   const byColour = { w: {}, b: {} };
   for (const row of chess.board()) {
@@ -119,12 +119,12 @@ export class BoardView {
 
   /** @param {string} from @param {string} to @param {boolean} [premove] a premove played now */
   onBoardMove(from, to, premove = false) {
-    const chess = new Chess(this.fen);
+    const chess = rulesOf(this.fen);
     const piece = chess.get(/** @type {any} */ (from));
     const target = chess.get(/** @type {any} */ (to));
     if (piece && piece.type === 'k' && target && target.type === 'r' && target.color === piece.color) {
-      // The king put on its own rook: castling on that side.
-      this.parts.onMove({ from, to: `${to[0] === 'h' ? 'g' : 'c'}${to[1]}` });
+      // The king put on its own rook: castling on that side (in Chess960 that is the move itself).
+      this.parts.onMove(isChess960Fen(this.fen) ? { from, to } : { from, to: `${to[0] === 'h' ? 'g' : 'c'}${to[1]}` });
       return;
     }
     if (piece && piece.type === 'p' && (to[1] === '8' || to[1] === '1')) {

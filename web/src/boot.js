@@ -28,6 +28,8 @@ export function fillSelects() {
   $('analysis-limit').value = settings.analysisLimit;
   $('show-thinking').checked = settings.showThinking;
   $('premoves').checked = settings.premoves;
+  $('variant').value = settings.variant;
+  $('start960').value = settings.start960;
 }
 
 /** The options that depend on what the engine offers, read from its "uci" reply. */

@@ -3,7 +3,7 @@
 // the sound and the screen reader's announcement that go with them), what the engine brings back.
 // After every change update() draws the page, brings the engine in line with it (searches.js) and
 // saves it.
-import { Chess } from 'chess.js';
+import { rulesOf } from './chess960.js';
 import { $, app, bookCache, branchMode, endAt, engineColour, engineToMove, learnerSides, lessonHere, movableColour, ruleEnd, settings,
   sounds, turnOf } from './app.js';
 import { Clocks, timeControl } from './clock.js';
@@ -114,7 +114,7 @@ export function userMove(move) {
     // A move tried in a lesson is judged, not played.
     const uci = typeof move === 'string' ? move : move.from + move.to + (move.promotion || '');
     // A pawn reaching the last rank without a choice becomes a queen.
-    const played = new Chess(app.tree.current.fen).moves({ verbose: true })
+    const played = rulesOf(app.tree.current.fen).moves({ verbose: true })
       .find((m) => m.from + m.to + (m.promotion || '') === uci || (m.from + m.to === uci && m.promotion === 'q'));
     if (!played || !app.lesson) {
       update();
@@ -177,9 +177,9 @@ function startGame(tree) {
   $('engine-note').textContent = '';
 }
 
-/** A new game from fen (the start position by default). */
-export function newGame(fen = START_FEN) {
-  startGame(new GameTree(fen));
+/** A new game from fen (the start position by default), a Chess960 one with chess960. */
+export function newGame(fen = START_FEN, chess960 = false) {
+  startGame(new GameTree(fen, {}, chess960));
   update();
 }
 
@@ -312,7 +312,7 @@ export function checkFlag() {
   app.clocks.pause();
   app.clocks.left[flagged] = 0;
   const winner = flagged === 'w' ? 'b' : 'w';
-  const chess = new Chess(app.tree.lineEnd(app.tree.root).fen);
+  const chess = rulesOf(app.tree.lineEnd(app.tree.root).fen);
   const pieces = chess.board().flat().filter((s) => s && s.color === winner).map((s) => s && s.type);
   const cannotMate = pieces.every((t) => t === 'k' || t === 'n' || t === 'b') && pieces.length <= 2;
   const loser = flagged === 'w' ? 'White' : 'Black';

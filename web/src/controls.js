@@ -11,11 +11,25 @@ import { messageOf } from './errors.js';
 import { typedMove } from './notation.js';
 import { gameTitle, readTags, splitGames } from './pgn.js';
 import { fenProblem } from './position.js';
+import { chess960Choice, chess960Fen, isChess960Fen, randomChess960 } from './chess960.js';
 import { board, drawClocks, pgnText } from './view.js';
 
 $('new-game').addEventListener('click', () => {
   setSetting('analysing', false, false);
-  newGame();
+  if (settings.variant !== 'chess960') {
+    newGame();
+    return;
+  }
+  let chosen;
+  try {
+    chosen = chess960Choice(settings.start960);
+  } catch (problem) {
+    $('start960-error').textContent = messageOf(problem);
+    $('start960-error').hidden = false;
+    return;
+  }
+  $('start960-error').hidden = true;
+  newGame(chess960Fen(chosen === null ? randomChess960() : chosen), true);
 });
 
 $('take-back').addEventListener('click', () => takeBack());
@@ -60,6 +74,8 @@ const SETTING_CONTROLS = [
   ['premoves', 'premoves', (c) => c.checked],
   ['show-thinking', 'showThinking', (c) => c.checked],
   ['branch', 'branch', (c) => c.value],
+  ['variant', 'variant', (c) => c.value],
+  ['start960', 'start960', (c) => c.value.trim()],
 ];
 for (const [id, key, read] of SETTING_CONTROLS) $(id).addEventListener('change', () => setSetting(key, read($(id))));
 
@@ -162,9 +178,11 @@ function importText(text) {
   const trimmed = text.trim();
   try {
     if (/^[1-8pnbrqkPNBRQK]+(\/[1-8pnbrqkPNBRQK]+){7}(\s|$)/.test(trimmed)) {
-      const problem = fenProblem(trimmed);
+      // Castling rights by the rooks' files, or that fit a Chess960 placement only: a Chess960 game.
+      const chess960 = isChess960Fen(trimmed) || (fenProblem(trimmed) !== null && fenProblem(trimmed, true) === null);
+      const problem = fenProblem(trimmed, chess960);
       if (problem) throw new Error(`Not a position: ${problem}`);
-      newGame(trimmed);
+      newGame(trimmed, chess960);
       return;
     }
     const games = splitGames(trimmed);

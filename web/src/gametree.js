@@ -1,8 +1,8 @@
 // The game on the page: a tree of moves from a start position, with the position being looked at
 // (the current node). The main line is the chain of first children; other children are
-// variations. Moves are checked by chess.js; the tree keeps each node's SAN, UCI and FEN, and
+// variations. Moves are checked by chess.js (with Chess960's castling from chess960.js); the tree keeps each node's SAN, UCI and FEN, and
 // what a review found there.
-import { Chess } from 'chess.js';
+import { Chess960, isChess960Fen, isChess960Variant, rulesOf } from './chess960.js';
 import { playUci } from './notation.js';
 
 export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
@@ -36,10 +36,12 @@ export class GameTree {
   /**
    * @param {string} [startFen]
    * @param {Record<string, string>} [headers] PGN tags of an imported game
+   * @param {boolean} [chess960] a Chess960 game (so is one whose tags or start position say it)
    */
-  constructor(startFen = START_FEN, headers = {}) {
-    const chess = new Chess(startFen);
-    this.startFen = chess.fen();
+  constructor(startFen = START_FEN, headers = {}, chess960 = false) {
+    /** Castling is Chess960's: the positions keep their rights in Shredder-FEN. */
+    this.chess960 = chess960 || isChess960Variant(headers.Variant) || isChess960Fen(startFen);
+    this.startFen = (this.chess960 ? new Chess960(startFen) : rulesOf(startFen)).fen();
     this.headers = { ...headers };
     /** @type {GameNode} */
     this.root = makeNode(this.startFen, null, '', '');
@@ -77,9 +79,9 @@ export class GameTree {
     return n;
   }
 
-  /** @param {GameNode} node chess.js with the game up to node (it knows repetitions) */
+  /** @param {GameNode} node the rules with the game up to node (they know repetitions) */
   chessAt(node = this.current) {
-    const chess = new Chess(this.startFen);
+    const chess = rulesOf(this.startFen);
     for (const n of this.path(node)) chess.move(n.san);
     return chess;
   }
@@ -109,7 +111,7 @@ export class GameTree {
    */
   play(move, mode = 'variation') {
     const uci = typeof move === 'string' ? move : move.from + move.to + (move.promotion || '');
-    const chess = new Chess(this.current.fen);
+    const chess = rulesOf(this.current.fen);
     const played = playUci(chess, uci);
     if (!played) return null;
     const full = played.from + played.to + (played.promotion || '');
@@ -133,7 +135,7 @@ export class GameTree {
    */
   playSan(san, mode = 'variation') {
     try {
-      return this.play(new Chess(this.current.fen).move(san), mode);
+      return this.play(rulesOf(this.current.fen).move(san), mode);
     } catch {
       return null;
     }
@@ -197,6 +199,7 @@ export class GameTree {
     };
     return {
       startFen: this.startFen,
+      chess960: this.chess960,
       headers: this.headers,
       ending: this.ending,
       root: saveNode(this.root),
@@ -206,7 +209,7 @@ export class GameTree {
 
   /** @param {any} saved what save() returned; throws when it does not describe a game */
   static load(saved) {
-    const tree = new GameTree(saved.startFen, saved.headers || {});
+    const tree = new GameTree(saved.startFen, saved.headers || {}, Boolean(saved.chess960));
     /** @param {GameNode} node @param {SavedNode} data */
     const loadNode = (node, data) => {
       if (data.eval) node.eval = data.eval;
@@ -232,7 +235,7 @@ export class GameTree {
 
 /**
  * The result that the rules give a position (with its game's history), or null while it goes on.
- * @param {Chess} chess
+ * @param {import('./chess960.js').Rules} chess
  */
 export function boardResult(chess) {
   if (chess.isCheckmate()) return chess.turn() === 'w' ? '0-1' : '1-0';
@@ -240,7 +243,7 @@ export function boardResult(chess) {
   return null;
 }
 
-/** @param {Chess} chess how the game ended by the rules, or null */
+/** @param {import('./chess960.js').Rules} chess how the game ended by the rules, or null */
 export function boardEndText(chess) {
   if (chess.isCheckmate()) return `Checkmate: ${chess.turn() === 'w' ? 'Black' : 'White'} wins`;
   if (chess.isStalemate()) return 'Stalemate: draw';

@@ -1,8 +1,11 @@
 // Scores and moves as the reader sees them: scores from White's side, expected scores, and
 // engine lines (UCI moves) in SAN with move numbers.
-import { Chess } from 'chess.js';
+import { rulesOf } from './chess960.js';
 
-/** @typedef {import('./uci.js').Score} Score */
+/**
+ * @typedef {import('./uci.js').Score} Score
+ * @typedef {import('./chess960.js').Rules} Rules
+ */
 
 /**
  * A score from White's side, given one from the side to move's side.
@@ -47,8 +50,9 @@ export function expectedScore(score) {
 }
 
 /**
- * A UCI move played in chess (which it changes): the chess.js move, or null when not legal.
- * @param {Chess} chess
+ * A UCI move played in chess (which it changes): the move, or null when not legal (castling in a
+ * Chess960 position is the king taking its rook).
+ * @param {Rules} chess
  * @param {string} uci
  */
 export function playUci(chess, uci) {
@@ -68,7 +72,7 @@ export function playUci(chess, uci) {
  * @returns {{ number: string, san: string, uci: string, fen: string }[]}
  */
 export function sanMoves(fen, moves) {
-  const chess = new Chess(fen);
+  const chess = rulesOf(fen);
   const out = [];
   for (const uci of moves) {
     const number = chess.moveNumber();
@@ -95,7 +99,7 @@ export function sanLine(fen, moves) {
  * @param {string} uci
  */
 export function sanOf(fen, uci) {
-  const played = playUci(new Chess(fen), uci);
+  const played = playUci(rulesOf(fen), uci);
   return played ? played.san : uci;
 }
 
@@ -113,16 +117,16 @@ export function typedMove(fen, typed) {
   const text = typed.trim();
   if (!text) return null;
   if (/^[a-h][1-8][a-h][1-8][qrbn]?$/i.test(text)) {
-    const played = playUci(new Chess(fen), text.toLowerCase());
+    const played = playUci(rulesOf(fen), text.toLowerCase());
     if (played) return played;
   }
   try {
-    return new Chess(fen).move(text.replace(/0/g, 'O'));
+    return rulesOf(fen).move(text.replace(/0/g, 'O'));
   } catch {
     // not SAN as written: try it in any case
   }
   const key = typedKey(text);
-  const fits = new Chess(fen).moves({ verbose: true }).filter((m) => typedKey(m.san) === key);
+  const fits = rulesOf(fen).moves({ verbose: true }).filter((m) => typedKey(m.san) === key);
   return fits.length === 1 ? fits[0] : null;
 }
 
@@ -133,7 +137,7 @@ const onlyMoves = new Map();
 export function onlyMove(fen) {
   let only = onlyMoves.get(fen);
   if (only === undefined) {
-    only = new Chess(fen).moves().length === 1;
+    only = rulesOf(fen).moves({ verbose: true }).length === 1;
     if (onlyMoves.size > 500) onlyMoves.clear();
     onlyMoves.set(fen, only);
   }

@@ -1,6 +1,7 @@
 // PGN in and out: a text of one or more games split into games, one game read into a game tree
 // (its main line and tags; chess.js reads the movetext), and a game tree written as PGN with its
 // variations and, after a review, the evaluations and marks as comments.
+import { isChess960Variant, xFen } from './chess960.js';
 import { GameTree, START_FEN } from './gametree.js';
 import { MATED_CP, sanOf } from './notation.js';
 import { MARK_SIGNS } from './review.js';
@@ -87,8 +88,9 @@ function addComment(node, text) {
  * "!?", "?!") and the commands in comments ("[%clk ...]", "[%eval ...]"). A move of the main
  * line that is not legal is an error; what cannot be kept (a null move, a move of a variation
  * that is not legal and the rest of that variation, a word that is not a move) is left out and
- * listed in the tree's `dropped`. Throws an Error that says what is wrong when the text is not a
- * game.
+ * listed in the tree's `dropped`. A game whose Variant tag says Chess960 (or Fischerandom) is
+ * one, from its FEN tag (X-FEN or Shredder-FEN; the standard start position without one). Throws
+ * an Error that says what is wrong when the text is not a game.
  * @param {string} game
  */
 export function readGame(game) {
@@ -96,7 +98,7 @@ export function readGame(game) {
   const fen = tags.SetUp === '1' && tags.FEN ? tags.FEN : tags.FEN || START_FEN;
   let tree;
   try {
-    tree = new GameTree(fen, tags);
+    tree = new GameTree(fen, tags, isChess960Variant(tags.Variant));
   } catch (error) {
     throw new Error(`not a game in PGN: the start position ${fen} is not one (${messageOf(error).split('\n')[0]})`, { cause: error });
   }
@@ -187,7 +189,8 @@ export function evalText(score) {
 }
 
 /**
- * The game as PGN: the tags (the seven required ones first, SetUp and FEN for a set-up start),
+ * The game as PGN: the tags (the seven required ones first, SetUp and FEN for a set-up start;
+ * for a Chess960 game Variant "Chess960", SetUp and its start in X-FEN, the standard one too),
  * the moves with their variations, and for reviewed moves the evaluation, the mark and the
  * better move as comments. Lines are at most 80 characters.
  * @param {GameTree} tree
@@ -197,7 +200,11 @@ export function writePgn(tree, tags = {}) {
   /** @type {Record<string, string>} */
   const all = { ...tree.headers, ...tags, Result: tree.result() };
   for (const name of ROSTER) if (!all[name]) all[name] = '?';
-  if (tree.startFen !== START_FEN) {
+  if (tree.chess960) {
+    all.Variant = 'Chess960';
+    all.SetUp = '1';
+    all.FEN = xFen(tree.startFen);
+  } else if (tree.startFen !== START_FEN) {
     all.SetUp = '1';
     all.FEN = tree.startFen;
   } else {

@@ -1,8 +1,10 @@
 // Whether a position can be played from: what chess.js checks (the fields, one king a side) and
 // what it lets through (too many pawns or pieces, pawns on the first or last rank, castling
 // rights without their king and rook at home, an en passant square no pawn could have passed,
-// the side not to move in check). The FEN box and the board editor both ask here.
+// the side not to move in check). The FEN box and the board editor both ask here. A Chess960
+// position's castling rights (X-FEN or Shredder-FEN) need their king and rook on the first rank.
 import { Chess } from 'chess.js';
+import { castlingRooks } from './chess960.js';
 import { messageOf } from './errors.js';
 
 const CASTLING_HOMES = /** @type {const} */ ({
@@ -15,15 +17,24 @@ const CASTLING_HOMES = /** @type {const} */ ({
 /**
  * Why the position cannot be played from, in words, or null when it can.
  * @param {string} fen
+ * @param {boolean} [chess960] its castling rights are Chess960's
  */
-export function fenProblem(fen) {
+export function fenProblem(fen, chess960 = false) {
+  const fields = fen.trim().split(/\s+/);
+  if (chess960) {
+    try {
+      castlingRooks(fen);
+    } catch (problem) {
+      return messageOf(problem);
+    }
+    if (fields.length > 2) fields[2] = '-';
+  }
   let chess;
   try {
-    chess = new Chess(fen);
+    chess = new Chess(fields.join(' '));
   } catch (problem) {
     return messageOf(problem);
   }
-  const fields = fen.trim().split(/\s+/);
   /** @type {Record<string, number>} */
   const count = {};
   for (const row of chess.board()) {

@@ -11,7 +11,7 @@ import { MATED_CP, expectedScore, sanOf } from './notation.js';
  * @typedef {import('./gametree.js').GameNode} GameNode
  * @typedef {import('./gametree.js').Mark} Mark
  * @typedef {import('./uci.js').Score} Score
- * @typedef {import('chess.js').Chess} Chess
+ * @typedef {import('./chess960.js').Rules} Chess
  * @typedef {{ inaccuracy: number, mistake: number, blunder: number, moves: number, dropSum: number,
  *   accuracySum: number }} SideSummary  the marks, the drops and the accuracies of one side's moves
  */

@@ -10,7 +10,7 @@ import { parseBestMove, parseBook, parseIdName, parseInfo, parseInfoString, pars
  * @typedef {import('./uci.js').Info} Info
  * @typedef {import('./uci.js').Option} Option
  * @typedef {import('./uci.js').BookMove} BookMove
- * @typedef {{ kind: 'move' | 'analysis' | 'review', key: string, position: string, fen: string,
+ * @typedef {{ kind: 'move' | 'analysis' | 'review', key: string, position: string, chess960?: boolean, fen: string,
  *   go?: string, multiPv?: number, elo?: number | null, ownBook?: boolean,
  *   onInfo?: (info: Info, job: Job) => void, onDone?: (best: string, job: Job) => void,
  *   discard?: boolean, stopped?: boolean, slices?: number }} Job
@@ -149,6 +149,8 @@ export class Scheduler {
   }
 
   sendBookQuestions() {
+    // The book knows standard chess only.
+    if (this.bookWaiting.length > 0 && this.option('UCI_Chess960')) this.setOption('UCI_Chess960', 'false');
     for (const { position, done } of this.bookWaiting) {
       this.sendPosition(position);
       this.bookAsked.push(done);
@@ -207,6 +209,8 @@ export class Scheduler {
     if (this.option('MultiPV')) this.setOption('MultiPV', String(job.multiPv || 1));
     // Only the engine's own moves come from its book: an analysis or a review searches.
     if (this.option('OwnBook')) this.setOption('OwnBook', job.ownBook ? 'true' : 'false');
+    // A Chess960 game's positions, castling as the king taking its rook, with UCI_Chess960 on.
+    if (this.option('UCI_Chess960')) this.setOption('UCI_Chess960', job.chess960 ? 'true' : 'false');
     if (this.option('UCI_LimitStrength') && this.option('UCI_Elo')) {
       this.setOption('UCI_LimitStrength', job.elo ? 'true' : 'false');
       if (job.elo) this.setOption('UCI_Elo', String(job.elo));

@@ -56,7 +56,7 @@ function wantedJob(hooks) {
     const run = app.reviewRun;
     let last = /** @type {Info | null} */ (null);
     return {
-      kind: 'review', key: `review:${node.id}`, position: positionCommand(node), fen: node.fen,
+      kind: 'review', key: `review:${node.id}`, position: positionCommand(node), chess960: app.tree.chess960, fen: node.fen,
       go: `go movetime ${run.ms}`, multiPv: 1,
       onInfo: (info) => {
         if (info.score && info.multipv === 1 && !info.score.bound) last = info;
@@ -70,7 +70,7 @@ function wantedJob(hooks) {
     const levels = strengthLevels();
     const elo = settings.strength > 0 ? levels[settings.strength - 1] || null : null;
     return {
-      kind: 'move', key: `move:${node.id}`, position: positionCommand(node), fen: node.fen, go: moveGo(), multiPv: 1,
+      kind: 'move', key: `move:${node.id}`, position: positionCommand(node), chess960: app.tree.chess960, fen: node.fen, go: moveGo(), multiPv: 1,
       elo, ownBook: true, onInfo: (info) => hooks.info(node, info, 1, 'move'),
       onDone: (best) => hooks.move(node, best),
     };
@@ -82,7 +82,7 @@ function wantedJob(hooks) {
     // An analysis to a depth or for a time ends by itself, and is not started again.
     if (app.analysisDone === key) return null;
     return {
-      kind: 'analysis', key, position: positionCommand(node), fen: node.fen, multiPv, go: limit || undefined,
+      kind: 'analysis', key, position: positionCommand(node), chess960: app.tree.chess960, fen: node.fen, multiPv, go: limit || undefined,
       onInfo: (info) => hooks.info(node, info, multiPv, 'analysis'),
       onDone: () => hooks.analysisEnded(key),
     };
@@ -97,7 +97,8 @@ const bookAsked = new Set();
 export function engineWork(hooks) {
   if (!app.engineReady || !app.scheduler) return;
   const node = app.tree.current;
-  if (!bookCache.has(node.fen) && !bookAsked.has(node.fen)) {
+  // A Chess960 game never asks the book (its moves are standard chess).
+  if (!app.tree.chess960 && !bookCache.has(node.fen) && !bookAsked.has(node.fen)) {
     const fen = node.fen;
     bookAsked.add(fen);
     app.scheduler.askBook(positionCommand(node), (moves) => {

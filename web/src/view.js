@@ -2,7 +2,7 @@
 // evaluation bar, the status line, the move list, the review, the clocks and the buttons. The view
 // only draws and reads: what the person does on the board or the graph goes to the controller
 // through viewHooks.
-import { Chess } from 'chess.js';
+import { chess960Number, rulesOf } from './chess960.js';
 import { $, app, bookCache, currentLines, currentStats, endAt, engineColour, engineToMove, legalDests, lessonHere, movableColour, settings, timings,
   turnOf, learnerSides } from './app.js';
 import { BoardView } from './board.js';
@@ -80,7 +80,7 @@ export function drawBoard() {
   board.show({
     fen: node.fen,
     lastMove: last,
-    check: new Chess(node.fen).inCheck(),
+    check: rulesOf(node.fen).inCheck(),
     movable: movableColour(),
     premoveFor: premoveColour(),
     dests: legalDests(),
@@ -97,14 +97,18 @@ function premoveColour() {
   return colour === 'w' ? 'black' : 'white';
 }
 
-/** The opening of the position looked at, in words ('' when not known). */
+/** The opening of the position looked at, in words ('' when not known); a Chess960 game's start. */
 function currentOpening() {
+  if (app.tree.chess960) {
+    const number = chess960Number(app.tree.startFen);
+    return number >= 0 ? `Chess960, start position ${number}` : 'Chess960';
+  }
   return app.openings ? openingText(openingOf(app.openings, app.tree.current)) : '';
 }
 
-/** The opening of the game: that of the main line's last position. */
+/** The opening of the game: that of the main line's last position (none in Chess960). */
 export function gameOpening() {
-  return app.openings ? openingOf(app.openings, app.tree.lineEnd(app.tree.root)) : null;
+  return app.openings && !app.tree.chess960 ? openingOf(app.openings, app.tree.lineEnd(app.tree.root)) : null;
 }
 
 function statusText() {
@@ -113,7 +117,7 @@ function statusText() {
   const end = endAt();
   if (end) return `${end.text}, ${end.result}`;
   const colour = turnOf(app.tree.current) === 'w' ? 'White' : 'Black';
-  const check = new Chess(app.tree.current.fen).inCheck() ? ', in check' : '';
+  const check = rulesOf(app.tree.current.fen).inCheck() ? ', in check' : '';
   const name = app.scheduler ? app.scheduler.name.split(' ')[0] : 'Torvo';
   if (app.reviewRun) return `Reviewing the game… (${colour} to move here)`;
   if (engineToMove()) return `${name} (${colour}) is thinking…`;
@@ -168,6 +172,8 @@ function drawSettings() {
   $('board-theme').value = settings.boardTheme;
   $('piece-set').value = settings.pieceSet;
   $('side').value = settings.side;
+  $('variant').value = settings.variant;
+  $('start960-label').hidden = $('start960-note').hidden = settings.variant !== 'chess960';
 }
 
 export function drawClocks() {
@@ -229,7 +235,8 @@ export function draw() {
   drawMoveList($('moves'), app.tree);
   $('opening').textContent = currentOpening();
   $('book-opening').textContent = currentOpening();
-  drawBook($('book'), bookCache.get(app.tree.current.fen) || null);
+  // A Chess960 game has no book.
+  drawBook($('book'), app.tree.chess960 ? [] : bookCache.get(app.tree.current.fen) || null);
   drawReview();
   drawLesson();
   drawClocks();
