@@ -18,6 +18,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer } from '../serve.mjs';
 import { LONGEST_SLICE_MS } from '../src/scheduler.js';
+import { chess960Fen, rulesOf, shredderFen } from '../src/chess960.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const outputDir = resolve(process.argv[2] || 'test-output');
@@ -87,9 +88,10 @@ async function listedMoves(page) {
   return page.$$eval('#moves > button.move', (buttons) => buttons.map((b) => b.textContent.replace(/[?!]+$/, '')));
 }
 
-// Replays moves from fen: the position they lead to, or null when one is not legal.
+// Replays moves from fen: the position they lead to, or null when one is not legal (a FEN with
+// Shredder-FEN castling rights is a Chess960 position).
 function replay(fen, moves) {
-  const chess = new Chess(fen);
+  const chess = rulesOf(fen);
   for (const san of moves) {
     try {
       chess.move(san);
@@ -902,6 +904,69 @@ async function reloadKeeps(page) {
   await page.selectOption('#time-control', 'move-100');
 }
 
+// A Chess960 game against the engine from start position 96 (BBQNRNKR): the engine told
+// UCI_Chess960, the king dragged onto its rook castles, the PGN's tags, an analysis, a reload.
+async function chess960(page) {
+  const fen = shredderFen(chess960Fen(96));
+  await page.selectOption('#side', 'white');
+  await page.selectOption('#time-control', 'move-100');
+  check('the start position field is shown for Chess960 only', await page.locator('#start960-label').isHidden());
+  await page.selectOption('#variant', 'chess960');
+  await page.fill('#start960', '96');
+  await page.locator('#start960').dispatchEvent('change');
+  check('the start position field is shown for Chess960', await page.locator('#start960-label').isVisible());
+  await page.click('#new-game');
+  check('a Chess960 new game sets up its numbered start position', (await waitForMoves(page, fen, 0, 5000)) !== null &&
+    (await text(page, '#fen')) === fen && /start position 96/.test(await text(page, '#opening')), await text(page, '#fen'));
+  await clickMove(page, 'f1', 'g3');
+  let position = await waitForMoves(page, fen, 2);
+  check('the engine answers a move in a Chess960 game, told UCI_Chess960', position !== null &&
+    (await page.evaluate(() => window.torvo.scheduler.values.get('uci_chess960'))) === 'true', JSON.stringify(await listedMoves(page)));
+  const kingDests = await shownDestinations(page, 'g1');
+  check('the king shows its own rook as where it castles', kingDests.includes('h1') && !kingDests.includes('g1'), JSON.stringify(kingDests));
+  await dragMove(page, 'g1', 'h1');
+  position = await waitForMoves(page, fen, 4);
+  const moves = await listedMoves(page);
+  const pieces = await boardPieces(page);
+  check('the king dragged onto its rook castles: O-O, the king stays on g1 and the rook goes to f1',
+    position !== null && moves[2] === 'O-O' && pieces.includes('g1:white king') && pieces.includes('f1:white rook') &&
+      !pieces.some((p) => p.startsWith('h1:')), `${JSON.stringify(moves)} ${JSON.stringify(pieces)}`);
+  const pgn = await page.inputValue('#pgn');
+  check('the PGN of a Chess960 game has its Variant, SetUp and FEN tags and O-O',
+    pgn.includes('[Variant "Chess960"]\n[SetUp "1"]\n[FEN "bbqnrnkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNRNKR w KQkq - 0 1"]') &&
+      /\b2\. O-O\b/.test(pgn), pgn);
+  await page.reload();
+  await waitReady(page);
+  check('a reload keeps the Chess960 game', JSON.stringify(await listedMoves(page)) === JSON.stringify(moves) &&
+    (await page.inputValue('#variant')) === 'chess960' && (await page.inputValue('#pgn')).includes('[Variant "Chess960"]'));
+  await page.selectOption('#side', 'both');
+  await page.click('#analyse');
+  const analysed = await waitUntil(page, () => /^3\. /.test(document.querySelector('#lines .line-moves')?.textContent || ''), null, 15000);
+  check('a Chess960 position is analysed, its line in SAN', analysed, await text(page, '#lines'));
+  await page.click('#analyse');
+  await page.selectOption('#review-time', '100');
+  await page.click('#review');
+  const reviewed = await waitUntil(page, () => document.getElementById('review-progress').hidden &&
+    document.querySelectorAll('#review-summary p').length >= 2, null, 30000);
+  const columns = await page.$$eval('#graph .graph-column', (c) => c.length);
+  check('a Chess960 game is reviewed, every position on the graph', reviewed && columns === 5, `${columns} columns`);
+  await page.fill('#start960', '960');
+  await page.locator('#start960').dispatchEvent('change');
+  await page.click('#new-game');
+  check('a start position that is no number from 0 to 959 is refused', /No Chess960 start position 960/.test(await text(page, '#start960-error')) &&
+    (await listedMoves(page)).length === 4);
+  await page.fill('#start960', '');
+  await page.locator('#start960').dispatchEvent('change');
+  await page.selectOption('#variant', 'standard');
+  await page.selectOption('#side', 'white');
+  await page.click('#new-game');
+  await clickMove(page, 'e2', 'e4');
+  check('a standard game after it is standard again, and the engine told so',
+    (await waitForMoves(page, START_FEN, 2)) !== null && (await text(page, '#fen')).split(' ')[2] === 'KQkq' &&
+      (await page.evaluate(() => window.torvo.scheduler.values.get('uci_chess960'))) === 'false' &&
+      !(await page.inputValue('#pgn')).includes('Variant'));
+}
+
 // A phone-sized screen: the board fits, nothing scrolls sideways, the coordinates are readable.
 async function phone(page) {
   await page.setViewportSize({ width: 390, height: 844 });
@@ -1136,7 +1201,7 @@ async function main() {
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, strength, review, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, reloadKeeps, looks, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, reloadKeeps, chess960, looks, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);
