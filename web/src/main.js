@@ -1,5 +1,6 @@
 // The page: a board and panels over a game tree, and Torvo (WebAssembly, in a worker) spoken to in
-// UCI. chess.js knows the rules on this side (legal moves, SAN, game end); the engine chooses its
+// UCI. chess.js knows the rules on this side (legal moves, SAN, game end), with Chess960's castling
+// from chess960.js (its start positions, X-FEN and Shredder-FEN too); the engine chooses its
 // own moves, analyses, reviews and lists its book moves. The modules:
 //   app.js        the page's state and the questions about it   boot.js      start-up, engine mode
 //   controller.js the only writer of the state: what the person   controls.js  the controls, read and
