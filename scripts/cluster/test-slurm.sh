@@ -40,8 +40,8 @@ stop_cluster() {
         timeout 10 scontrol shutdown >/dev/null 2>&1 || true
     fi
     for pidfile in "$tmp/slurmd.pid" "$tmp/slurmctld.pid" "$tmp/munge/munged.pid"; do
-        [ -f "$pidfile" ] || continue
-        pid="$(cat "$pidfile")"
+        # A daemon that is shutting down removes its pid file: it may be gone by now.
+        pid="$(cat "$pidfile" 2>/dev/null)" || continue
         [ -n "$pid" ] || continue
         [ "$pidfile" = "$tmp/munge/munged.pid" ] && kill -TERM "$pid" 2>/dev/null
         for i in $(seq 100); do

@@ -622,8 +622,10 @@ async function review(page) {
       (await page.evaluate(() => window.torvo.mainline().length)) === 80 && (await page.evaluate(() => window.torvo.fen())) === askedAt,
     await text(page, '#learn-text'));
   await page.click('#learn-hint');
+  // The board draws its shapes on its next frame: the circle is waited for.
+  const hintMarked = await waitUntil(page, () => document.querySelectorAll('cg-container svg circle').length > 0, null, 3000);
   check('a hint names the piece to move and marks its square', /Hint: move a (pawn|knight|bishop|rook|queen|king)/.test(await text(page, '#learn-text')) &&
-    (await page.evaluate(() => document.querySelectorAll('cg-container svg circle').length)) > 0, await text(page, '#learn-text'));
+    hintMarked, await text(page, '#learn-text'));
   await tryOnBoard(lesson.best, 'right');
   check('the better move is recognised and shown', (await page.evaluate(() => window.torvo.lesson().state)) === 'right' &&
     /is right/.test(await text(page, '#learn-text')), await text(page, '#learn-text'));
