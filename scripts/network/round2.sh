@@ -15,10 +15,6 @@ set -euo pipefail
 # shellcheck source=round-arguments.sh
 source "$(dirname "${BASH_SOURCE[0]}")/round-arguments.sh"
 
-generate() {  # NAME GAMES SEED
-    "$torvo" datagen --games "$2" --seed "$3" "${jobs[@]}" --no-progress --log-every 5000 \
-        --output "$outdir/$1.tvd" --resume 2>&1 | tee -a "$outdir/$1.log"
-}
 generate gen1 126118 1
 generate gen2 168679 2
 /usr/bin/python3 "$here/train.py" "$outdir/gen1.tvd" "$outdir/gen2.tvd" --out "$outdir/net2.tnn" \
