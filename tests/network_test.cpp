@@ -245,27 +245,41 @@ TEST_F(NetworkTest, TheEmbeddedNetworkCountsMaterial) {
     }
 }
 
+namespace {
+// One accumulator carried through random games by the moves made, and a
+// refresh of every position reached to compare it with.
+struct UpdatedAccumulator {
+    const Network& net;
+    Accumulator incremental{}, fresh{}, next{};
+    bool started = false;
+    int positions = 0;
+
+    // After m (by mover) made on b: whether the updated accumulator equals a refresh of b.
+    bool equalsRefreshAfter(const Board& b, Move m, int mover) {
+        if (!started || recordCount(b) == 1) {
+            // A new game: its first position's accumulator from the board before the move.
+            Position before = b.undo[-1];
+            refreshAccumulator(net, before, incremental);
+            started = true;
+        }
+        updateAccumulator(net, incremental, next, m, mover);
+        incremental = next;
+        refreshAccumulator(net, b.pos, fresh);
+        ++positions;
+        return sameAccumulator(net, incremental, fresh);
+    }
+};
+}  // namespace
+
 TEST_F(NetworkTest, UpdatedAccumulatorEqualsARefreshOverRandomGames) {
     for (network::Activation activation : {network::ClippedRelu, network::SquaredClippedRelu}) {
         const Network net = randomNetwork(64, activation, 11 + activation);
-        Accumulator incremental, fresh, next;
-        int positions = 0;
-        bool started = false;
+        UpdatedAccumulator updated{net};
         const MoveKinds kinds = playRandomGames(kGameStarts, false, 60, 80, [&](const Board& b, Move m, int mover) {
-            if (!started || recordCount(b) == 1) {
-                // A new game: its first position's accumulator from the board before the move.
-                Position before = b.undo[-1];
-                refreshAccumulator(net, before, incremental);
-                started = true;
-            }
-            updateAccumulator(net, incremental, next, m, mover);
-            incremental = next;
-            refreshAccumulator(net, b.pos, fresh);
-            ++positions;
-            ASSERT_TRUE(sameAccumulator(net, incremental, fresh)) << "after " << m << " in " << positions;
-            ASSERT_EQ(networkOutput(net, incremental, b.pos.side), referenceEvaluation(net, b.pos));
+            ASSERT_TRUE(updated.equalsRefreshAfter(b, m, mover)) << "after " << m << " in " << updated.positions;
+            ASSERT_EQ(networkOutput(net, updated.incremental, b.pos.side), referenceEvaluation(net, b.pos));
         });
-        EXPECT_GT(positions, 5000);
+        EXPECT_GT(updated.positions, 5000);
         EXPECT_GT(kinds.kingSideCastles, 10);
         EXPECT_GT(kinds.queenSideCastles, 10);
         EXPECT_GT(kinds.enPassants, 10);
@@ -278,18 +292,9 @@ TEST_F(NetworkTest, UpdatedAccumulatorEqualsARefreshOverRandomGames) {
 // king and the rook.
 TEST_F(NetworkTest, UpdatedAccumulatorEqualsARefreshAfterChess960Castling) {
     const Network net = randomNetwork(64, network::ClippedRelu, 23);
-    Accumulator incremental, fresh, next;
-    bool started = false;
+    UpdatedAccumulator updated{net};
     const MoveKinds kinds = playRandomGames(kChess960GameStarts, true, 40, 40, [&](const Board& b, Move m, int mover) {
-        if (!started || recordCount(b) == 1) {
-            Position before = b.undo[-1];
-            refreshAccumulator(net, before, incremental);
-            started = true;
-        }
-        updateAccumulator(net, incremental, next, m, mover);
-        incremental = next;
-        refreshAccumulator(net, b.pos, fresh);
-        ASSERT_TRUE(sameAccumulator(net, incremental, fresh)) << "after " << m;
+        ASSERT_TRUE(updated.equalsRefreshAfter(b, m, mover)) << "after " << m;
     });
     EXPECT_GT(kinds.kingSideCastles, 10);
     EXPECT_GT(kinds.queenSideCastles, 10);
