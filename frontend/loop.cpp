@@ -118,6 +118,12 @@ int runEngine(int argc, char** argv) {
     // in use runs every round, and ends the run.
     for (;;) {
         Protocol& protocol = activeProtocol();
-        if (!protocol.runTurn()) return protocol.finish();
+        if (protocol.runTurn()) continue;
+        const int exitStatus = protocol.finish();
+        // The helpers of the last search may still be finishing their nodes:
+        // they read the network in use and the table, which the program's
+        // end destroys.
+        engineSearch().waitIdle();
+        return exitStatus;
     }
 }

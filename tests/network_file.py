@@ -7,6 +7,11 @@ Usage: network_file.py ENGINE [WRAPPER...]
   definition gives, computed here in Python: the same on the native, 32-bit and Windows builds,
   whichever vector instructions each uses;
 - `torvo evaluate` without --net uses the embedded network: the committed eval/network/default.tnn;
+- `torvo evaluate --linear` prints the strong search's linear evaluation: the same for a position
+  and its mirror image with the colours swapped, and refused together with --net;
+- a quit right after a search with helper threads ends the program cleanly while the helpers
+  finish their nodes on the network in use (the sanitizers' build catches a helper reading it
+  after the program's end has destroyed it);
 - a missing, truncated or corrupt file is refused with its reason (exit status 1), by
   `torvo evaluate --net` and by the EvalFile option under UCI (info string) and xboard (# line),
   and the network in use stays.
@@ -146,6 +151,44 @@ def main():
         # Three queens up is winning for whoever has them.
         assert int(run.stdout.split()[FENS.index(QUEENS_UP)]) < -1000, run.stdout
 
+    def mirrored(fen):
+        placement, side, castling, ep = fen.split()[:4]
+        rows = ["".join(ch.swapcase() for ch in row) for row in reversed(placement.split("/"))]
+        castling = "".join(sorted(castling.swapcase(), key="KQkq".index)) if castling != "-" else "-"
+        ep = ep if ep == "-" else ep[0] + str(9 - int(ep[1]))
+        return f"{'/'.join(rows)} {'b' if side == 'w' else 'w'} {castling} {ep} 0 1"
+
+    def linear_evaluation():
+        run = evaluate("--linear", *FENS, *[mirrored(fen) for fen in FENS])
+        assert run.returncode == 0, run.stderr
+        scores = [int(v) for v in run.stdout.split()]
+        assert len(scores) == 2 * len(FENS), run.stdout
+        assert scores[: len(FENS)] == scores[len(FENS):], scores
+        assert scores[FENS.index(QUEENS_UP)] < -1000, scores
+        # Not the network's numbers: the embedded network's differ on these positions.
+        assert scores[: len(FENS)] != [int(v) for v in evaluate(*FENS).stdout.split()], scores
+        for both in (["--linear", "--net", clipped], ["--net", clipped, "--linear"]):
+            run = evaluate(*both, FENS[0])
+            assert run.returncode == 2 and run.stdout == "" and "Usage: torvo evaluate" in run.stderr, run
+
+    def quit_after_helpers():
+        # The helpers stop after the move goes out: a quit at once meets them still searching.
+        for attempt in range(5):
+            pipe = EnginePipe(command, folder)
+            try:
+                pipe.send("uci")
+                pipe.wait_for(lambda l: l == "uciok", START_WAIT, "uciok")
+                for name, value in (("EvalFile", squared), ("UseNetwork", "true"), ("Threads", "4")):
+                    pipe.send(f"setoption name {name} value {value}")
+                pipe.send("position fen " + FENS[1])
+                pipe.send("go movetime 300")
+                pipe.wait_for(lambda l: l.startswith("bestmove "), ANSWER_WAIT, "bestmove")
+                pipe.send("quit")
+                status = pipe.proc.wait(timeout=ANSWER_WAIT)
+                assert status == 0, (attempt, status, pipe.error_tail())
+            finally:
+                pipe.close()
+
     def refused_by_evaluate():
         for path, reason in refusals:
             run = evaluate("--net", path, FENS[0])
@@ -194,6 +237,8 @@ def main():
     cases = [
         ("random networks: the format's integers", random_networks),
         ("the embedded network", embedded_network),
+        ("the linear evaluation: torvo evaluate --linear", linear_evaluation),
+        ("a quit while the helpers finish", quit_after_helpers),
         ("refused files: torvo evaluate", refused_by_evaluate),
         ("refused files: UCI EvalFile", refused_by_uci),
         ("refused files: xboard EvalFile", refused_by_xboard),
