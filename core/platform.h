@@ -40,6 +40,9 @@ bool inputEnded();
 
 // The processors the program may run threads on (1 where it cannot start threads).
 int hardwareThreads();
+// The processors this process may run on: its affinity where the system tells
+// it (taskset, a Slurm task's CPUs), else hardwareThreads(); at least 1.
+int usableProcessors();
 // Runs work(arg) on a new thread; false when no thread could be started. A
 // started thread is waited for with joinThread.
 struct PlatformThread {

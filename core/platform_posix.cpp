@@ -1,5 +1,8 @@
 // The platform calls on Linux and other POSIX systems.
 #include <poll.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <pthread.h>
 #include <sys/mman.h>
 #include <time.h>
@@ -54,6 +57,15 @@ int systemTryRead(char* dest, int room) {
 int hardwareThreads() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? int(n) : 1;
+}
+
+int usableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+    return hardwareThreads();
 }
 
 namespace {

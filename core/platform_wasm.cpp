@@ -43,6 +43,8 @@ void sleepMs(int) {}
 // The page's engine runs on its worker's one thread.
 int hardwareThreads() { return 1; }
 
+int usableProcessors() { return 1; }
+
 bool startThread(PlatformThread&, void (*)(void*), void*) { return false; }
 
 void joinThread(PlatformThread&) {}

@@ -142,6 +142,16 @@ int hardwareThreads() {
     return n > 0 ? int(n) : 1;
 }
 
+int usableProcessors() {
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        int n = 0;
+        for (; process != 0; process &= process - 1) ++n;
+        return n;
+    }
+    return hardwareThreads();
+}
+
 namespace {
 struct ThreadStart {
     void (*work)(void*);

@@ -11,6 +11,7 @@ import json
 import os
 import random
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -19,6 +20,7 @@ import time
 
 ENGINE = sys.argv[1]
 GAMES_DIR = sys.argv[2]
+CLUSTER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "cluster")
 LIMIT = ["--nodes", "4000"]  # a few milliseconds a position, the same on every run
 failures = []
 
@@ -80,7 +82,47 @@ def shards_and_jobs(tmp, games):
         f.truncate(len(read(parts[1])) - 40)
     r = analyse("--merge", *parts, "--output", merged)
     check(r.returncode != 0 and b"cut off" in r.stderr, "a slice cut off is refused by the merge")
-    return whole
+    return whole, parts
+
+
+def array_job(tmp, games, whole, parts):
+    """The array's script as Slurm starts its tasks: the slice is the task's id, the count the
+    script's argument, whatever the array's first task and size (a task rerun alone)."""
+    outdir = os.path.join(tmp, "array")
+
+    def task(index, count, first, size):
+        env = dict(os.environ, SLURM_ARRAY_TASK_ID=str(index), SLURM_ARRAY_TASK_MIN=str(first),
+                   SLURM_ARRAY_TASK_COUNT=str(size), SLURM_CPUS_PER_TASK="2")
+        return subprocess.run(["bash", os.path.join(CLUSTER, "analyse-array.sbatch"), ENGINE, str(count), games,
+                               outdir, *LIMIT], capture_output=True, timeout=600, env=env)
+
+    def merge():
+        merged = os.path.join(tmp, "array.pgn")
+        r = subprocess.run(["bash", os.path.join(CLUSTER, "merge.sh"), ENGINE, outdir, merged], capture_output=True,
+                           timeout=60)
+        return r, read(merged) if r.returncode == 0 else b""
+
+    for i in range(4):
+        r = task(i, 4, 0, 4)
+        check(r.returncode == 0 and game_numbers(read(os.path.join(outdir, f"shard-{i}.pgn"))) == game_numbers(
+            read(parts[i])), f"task {i} of the array writes slice {i} of 4")
+    os.remove(os.path.join(outdir, "shard-3.pgn"))
+    r = task(3, 4, 3, 1)  # sbatch --array=3 ...: task 3 alone
+    check(r.returncode == 0 and game_numbers(read(os.path.join(outdir, "shard-3.pgn"))) == game_numbers(
+        read(parts[3])), "task 3 rerun alone writes slice 3 of 4, nothing else")
+    r, merged = merge()
+    check(r.returncode == 0 and merged == read(whole), "merge.sh joins the array's slices into the one run")
+    r = task(4, 4, 0, 5)
+    check(r.returncode == 2 and b"beyond the 4 slices" in r.stderr, "a task beyond the slice count fails")
+
+
+def affinity(tmp, games):
+    if not shutil.which("taskset"):
+        print("skip    taskset is not installed")
+        return
+    r = subprocess.run(["taskset", "-c", "0", ENGINE, "analyse", "--no-progress", "--depth", "1", "--shard", "0/20",
+                        games], capture_output=True, timeout=120)
+    check(r.returncode == 0 and b", 1 job)" in r.stderr, "one processor allowed: one job")
 
 
 def resume(tmp, games, whole):
@@ -193,7 +235,9 @@ def caller_mistakes(tmp, games):
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         games = collection(tmp)
-        whole = shards_and_jobs(tmp, games)
+        whole, parts = shards_and_jobs(tmp, games)
+        array_job(tmp, games, whole, parts)
+        affinity(tmp, games)
         resume(tmp, games, whole)
         jsonl(tmp, games)
         bad_input(tmp)

@@ -19,7 +19,7 @@ const char* annotatorUsage() {
            "                   (default: --depth 10; with --depth or --nodes and one thread the\n"
            "                   output is the same on every run)\n"
            "  --threads N      threads of each search (default 1)\n"
-           "  --jobs N         games analysed at once (default: one per processor)\n"
+           "  --jobs N         games analysed at once (default: one per processor it may run on)\n"
            "  --hash MIB       transposition table of each search (default 16)\n"
            "  --multipv N      lines of each search (the JSON Lines output lists them)\n"
            "  --search NAME    the search to use (alphabeta, the only one)\n"

@@ -218,7 +218,7 @@ int runAnnotator(int argc, char** argv) {
         return kFailureStatus;
     }
 
-    int jobs = o.jobs > 0 ? o.jobs : std::max(1, hardwareThreads() / std::max(1, o.limits.threads));
+    int jobs = o.jobs > 0 ? o.jobs : std::max(1, usableProcessors() / std::max(1, o.limits.threads));
     if (!PositionSearcher::parallel() || !createMonitor(run.monitor)) jobs = 1;
     // The outcomes waiting for an earlier game to be written stay few.
     run.maxAhead = 4 * jobs;
@@ -250,8 +250,8 @@ int runAnnotator(int argc, char** argv) {
     const double seconds = run.progress->seconds();
     std::fprintf(stderr,
                  "torvo analyse: %d games analysed, %d skipped as unreadable, %zu done before; %llu positions "
-                 "in %.1f s (%.1f positions/s)\n",
+                 "in %.1f s (%.1f positions/s, %d job%s)\n",
                  run.analysed, run.unreadable, run.finished.size(), (unsigned long long)run.positions, seconds,
-                 seconds > 0 ? double(run.positions) / seconds : 0.0);
+                 seconds > 0 ? double(run.positions) / seconds : 0.0, jobs, jobs == 1 ? "" : "s");
     return run.writeFailed ? kFailureStatus : 0;
 }

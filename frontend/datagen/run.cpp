@@ -18,10 +18,6 @@
 #include "tools/selfplay.h"
 #include "tools/trainingdata.h"
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 namespace {
 constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
@@ -29,16 +25,6 @@ constexpr int kFailureStatus = 1;
 constexpr std::size_t kMergeBlock = 4096;
 
 void complain(const std::string& message) { std::fprintf(stderr, "torvo datagen: %s\n", message.c_str()); }
-
-// The processors this process may run on (its affinity, where the system tells it).
-int usableProcessors() {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-    return std::max(1, hardwareThreads());
-}
 
 class Hold {
   public:

@@ -121,7 +121,7 @@ cat "${games[@]}" > "$tmp/games.pgn"
 count="$(grep -c '^\[Event ' "$tmp/games.pgn")"
 started=$SECONDS
 sbatch --wait --quiet --array=0-3 --output="$tmp/task-%a.log" --chdir="$tmp" \
-    "$cluster/analyse-array.sbatch" "$torvo" "$tmp/games.pgn" "$tmp/out" "${limit[@]}"
+    "$cluster/analyse-array.sbatch" "$torvo" 4 "$tmp/games.pgn" "$tmp/out" "${limit[@]}"
 echo "test-slurm: four tasks over $count games in $((SECONDS - started)) s"
 "$cluster/merge.sh" "$torvo" "$tmp/out" "$tmp/merged.pgn"
 "$torvo" analyse --no-progress --jobs 1 "${limit[@]}" --output "$tmp/single.pgn" "$tmp/games.pgn" 2>/dev/null
@@ -133,7 +133,7 @@ echo "ok      the merged output of the array is byte for byte the run of one mac
 
 # A task whose run fails fails the array.
 if sbatch --wait --quiet --array=0-1 --output="$tmp/bad-%a.log" --chdir="$tmp" \
-    "$cluster/analyse-array.sbatch" "$torvo" "$tmp/no-such-games.pgn" "$tmp/bad" "${limit[@]}"; then
+    "$cluster/analyse-array.sbatch" "$torvo" 2 "$tmp/no-such-games.pgn" "$tmp/bad" "${limit[@]}"; then
     echo "test-slurm: FAILED: an array whose tasks fail returned success" >&2
     exit 1
 fi
