@@ -59,6 +59,17 @@ try {
   assert.ok(marked > 0, 'some moves are marked');
   assert.match(outputGames[0], /2\. g4\s+\$4\s+\{ \[%eval #-1\] \}\s+\( 2\. /, 'the blunder: its NAG and the better move');
   console.log(`ok      ${outputGames.length} annotated games read by chess.js with every move, ${marked} marks`);
+
+  // An output file opens with a header and ends with a footer, "%" escape lines that the PGN
+  // standard tells readers to pass over, as the page's reader does (web/src/pgn.js): without them
+  // the file is the text above, every game of which chess.js read.
+  const file = join(folder, 'out.pgn');
+  execFileSync(engine, ['analyse', '--no-progress', '--nodes', '3000', input, '--output', file], { stdio: 'ignore' });
+  const lines = readFileSync(file, 'utf8').split('\n');
+  const escapes = lines.flatMap((line, i) => (line.startsWith('%') ? [i] : []));
+  assert.deepEqual(escapes, [0, lines.length - 2], 'the file\'s % lines: its first and its last');
+  assert.equal(lines.filter((line) => !line.startsWith('%')).join('\n'), output, 'the file without them is the output');
+  console.log('ok      the output file\'s header and footer are % lines, the rest the games chess.js read');
 } finally {
   rmSync(folder, { recursive: true, force: true });
 }

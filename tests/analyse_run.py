@@ -77,12 +77,48 @@ def shards_and_jobs(tmp, games):
     two = os.path.join(tmp, "two.pgn")
     r = analyse(*LIMIT, "--jobs", "2", games, "--output", two)
     check(r.returncode == 0 and read(two) == read(whole), "two jobs write what one job writes")
-    # A slice cut off in the middle of a game is not merged.
-    with open(parts[1], "r+b") as f:
-        f.truncate(len(read(parts[1])) - 40)
-    r = analyse("--merge", *parts, "--output", merged)
-    check(r.returncode != 0 and b"cut off" in r.stderr, "a slice cut off is refused by the merge")
+    check(all(marks(read(p)) for p in parts + [whole, merged]), "every output file opens with its header and "
+          "ends with its footer, its only % lines")
+    check(footer(read(whole)).startswith(b"%% torvo analyse finished: %d games read, %d written, 0 skipped; " %
+                                         (total, total)), "the footer counts the games")
+    refused(tmp, games, parts)
     return whole, parts
+
+
+def marks(data):
+    """Whether the output's % lines are its header, first, and its footer, last."""
+    lines = data.split(b"\n")
+    escapes = [i for i, line in enumerate(lines) if line.startswith(b"%")]
+    return (escapes == [0, len(lines) - 2] and lines[0].startswith(b"% torvo analyse: ")
+            and lines[-2].startswith(b"% torvo analyse finished: ") and lines[-1] == b"")
+
+
+def footer(data):
+    return data.rstrip(b"\n").rsplit(b"\n", 1)[-1]
+
+
+def refused(tmp, games, parts):
+    """The merge refuses a slice that is missing, did not complete (no footer: killed, or stopped by
+    its time limit, even between two games), is cut off within a game, or is another run's."""
+    merged = os.path.join(tmp, "refused.pgn")
+    data = read(parts[1])
+    no_footer = data[:-len(footer(data)) - 1]
+    cases = [
+        ("a missing slice", [parts[0], parts[2], parts[3]], None, b"slice 1/4 is missing"),
+        ("a slice whose run stopped between two games", parts[:1] + ["stopped.pgn"] + parts[2:], no_footer,
+         b"stopped.pgn: no footer"),
+        ("a slice cut off within a game", parts[:1] + ["cut.pgn"] + parts[2:], no_footer[:-40], b"cut off"),
+        ("a slice of a run with other settings", parts[:1] + ["other.pgn"] + parts[2:], None,
+         b"other.pgn is no slice of the run"),
+        ("a slice twice", parts + [parts[2]], None, b"game 3 comes twice"),
+    ]
+    r = analyse("--depth", "1", "--shard", "1/4", games, "--output", os.path.join(tmp, "other.pgn"))
+    for name, shards, text, words in cases:
+        if text is not None:
+            with open(os.path.join(tmp, shards[1]), "wb") as f:
+                f.write(text)
+        r = analyse("--merge", *[os.path.join(tmp, p) for p in shards], "--output", merged)
+        check(r.returncode == 1 and words in r.stderr, f"{name} is refused by the merge, named")
 
 
 def array_job(tmp, games, whole, parts):
@@ -144,6 +180,20 @@ def resume(tmp, games, whole):
     check(b"%d done before" % len(done) in r.stderr, "the resumed run skips the finished games")
     r = analyse(*LIMIT, games, "--output", out, "--resume", "--format", "jsonl")
     check(r.returncode != 0, "a PGN output is not resumed as JSON Lines")
+    r = analyse(*LIMIT, games, "--output", out, "--resume")
+    check(r.returncode == 0 and read(out) == read(whole) and b"0 games analysed" in r.stderr,
+          "a finished output resumed analyses nothing and keeps its footer")
+    other_input = os.path.join(tmp, "other-input.pgn")
+    with open(other_input, "wb") as f:
+        f.write(read(games)[:len(read(games)) // 2])
+    finished = read(out)
+    for name, args in [("other limits", ["--depth", "8", games]), ("another limit", ["--nodes", "5000", games]),
+                       ("another hash", [*LIMIT, "--hash", "32", games]),
+                       ("another slice", [*LIMIT, "--shard", "1/2", games]), ("another input", [*LIMIT, other_input]),
+                       ("another input added", [*LIMIT, games, other_input])]:
+        r = analyse(*args, "--output", out, "--resume")
+        check(r.returncode == 1 and b"written by another run" in r.stderr and b"cannot be resumed" in r.stderr
+              and read(out) == finished, f"--resume with {name}: refused, the output untouched")
 
 
 def jsonl(tmp, games):
@@ -161,7 +211,13 @@ def jsonl(tmp, games):
     check(len(rows[0].get("lines", [])) == 2, "two lines with --multipv 2")
     out = os.path.join(tmp, "games.jsonl")
     r = analyse(*LIMIT, "--format", "jsonl", "--shard", "0/8", games, "--output", out)
-    rows = [json.loads(line) for line in read(out).decode().splitlines()]
+    everything = [json.loads(line) for line in read(out).decode().splitlines()]
+    check(everything[0]["header"].startswith("torvo analyse: ") and everything[-1]["footer"].startswith(
+        "torvo analyse finished: ") and "format jsonl" in everything[-1]["footer"],
+          "the JSON Lines file opens with a header object and ends with a footer object")
+    # A reader passes over the objects with no "game".
+    rows = [row for row in everything if "game" in row]
+    check(len(rows) == len(everything) - 2, "the header and the footer are the only objects with no game")
     keys = {"game", "ply", "fen", "move", "best", "score", "depth", "nodes", "pv", "result"}
     check(r.returncode == 0 and rows and all(keys <= row.keys() for row in rows), "every JSON object has its fields")
     check(all(row["nodes"] >= 4000 and row["depth"] >= 1 for row in rows if row["move"]), "every position searched")

@@ -29,19 +29,35 @@ bool ChunkReader::readLine(std::string& line) {
     return !line.empty();
 }
 
+bool ChunkReader::takeMark(const std::string& line) {
+    if (format_ == OutputFormat::Pgn ? line[0] != '%' : !isMarkLine(line)) return false;
+    RunMark mark;
+    if (!gameSeen_ && !hasHeader_ && readHeaderLine(line, mark)) {
+        header_ = mark;
+        hasHeader_ = true;
+    } else if (readFooterLine(line, footer_, counts_)) {
+        hasFooter_ = true;
+    }
+    return true;
+}
+
 bool ChunkReader::next(GameChunk& out) {
     out = GameChunk{};
     const bool got = format_ == OutputFormat::Pgn ? nextPgn(out) : nextJsonl(out);
+    if (got) {
+        gameSeen_ = true;
+        hasFooter_ = false;
+    }
     if (got && out.complete) completeBytes_ = offset_ - (hasPending_ ? pending_.size() : 0);
     return got;
 }
 
 bool ChunkReader::nextPgn(GameChunk& out) {
     std::string line;
-    // Blank lines before the game.
+    // Blank lines and marks before the game.
     do {
         if (!readLine(line)) return false;
-    } while (line == "\n");
+    } while (line == "\n" || takeMark(line));
     const std::string tag = std::string("[") + kGameNumberTag + " \"";
     int blanks = 0;  // blank lines seen: the one after the tags, the one after the movetext
     for (;;) {
@@ -61,7 +77,9 @@ bool ChunkReader::nextPgn(GameChunk& out) {
 
 bool ChunkReader::nextJsonl(GameChunk& out) {
     std::string line;
-    if (!readLine(line)) return false;
+    do {
+        if (!readLine(line)) return false;
+    } while (takeMark(line));
     out.number = numberAfter(line, "{\"game\":");
     for (;;) {
         if (line.back() != '\n') return true;  // cut off

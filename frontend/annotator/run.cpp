@@ -16,6 +16,7 @@
 #include "frontend/annotator/chunks.h"
 #include "frontend/annotator/gametext.h"
 #include "frontend/annotator/inputs.h"
+#include "frontend/annotator/marks.h"
 #include "frontend/annotator/merge.h"
 #include "frontend/annotator/options.h"
 #include "frontend/annotator/progress.h"
@@ -55,6 +56,8 @@ struct Run {
     InputSet inputs;
     std::set<int> finished;  // games an earlier run wrote (--resume)
     std::FILE* out = nullptr;
+    bool marked = false;  // the output is a file: a header first, a footer when the run completes
+    RunMark mark;
     std::unique_ptr<Progress> progress;
     bool bar = false;  // the progress bar holds the last line of standard error
 
@@ -154,10 +157,32 @@ int countGames(const AnnotatorOptions& o, const std::set<int>& finished) {
     return count;
 }
 
+// Writes a mark line; false (with the run's write failure) when it cannot.
+bool writeMark(Run& run, const std::string& line) {
+    if (std::fwrite(line.data(), 1, line.size(), run.out) == line.size() && std::fflush(run.out) == 0) return true;
+    complain(std::string("cannot write the output: ") + std::strerror(errno));
+    run.writeFailed = true;
+    return false;
+}
+
+// Whether an existing output is this run's to resume: its header must be this
+// run's (the same engine, settings, input and slice).
+bool sameRun(const ChunkReader& chunks, const Run& run, const AnnotatorOptions& o, bool anyGame) {
+    if (chunks.hasHeader() && chunks.header() == run.mark) return true;
+    if (!chunks.hasHeader() && !anyGame) return true;  // killed before it wrote anything
+    if (!chunks.hasHeader())
+        complain(o.output + " has no header line telling what run wrote it: it cannot be resumed");
+    else
+        complain(o.output + " was written by another run: " + describeMark(chunks.header()) + "; this run is " +
+                 describeMark(run.mark) + ": it cannot be resumed (give another --output, or remove it)");
+    return false;
+}
+
 // Keeps the finished games of an existing output (cutting off a game the
-// earlier run did not finish writing) and opens it for more.
+// earlier run did not finish writing, and its footer) and opens it for more.
 bool openForResume(Run& run, const AnnotatorOptions& o) {
     std::FILE* in = std::fopen(o.output.c_str(), "rb");
+    std::uint64_t keep = 0;
     if (in) {
         const int c = std::getc(in);
         if (c != EOF && (c == '{') != (o.format == OutputFormat::Jsonl)) {
@@ -168,12 +193,17 @@ bool openForResume(Run& run, const AnnotatorOptions& o) {
         std::rewind(in);
         ChunkReader chunks(in, o.format);
         GameChunk chunk;
-        std::uint64_t keep = 0;
-        while (chunks.next(chunk) && chunk.complete) {
-            run.finished.insert(chunk.number);
+        bool anyGame = false;
+        std::set<int> finished;
+        while (chunks.next(chunk)) {
+            anyGame = true;
+            if (!chunk.complete) break;
+            finished.insert(chunk.number);
             keep = chunks.completeBytes();
         }
         std::fclose(in);
+        if (!sameRun(chunks, run, o, anyGame)) return false;
+        run.finished = std::move(finished);
         std::error_code ec;
         if (std::filesystem::file_size(o.output, ec) != keep) std::filesystem::resize_file(o.output, keep, ec);
         if (ec) {
@@ -182,8 +212,11 @@ bool openForResume(Run& run, const AnnotatorOptions& o) {
         }
     }
     run.out = std::fopen(o.output.c_str(), "ab");
-    if (!run.out) complain("cannot write " + o.output + ": " + std::strerror(errno));
-    return run.out != nullptr;
+    if (!run.out) {
+        complain("cannot write " + o.output + ": " + std::strerror(errno));
+        return false;
+    }
+    return keep > 0 || writeMark(run, headerLine(o.format, run.mark));
 }
 }  // namespace
 
@@ -209,12 +242,19 @@ int runAnnotator(int argc, char** argv) {
         complain(error);
         return kFailureStatus;
     }
+    run.marked = !o.output.empty();
+    if (run.marked && !markOfRun(o, run.mark, error)) {
+        complain(error);
+        return kFailureStatus;
+    }
     if (o.output.empty()) {
         run.out = stdout;
     } else if (o.resume) {
         if (!openForResume(run, o)) return kFailureStatus;
     } else if (!(run.out = std::fopen(o.output.c_str(), "wb"))) {
         complain("cannot write " + o.output + ": " + std::strerror(errno));
+        return kFailureStatus;
+    } else if (!writeMark(run, headerLine(o.format, run.mark))) {
         return kFailureStatus;
     }
 
@@ -243,6 +283,15 @@ int runAnnotator(int argc, char** argv) {
     if (run.monitor.handle) destroyMonitor(run.monitor);
     run.progress->finish();
 
+    // The footer tells a reader that the run completed: every game of the slice is in the output,
+    // or was reported as unreadable.
+    if (run.marked && !run.writeFailed) {
+        RunCounts counts;
+        counts.written = run.finished.size() + std::uint64_t(run.analysed);
+        counts.skipped = std::uint64_t(run.unreadable);
+        counts.read = counts.written + counts.skipped;
+        writeMark(run, footerLine(o.format, run.mark, counts));
+    }
     if (run.out != stdout && std::fclose(run.out) != 0 && !run.writeFailed) {
         complain("cannot write " + o.output + ": " + std::strerror(errno));
         run.writeFailed = true;

@@ -4,8 +4,9 @@
 #
 #   scripts/cluster/merge.sh TORVO OUTDIR MERGED
 #
-# Fails (and writes nothing usable) when a slice is missing a game's end: run its task again,
-# it resumes.
+# Fails (and writes nothing usable, without a footer), naming the slice, when a slice is missing,
+# has no footer (its task was killed or stopped by its time limit), is cut off within a game or
+# is another run's: run its task again (sbatch --array=I ... with the same N), it resumes.
 set -euo pipefail
 if [ $# -ne 3 ]; then
     echo "usage: $0 TORVO OUTDIR MERGED" >&2
