@@ -2,8 +2,9 @@
 # The cluster run, tested on a real single-node Slurm cluster started here: munged, slurmctld
 # and slurmd on localhost with a private configuration, key, state, spool, ports and logs in a
 # temporary folder. A four-task array of analyse-array.sbatch annotates the engine's match games;
-# merge.sh joins the slices, and the result must be byte for byte the run of one machine. A task
-# that fails must fail the array. A four-task array of datagen-array.sbatch writes training
+# merge.sh joins the slices, and the result must be byte for byte the run of one machine; one
+# task rerun alone redoes its own slice, and a slice without its footer is refused by the merge.
+# A task that fails must fail the array. A four-task array of datagen-array.sbatch writes training
 # data, one task rerun alone redoes its own slice, and merge-data.sh joins them into the records
 # of one machine's run. The daemons are stopped and the folder removed at the end,
 # whatever happens.
@@ -130,6 +131,30 @@ if ! cmp "$tmp/merged.pgn" "$tmp/single.pgn"; then
     exit 1
 fi
 echo "ok      the merged output of the array is byte for byte the run of one machine"
+
+# Task 3 of the finished array failed (its output lost): rerun alone, it redoes slice 3 of 4 and
+# nothing else, and the merge is again the run of one machine.
+rm "$tmp/out/shard-3.pgn"
+started=$SECONDS
+sbatch --wait --quiet --array=3 --output="$tmp/task-again.log" --chdir="$tmp" \
+    "$cluster/analyse-array.sbatch" "$torvo" 4 "$tmp/games.pgn" "$tmp/out" "${limit[@]}"
+echo "test-slurm: task 3 rerun alone in $((SECONDS - started)) s"
+if ! "$cluster/merge.sh" "$torvo" "$tmp/out" "$tmp/merged.pgn" ||
+    ! cmp "$tmp/merged.pgn" "$tmp/single.pgn"; then
+    echo "test-slurm: FAILED: task 3 rerun alone did not give back the run of one machine" >&2
+    exit 1
+fi
+echo "ok      one task of the array rerun alone redoes its own slice, and the merge is one machine's run"
+
+# A slice whose task was stopped (its footer never written) is refused by the merge, by name.
+head -n -1 "$tmp/out/shard-1.pgn" > "$tmp/shard-1.stopped"
+mv "$tmp/shard-1.stopped" "$tmp/out/shard-1.pgn"
+if "$cluster/merge.sh" "$torvo" "$tmp/out" "$tmp/merged.pgn" 2> "$tmp/merge.err" ||
+    ! grep -q "shard-1.pgn: no footer" "$tmp/merge.err"; then
+    echo "test-slurm: FAILED: the merge took a slice without its footer" >&2
+    exit 1
+fi
+echo "ok      the merge refuses a slice whose run did not complete, and names it"
 
 # A task whose run fails fails the array.
 if sbatch --wait --quiet --array=0-1 --output="$tmp/bad-%a.log" --chdir="$tmp" \
