@@ -81,7 +81,8 @@ std::string wrap(OutputFormat format, const char* jsonStart, const std::string& 
 // The text of a mark line without its wrapping; false when the line is no mark of that kind.
 bool unwrap(const std::string& line, const char* jsonStart, std::string& text) {
     std::string body = line;
-    if (!body.empty() && body.back() == '\n') body.pop_back();
+    if (!body.empty() && body.back() == '\n')
+        body.pop_back();
     else
         return false;  // cut off
     if (startsWith(body, kPgnMark)) {
@@ -103,8 +104,8 @@ bool readRun(const std::string& text, RunMark& out) {
     if (at == std::string::npos) return false;
     int index = 0, count = 0;
     char rest = 0;
-    if (std::sscanf(text.c_str() + at + std::strlen(kSliceWords), "%d/%d%c", &index, &count, &rest) != 2 ||
-        count < 1 || index < 0 || index >= count)
+    if (std::sscanf(text.c_str() + at + std::strlen(kSliceWords), "%d/%d%c", &index, &count, &rest) != 2 || count < 1 ||
+        index < 0 || index >= count)
         return false;
     out.run = text.substr(0, at);
     out.shardIndex = index;

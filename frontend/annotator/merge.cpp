@@ -32,8 +32,9 @@ bool wholeRun(const std::vector<Shard>& shards, RunMark& run, RunCounts& counts)
     for (const Shard& s : shards) {
         const ChunkReader& r = *s.chunks;
         if (!r.hasFooter())
-            return fail(s.path + ": no footer: its run did not complete (killed, or stopped by its time limit); run "
-                                 "it again with --resume, it goes on where it stopped");
+            return fail(s.path +
+                        ": no footer: its run did not complete (killed, or stopped by its time limit); run "
+                        "it again with --resume, it goes on where it stopped");
         const RunMark& m = r.footer();
         if (!r.hasHeader() || !(r.header() == m)) return fail(s.path + ": its footer is not its header's run");
         if (std::uint64_t(s.games) != r.footerCounts().written)
