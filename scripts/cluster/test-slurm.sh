@@ -111,7 +111,7 @@ CONF
 
 slurmctld
 slurmd -N localhost
-for i in $(seq 300); do
+for _ in $(seq 300); do
     sinfo -h -o %t 2>/dev/null | grep -q '^idle' && break
     sleep 0.1
 done
