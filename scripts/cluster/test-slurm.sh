@@ -105,6 +105,10 @@ AccountingStorageType=accounting_storage/none
 MpiDefault=none
 MailProg=/bin/true
 ReturnToService=2
+# sbatch --wait sleeps 2 s, then four times as long while that stays under half of MinJobAge
+# (and 32 s): with the default of 300 s a 12 s array returns after 42 s. At 4 s it asks every
+# 2 s, and a finished job's record still lasts twice that long, so no answer is missed.
+MinJobAge=4
 $node State=UNKNOWN
 PartitionName=test Nodes=localhost Default=YES MaxTime=INFINITE State=UP
 CONF
