@@ -31,9 +31,9 @@ OpeningTable readTable() {
         const std::size_t second = first == std::string_view::npos ? first : line.find(kField, first + 1);
         if (second == std::string_view::npos || first == 0 || second == first + 1 || second + 1 == line.size())
             continue;
-        table.emplace(std::string(line.substr(0, first)),
-                      OpeningName{std::string(line.substr(first + 1, second - first - 1)),
-                                  std::string(line.substr(second + 1))});
+        table.emplace(
+            std::string(line.substr(0, first)),
+            OpeningName{std::string(line.substr(first + 1, second - first - 1)), std::string(line.substr(second + 1))});
     }
     return table;
 }

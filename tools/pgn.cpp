@@ -150,8 +150,7 @@ struct Movetext {
             const char c = t[i];
             if (inComment) {
                 const std::size_t close = t.find('}', i);
-                keep(comment, t.substr(i, close == std::string::npos ? std::string::npos : close - i), lineNumber,
-                     out);
+                keep(comment, t.substr(i, close == std::string::npos ? std::string::npos : close - i), lineNumber, out);
                 if (close == std::string::npos) return;
                 inComment = false;
                 commentEnded(lineNumber, out);

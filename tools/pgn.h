@@ -43,9 +43,9 @@ struct GameRecord {
     // notes[0]: before the first move; notes[i + 1]: after moves[i] (a record
     // made otherwise may have none: see notesAt).
     std::vector<std::vector<MoveNote>> notes;
-    std::string result = "*";        // the termination marker
-    std::string error;               // not empty: the record cannot be read ...
-    int errorLine = 0;               // ... because of this line
+    std::string result = "*";  // the termination marker
+    std::string error;         // not empty: the record cannot be read ...
+    int errorLine = 0;         // ... because of this line
 };
 
 class GameReader {

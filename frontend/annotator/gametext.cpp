@@ -152,8 +152,7 @@ std::vector<std::string> nagsOf(const std::vector<MoveNote>& notes, Mark mark) {
     std::vector<std::string> nags;
     bool assessed = false;
     for (const MoveNote& note : notes) {
-        if (note.kind != MoveNote::Kind::Nag || std::find(nags.begin(), nags.end(), note.text) != nags.end())
-            continue;
+        if (note.kind != MoveNote::Kind::Nag || std::find(nags.begin(), nags.end(), note.text) != nags.end()) continue;
         nags.push_back(note.text);
         assessed |= std::atoi(note.text.c_str() + 1) <= kLastMoveAssessment;
     }
@@ -205,7 +204,8 @@ void addBetterLines(Movetext& out, const Position& pos, const PositionAnalysis& 
     }
     if (!before.best) return;
     std::vector<Move> line{before.best};
-    if (before.pv.size() > 1 && before.pv[0] == before.best) line.insert(line.end(), before.pv.begin() + 1, before.pv.end());
+    if (before.pv.size() > 1 && before.pv[0] == before.best)
+        line.insert(line.end(), before.pv.begin() + 1, before.pv.end());
     addVariation(out, pos, line, before.score);
 }
 
