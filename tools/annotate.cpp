@@ -37,8 +37,9 @@ int mateMoves(int score) {
 }
 
 GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher,
-                            const std::function<void()>& afterEach) {
+                            const std::function<void()>& afterEach, const std::vector<bool>& book) {
     GameAnnotation analysis;
+    analysis.book = book;
     searcher.newGame();
     std::vector<Position> records(game.moves.size() + 2);
     Board b;
@@ -58,6 +59,7 @@ void judgeMoves(const ReplayedGame& game, GameAnnotation& analysis) {
     analysis.marks.assign(game.moves.size(), Mark::None);
     for (SideSummary& s : analysis.sides) s = SideSummary{};
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
+        if (i < analysis.book.size() && analysis.book[i]) continue;
         const PositionAnalysis& before = analysis.positions[i];
         const PositionAnalysis& after = analysis.positions[i + 1];
         double drop = expectedScore(before.score) - expectedScore(-after.score);
@@ -70,4 +72,14 @@ void judgeMoves(const ReplayedGame& game, GameAnnotation& analysis) {
         side.dropSum += drop;
         side.marks[int(mark)] += 1;
     }
+}
+
+std::vector<bool> bookMoves(const GameRecord& record, int skipPlies) {
+    std::vector<bool> book(record.moves.size(), false);
+    for (std::size_t i = 0; i < book.size(); ++i) {
+        book[i] = int(i) < skipPlies;
+        for (const MoveNote& note : notesAt(record, i + 1))
+            if (note.kind == MoveNote::Kind::Comment && isBookComment(note.text)) book[i] = true;
+    }
+    return book;
 }

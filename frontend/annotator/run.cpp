@@ -21,6 +21,7 @@
 #include "frontend/annotator/options.h"
 #include "frontend/annotator/progress.h"
 #include "tools/annotate.h"
+#include "tools/openings.h"
 #include "tools/pgn.h"
 #include "tools/searcher.h"
 
@@ -132,10 +133,14 @@ void annotateGames(void* arg) {
             o.problem = path + ":" + std::to_string(record.errorLine) + ": game " + std::to_string(record.number) +
                         ": " + record.error;
         } else {
-            const GameAnnotation analysis = annotateGame(game, *job.searcher, [&run] {
-                Hold hold(run.monitor);
-                run.progress->positionDone();
-            });
+            addOpeningTags(record, game);
+            const GameAnnotation analysis = annotateGame(
+                game, *job.searcher,
+                [&run] {
+                    Hold hold(run.monitor);
+                    run.progress->positionDone();
+                },
+                bookMoves(record, run.options->skipPlies));
             o.text = gameText(run.options->format, record, game, analysis);
             o.positions = analysis.positions.size();
         }
