@@ -1266,6 +1266,113 @@ async function flagFall(browser, url) {
 
 // ---- the test
 
+// ---- the engine's builds: which one loads, its threads, and the same search as the native build
+
+// The native engine this checkout built (scripts/test.sh builds build/ first), or TORVO_NATIVE.
+const NATIVE_ENGINE = process.env.TORVO_NATIVE || resolve(here, '..', '..', 'build', 'torvo');
+const SAME_SEARCH_DEPTH = 12;
+const sameSearch = (threads) => ['setoption name OwnBook value false', 'setoption name Hash value 16',
+  `setoption name Threads value ${threads}`, 'ucinewgame', `position fen ${MIDDLE_GAME}`, `go depth ${SAME_SEARCH_DEPTH}`];
+// The node count of the last "info ... nodes N" line, and the move of "bestmove".
+function searchResult(lines) {
+  let nodes = null;
+  for (const line of lines) {
+    const words = line.split(/\s+/);
+    if (words[0] === 'info' && words.includes('nodes')) nodes = Number(words[words.indexOf('nodes') + 1]);
+  }
+  const best = lines.find((l) => l.startsWith('bestmove'));
+  return { nodes, move: best ? best.split(/\s+/)[1] : null };
+}
+
+function nativeSearch() {
+  return new Promise((resolvePromise) => {
+    const child = spawn(NATIVE_ENGINE, ['uci'], { cwd: tmpdir(), stdio: ['pipe', 'pipe', 'ignore'] });
+    let out = '';
+    child.on('error', () => resolvePromise({ nodes: null, move: null }));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (/^bestmove/m.test(out)) {
+        child.stdin.end('quit\n');
+        resolvePromise(searchResult(out.split('\n')));
+      }
+    });
+    child.stdin.write(sameSearch(1).map((l) => `${l}\n`).join(''));
+  });
+}
+
+// The page's engine runs lines; resolves with what it printed up to "bestmove".
+async function pageSearch(page, lines) {
+  return searchResult(await page.evaluate(async (commands) => {
+    const engine = window.torvo.engine;
+    const printed = [];
+    const keep = engine.onLine;
+    engine.onLine = (text) => printed.push(text);
+    const done = engine.expect('bestmove');
+    for (const line of commands) engine.send(line);
+    await done;
+    engine.onLine = keep;
+    return printed;
+  }, lines));
+}
+
+// Opens address in a fresh context and returns the page once the engine is ready, with the
+// engine builds whose WebAssembly it fetched.
+async function openBuild(browser, address) {
+  const context = await newContext(browser, { serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const fetched = [];
+  page.on('request', (request) => {
+    const name = new URL(request.url()).pathname.split('/').pop();
+    if (name.endsWith('.wasm')) fetched.push(name);
+  });
+  await page.goto(address);
+  const ready = await waitReady(page);
+  const build = await page.evaluate(() => document.body.dataset.engineBuild);
+  return { context, page, ready, build, fetched };
+}
+
+async function engineBuilds(browser, url, root) {
+  const native = await nativeSearch();
+  check(`the native engine searched the middle game to depth ${SAME_SEARCH_DEPTH}`, native.nodes > 0, NATIVE_ENGINE);
+  const plain = await plainServer(root);
+  try {
+    for (const [what, address, expected, wasm] of [
+      ['an isolated page in chromium', url, 'threads', 'torvo-threads.wasm'],
+      ['a page without shared memory', plain.url, 'simd', 'torvo.wasm'],
+      ['a browser that reports no SIMD ("?simd=off")', `${url}?simd=off`, 'plain', 'torvo-plain.wasm'],
+    ]) {
+      const { context, page, ready, build, fetched } = await openBuild(browser, address);
+      try {
+        check(`${what} loads the engine build "${expected}" (${wasm}) and no other`,
+          ready && build === expected && fetched.length === 1 && fetched[0] === wasm, `${build}: ${fetched.join(', ')}`);
+        if (!ready) continue;
+        const result = await pageSearch(page, sameSearch(1));
+        check(`the build "${expected}" searches the same nodes as the native build (depth ${SAME_SEARCH_DEPTH}, one thread)`,
+          result.nodes !== null && result.nodes === native.nodes && result.move === native.move,
+          `${result.nodes} ${result.move}, native ${native.nodes} ${native.move}`);
+        if (expected !== 'threads') continue;
+        const threads = await page.evaluate(() => ({
+          processors: navigator.hardwareConcurrency,
+          max: window.torvo.scheduler.option('Threads').max,
+          offered: [...document.querySelectorAll('#threads option')].map((o) => Number(o.value)).filter((v) => v > 0),
+          disabled: document.getElementById('threads').disabled,
+        }));
+        check('with threads the setting offers one to each processor the browser reports',
+          threads.processors > 1 && threads.max === Math.min(threads.processors, 32) && !threads.disabled &&
+          threads.offered.length === threads.max, JSON.stringify(threads));
+        const two = await pageSearch(page, sameSearch(2));
+        const position = new Chess(MIDDLE_GAME);
+        const legal = position.moves({ verbose: true }).some((m) => m.lan === two.move);
+        check('a search with 2 threads returns a legal move', legal && two.nodes > 0, JSON.stringify(two));
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    plain.close();
+  }
+}
+
 // ONLY=name,name runs only those parts (while working on one of them).
 const only = process.env.ONLY ? process.env.ONLY.split(',') : null;
 const wanted = (part) => !only || only.includes(part.name);
@@ -1306,6 +1413,7 @@ async function main() {
       if (wanted(isolatedByServiceWorker)) await isolatedByServiceWorker(browser, root, problems);
       if (wanted(engineMissing)) await engineMissing(browser, url2);
       if (wanted(flagFall)) await flagFall(browser, url2);
+      if (wanted(engineBuilds)) await engineBuilds(browser, url2, root);
     } finally {
       again.close();
     }
