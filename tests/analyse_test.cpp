@@ -410,11 +410,14 @@ TEST(Report, TotalsPerPlayer) {
     games[1].sides[Black] = side("Zed", 10, 601, 301, 0, 0, 1);  // (27000 + 6010 + 500) / 41 = 817.3
     games[2].sides[White] = side("?", 0, 0, 0, 0, 0, 0);         // no move, no name
     games[2].sides[Black] = side("Zed", 1, 500, 900, 1, 0, 0);
+    GameFigures unnamed;  // a game between two players without names: one game of "?"
+    unnamed.sides[White] = side("?", 2, 1000, 0, 0, 0, 0);
+    unnamed.sides[Black] = side("?", 2, 800, 50, 0, 0, 1);
     const std::string expected =
-        "torvo analyse: 3 games, 3 players\n"
+        "torvo analyse: 4 games, 3 players\n"
         "\n"
         "Player      Games  Moves  Accuracy     ACPL   ??    ?   ?!\n"
-        "?               1      0         -        -    0    0    0\n"
+        "?               2      4      90.0      2.5    0    0    1\n"
         "Anna Maria      2     40      77.5     37.5    1    0    0\n"
         "Zed             3     41      81.7     24.2    1    1    3\n";
     for (const int order : {0, 1}) {
@@ -425,6 +428,8 @@ TEST(Report, TotalsPerPlayer) {
             report.add(g);
         }
         report.add(GameFigures{});  // an EPD line
+        unnamed.present = true;
+        report.add(unnamed);
         EXPECT_EQ(report.text(), expected);
     }
 }

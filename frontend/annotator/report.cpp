@@ -256,7 +256,8 @@ void PlayerReport::add(const GameFigures& game) {
     ++games_;
     for (const PlayerFigures& f : game.sides) {
         Totals& t = players_[f.player];
-        ++t.games;
+        // A game counts once for a name on both sides (no name: "?" against "?").
+        if (&f == &game.sides[White] || f.player != game.sides[White].player) ++t.games;
         t.moves += f.moves;
         t.accuracyTenths += std::int64_t(f.accuracyTenths) * f.moves;
         t.lossTenths += std::int64_t(f.lossTenths) * f.moves;
