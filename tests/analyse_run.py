@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """`torvo analyse` as its users run it: slices and their merge, parallel jobs, a run killed and
-resumed, JSON Lines, unreadable games among good ones, odd input that still ends the run, and the
-mistakes of its caller.
+resumed, JSON Lines, the input's own notes kept, book moves left unjudged, the opening named,
+several lines at a mistake, unreadable games among good ones, odd input that still ends the run,
+and the mistakes of its caller.
 
 Usage: analyse_run.py ENGINE GAMES_DIR
 GAMES_DIR holds PGN collections (the engine's match games in bench/results). Every case prints
@@ -229,6 +230,120 @@ def jsonl(tmp, games):
     check(len(last) == len({row["game"] for row in rows}), "one last position (no move) per game")
 
 
+PGN_EXTRACT = "/usr/games/pgn-extract"
+FOOLS_MATE = "1. f3 e5 2. g4 Qh4# 0-1"
+
+
+def movetext(pgn):
+    """The movetext of an output's games, its line ends as spaces."""
+    return " ".join(line for line in pgn.decode().splitlines()
+                    if line and not line.startswith("%") and not re.match(r'\[\w+ "', line))
+
+
+def game_file(tmp, name, text):
+    path = os.path.join(tmp, name)
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+def readable_by_pgn_extract(tmp, pgn, games):
+    """pgn-extract replays every move of every game, variations too, and writes the games it read."""
+    if not os.path.exists(PGN_EXTRACT):
+        print("skip    pgn-extract is not installed")
+        return True
+    out = os.path.join(tmp, "extracted.pgn")
+    r = subprocess.run([PGN_EXTRACT, "-o", out, game_file(tmp, "to-extract.pgn", pgn.decode())],
+                       capture_output=True, timeout=60)
+    return (r.returncode == 0 and b"Failed" not in r.stderr and b"Unknown" not in r.stderr
+            and len(re.findall(rb"^\[Event ", read(out), re.M)) == games)
+
+
+def input_notes(tmp):
+    """The input's comments (before the first move, after moves and variations), NAGs and signs,
+    variations and [%clk] commands of both sides stay where they were, beside the engine's
+    [%eval] (in the same comment) and its better move (after the input's variations); a move the
+    input judged ($1 to $6) keeps the input's judgement alone."""
+    game = ('[Event "coached"]\n[White "A"]\n[Black "B"]\n[Result "0-1"]\n\n'
+            '{Before the first move} 1. f3?! {[%clk 0:05:00]} 1... e5 {[%clk 0:05:00]}\n'
+            '2. g4 $2 {a coach\'s note\n[%clk 0:04:58]} (2. e4 {better} Nc6 (2... d5)) {after the line}\n'
+            '2... Qh4# $1 {[%clk 0:04:55] mate} 0-1\n')
+    r = analyse("--depth", "4", game_file(tmp, "notes.pgn", game))
+    text = movetext(r.stdout)
+    ev = r"\[%eval -?\d+\.\d\d\]"
+    cases = [
+        ("the comment before the first move, in the summary's comment", r"^\{ Before the first move White: "),
+        ("White's sign as its NAG, its clock in the comment with the eval",
+         rf"1\. f3 \$6 \{{ \[%clk 0:05:00\] {ev} \}} 1\.\.\. e5 "),
+        ("Black's clock in the comment with the eval", rf"1\.\.\. e5 \{{ \[%clk 0:05:00\] {ev} \}} 2\. g4 "),
+        ("the input's mistake sign instead of the engine's blunder sign, its note and clock with the eval",
+         r"2\. g4 \$2 \{ a coach's note \[%clk 0:04:58\] \[%eval #-1\] \} "),
+        ("the input's variation, its nested one, the comment after it, then the engine's variation",
+         r"\] \} \( 2\. e4 \{ better \} Nc6 \( 2\.\.\. d5 \) \) \{ after the line \} \( 2\. \w+ \{ \[%eval "),
+        ("the mate's NAG, clock and comment, no eval", r"\) 2\.\.\. Qh4# \$1 \{ \[%clk 0:04:55\] mate \} 0-1$"),
+    ]
+    check(r.returncode == 0, "a game with the input's own notes is analysed")
+    for name, pattern in cases:
+        check(re.search(pattern, text) is not None, f"input notes: {name}")
+    check(re.findall(r"\$\d+", text) == ["$6", "$2", "$1"], "input notes: the input's NAGs, each once, and no "
+          "engine mark beside the input's own")
+    check(readable_by_pgn_extract(tmp, r.stdout, 1), "input notes: pgn-extract reads the output, variations too")
+
+
+def book_and_openings(tmp):
+    """Book moves ({book} comments, --skip-plies N) are searched but not judged; a game without ECO
+    and Opening tags is named after the deepest position of the page's table it reaches."""
+    game = '[Event "book"]\n[Result "0-1"]\n\n'
+    cases = [
+        # name, movetext, options, patterns that must be in the movetext, patterns that must not
+        ("no book move: the blunder marked", FOOLS_MATE, [], [r"2\. g4 \$4 "], []),
+        ("{book} moves unmarked, their comment kept", "1. f3 {book} e5 {book} 2. g4 {book} Qh4# 0-1", [],
+         [r"2\. g4 \{ book \[%eval #-1\] \} 2\.\.\. Qh4#", r"White: .* in 0 moves\. Black: "],
+         [r"\$\d", r"\("]),
+        ("--skip-plies 3 leaves the blunder unmarked", FOOLS_MATE, ["--skip-plies", "3"],
+         [r"2\. g4 \{ \[%eval #-1\] \} 2\.\.\. Qh4#", r"White: .* in 0 moves\."], [r"\$\d", r"\("]),
+        ("--skip-plies 2 still judges the third ply", FOOLS_MATE, ["--skip-plies", "2"], [r"2\. g4 \$4 "], []),
+    ]
+    for name, moves, options, present, absent in cases:
+        r = analyse("--depth", "4", *options, game_file(tmp, "book.pgn", game + moves + "\n"))
+        text = movetext(r.stdout)
+        check(r.returncode == 0 and all(re.search(p, text) for p in present)
+              and not any(re.search(p, text) for p in absent), f"book moves: {name}")
+    r = analyse("--depth", "4", "--skip-plies", "2", "--format", "jsonl", game_file(tmp, "book.pgn", game + FOOLS_MATE))
+    rows = [json.loads(line) for line in r.stdout.decode().splitlines()]
+    check([row.get("book", False) for row in rows[:4]] == [True, True, False, False]
+          and rows[0]["drop"] == 0 and rows[0]["mark"] is None and rows[2]["mark"] == "??",
+          "book moves: JSON Lines says which plies are book moves, unjudged")
+
+    najdorf = "1. e4 c5 2. Nf3 d6 3. d4 cxd4 4. Nxd4 Nf6 5. Nc3 a6 6. h4 *"
+    openings = [
+        # name, tags, movetext, the ECO and Opening tags written
+        ("1.e4 c5", "", "1. e4 c5 *", [("ECO", "B20"), ("Opening", "Sicilian defence")]),
+        ("the deepest named position", "", najdorf, [("ECO", "B90"), ("Opening", "Sicilian: Najdorf")]),
+        ("the input's own ECO tag kept, no Opening added", '[ECO "B99"]\n', najdorf, [("ECO", "B99")]),
+        ("an ECO tag of \"?\" named in its place", '[ECO "?"]\n', "1. e4 c5 *",
+         [("ECO", "B20"), ("Opening", "Sicilian defence")]),
+        ("a start the table does not name", '[FEN "4k3/8/8/8/8/8/8/4K3 w - - 0 1"]\n[SetUp "1"]\n', "1. Kd2 *", []),
+    ]
+    for name, tags, moves, expected in openings:
+        r = analyse("--depth", "2", game_file(tmp, "opening.pgn", f'[Event "opening"]\n{tags}\n{moves}\n'))
+        written = re.findall(r'^\[(ECO|Opening) "([^"]*)"\]$', r.stdout.decode(), re.M)
+        check(r.returncode == 0 and written == expected, f"opening named: {name}: {expected}")
+
+
+def several_lines(tmp):
+    """--multipv N: the N best lines at a marked move as N variations (bar the move played)."""
+    path = game_file(tmp, "lines.pgn", '[Event "lines"]\n\n' + FOOLS_MATE + "\n")
+    variation = r"\( 2\. \w+ \{ \[%eval -?\d+\.\d\d\] \}[^()]*\)"
+    for lines in (1, 2, 3):
+        r = analyse("--depth", "4", "--multipv", str(lines), path)
+        text = movetext(r.stdout)
+        found = re.search(r"2\. g4 \$4 \{ \[%eval #-1\] \}((?: " + variation + ")*) 2\.\.\. Qh4#", text)
+        count = len(re.findall(variation, found.group(1))) if found else 0
+        check(r.returncode == 0 and count == lines, f"--multipv {lines}: {lines} variation(s) at the blunder")
+    check(readable_by_pgn_extract(tmp, r.stdout, 1), "--multipv 3: pgn-extract reads the variations")
+
+
 def bad_input(tmp):
     good = '[Event "good"]\n[Result "1-0"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n\n'
     records = [
@@ -353,8 +468,11 @@ def player_report(tmp):
     r, from_jsonl = run("report-j.txt", "--jobs", "2", "--format", "jsonl", games, "--output", jsonl_out)
     check(r.returncode == 0 and from_jsonl == one, "the report of a JSON Lines run is the same")
     firsts = [json.loads(line) for line in read(jsonl_out).decode().splitlines() if '"ply":0,' in line]
-    inputs = [tags_of(g) for g in REPORT_GAMES.split("\n\n1.")[:3]]
-    check([row.get("tags") for row in firsts] == inputs, "the first JSON object of each game holds the input's tags")
+    # The input's tags, with the opening the annotator names as it does in PGN.
+    inputs = [dict(tags_of(g), **{k: t[k] for k in ("ECO", "Opening") if k in t})
+              for g, t in zip(REPORT_GAMES.split("\n\n1.")[:3], game_tags)]
+    check([row.get("tags") for row in firsts] == inputs and all("Opening" in t for t in inputs[:2]),
+          "the first JSON object of each game holds the input's tags")
     def from_json(report):
         return dict(report, accuracy=round(report["accuracy"] * 10), acpl=round(report["acpl"] * 10))
 
@@ -446,6 +564,9 @@ def main():
         affinity(tmp, games)
         resume(tmp, games, whole)
         jsonl(tmp, games)
+        input_notes(tmp)
+        book_and_openings(tmp)
+        several_lines(tmp)
         bad_input(tmp)
         inputs_that_end(tmp)
         player_report(tmp)

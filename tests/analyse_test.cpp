@@ -17,6 +17,7 @@
 #include "search/search.h"
 #include "tests/fixtures.h"
 #include "tools/annotate.h"
+#include "tools/openings.h"
 #include "tools/pgn.h"
 #include "tools/san.h"
 
@@ -157,7 +158,72 @@ TEST(PgnReader, KeepsTheMainLineOfAnnotatedGames) {
     EXPECT_EQ(fenOf(replayed.positions.back()), "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4");
 }
 
+// The notes beside the main line, in their order: comments (a ";" one and
+// one over two lines too, blanks collapsed), NAGs and annotation signs as
+// NAGs, and variations as their words with nested ones and comments inside.
+TEST(PgnReader, KeepsTheNotesBesideTheMainLine) {
+    const std::vector<GameRecord> games = readAll(
+        "[Event \"notes\"]\n\n"
+        "{A comment  before the first move} 1.e4 $1 e5!? (1... c5 2. Nf3 (2. c3 {and\n"
+        "a comment over two lines}) d6) {after it} 2. Nf3 ; the rest of the line: 3. Bb5\n"
+        "2... Nc6 !? 3. Bb5 a6?! {last [%clk 0:01:00]} 1-0\n");
+    ASSERT_EQ(games.size(), 1u);
+    const GameRecord& g = games[0];
+    using K = MoveNote::Kind;
+    const std::vector<std::vector<MoveNote>> expected = {
+        {{K::Comment, "A comment before the first move"}},
+        {{K::Nag, "$1"}},
+        {{K::Nag, "$5"},
+         {K::Variation, "1... c5 2. Nf3 ( 2. c3 { and a comment over two lines } ) d6"},
+         {K::Comment, "after it"}},
+        {{K::Comment, "the rest of the line: 3. Bb5"}},
+        {{K::Nag, "$5"}},
+        {},
+        {{K::Nag, "$6"}, {K::Comment, "last [%clk 0:01:00]"}},
+    };
+    ASSERT_EQ(g.moves.size() + 1, expected.size());
+    for (std::size_t ply = 0; ply < expected.size(); ++ply) {
+        const std::vector<MoveNote>& notes = notesAt(g, ply);
+        ASSERT_EQ(notes.size(), expected[ply].size()) << "ply " << ply;
+        for (std::size_t k = 0; k < notes.size(); ++k) {
+            EXPECT_EQ(notes[k].kind, expected[ply][k].kind) << "ply " << ply;
+            EXPECT_EQ(notes[k].text, expected[ply][k].text) << "ply " << ply;
+        }
+    }
+    EXPECT_TRUE(isBookComment(" Book "));
+    EXPECT_TRUE(isBookComment("book [%clk 0:05:00]"));
+    EXPECT_FALSE(isBookComment("a book move"));
+    EXPECT_EQ(withoutCommands("good [%eval 0.25] [%clk 0:01:00]", "eval"), "good [%clk 0:01:00]");
+}
+
+// A game is named after the deepest position of the table it reaches, by
+// position: a transposition takes the same name.
+TEST(Openings, NamedAfterTheDeepestKnownPosition) {
+    const auto named = [](const std::vector<std::string>& moves, OpeningName& out) {
+        GameRecord record;
+        record.moves = moves;
+        record.moveLines.assign(moves.size(), 1);
+        ReplayedGame game;
+        EXPECT_TRUE(replayGame(record, game));
+        return openingOf(game, out);
+    };
+    OpeningName opening, transposed;
+    ASSERT_TRUE(named({"e4", "c5"}, opening));
+    EXPECT_EQ(opening.eco, "B20");
+    EXPECT_EQ(opening.name, "Sicilian defence");
+    ASSERT_TRUE(named({"e4", "c5", "Nf3", "d6", "d4", "cxd4", "Nxd4", "Nf6", "Nc3", "a6", "h4", "h5"}, opening));
+    EXPECT_EQ(opening.eco, "B90");
+    EXPECT_EQ(opening.name, "Sicilian: Najdorf");
+    ASSERT_TRUE(named({"e4", "c5", "Nf3"}, opening));
+    ASSERT_TRUE(named({"Nf3", "c5", "e4"}, transposed));
+    EXPECT_EQ(transposed.eco, opening.eco);
+    EXPECT_EQ(transposed.name, opening.name);
+}
+
 TEST(PgnReader, ABrokenRecordIsReportedAndTheNextOneRead) {
+    // Eleven lines of 100000 bytes: a comment longer than kMaxNoteBytes, each line shorter than kMaxLineBytes.
+    std::string longComment;
+    for (int i = 0; i < 11; ++i) longComment += std::string(100000, 'y') + "\n";
     const std::string good = "[Event \"good\"]\n\n1. e4 e5 *\n\n";
     struct Broken {
         std::string text;
@@ -172,6 +238,7 @@ TEST(PgnReader, ABrokenRecordIsReportedAndTheNextOneRead) {
         {"[Event \"no result\"]\n\n1. e4 e5\n\n", "the game has no result", 4},
         {"[Event \"fen\"]\n[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4 *\n\n", "its position", 1},
         {"[Event \"close\"]\n\n1. e4 ) e5 *\n\n", "a ')' closes no variation", 3},
+        {"[Event \"note\"]\n\n1. e4 {\n" + longComment + "} e5 *\n\n", "a comment or variation longer", 14},
     };
     for (const Broken& b : kBroken) {
         const std::vector<GameRecord> games = readAll(good + b.text + good);

@@ -46,8 +46,9 @@ int mateMoves(int score) {
 }
 
 GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher,
-                            const std::function<void()>& afterEach) {
+                            const std::function<void()>& afterEach, const std::vector<bool>& book) {
     GameAnnotation analysis;
+    analysis.book = book;
     searcher.newGame();
     std::vector<Position> records(game.moves.size() + 2);
     Board b;
@@ -67,6 +68,7 @@ void judgeMoves(const ReplayedGame& game, GameAnnotation& analysis) {
     analysis.marks.assign(game.moves.size(), Mark::None);
     for (SideSummary& s : analysis.sides) s = SideSummary{};
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
+        if (i < analysis.book.size() && analysis.book[i]) continue;
         const PositionAnalysis& before = analysis.positions[i];
         const PositionAnalysis& after = analysis.positions[i + 1];
         double drop = expectedScore(before.score) - expectedScore(-after.score);
@@ -82,4 +84,14 @@ void judgeMoves(const ReplayedGame& game, GameAnnotation& analysis) {
         side.centipawnLossSum += bestMove ? 0 : centipawnLoss(before.score, after.score);
         side.marks[int(mark)] += 1;
     }
+}
+
+std::vector<bool> bookMoves(const GameRecord& record, int skipPlies) {
+    std::vector<bool> book(record.moves.size(), false);
+    for (std::size_t i = 0; i < book.size(); ++i) {
+        book[i] = int(i) < skipPlies;
+        for (const MoveNote& note : notesAt(record, i + 1))
+            if (note.kind == MoveNote::Kind::Comment && isBookComment(note.text)) book[i] = true;
+    }
+    return book;
 }

@@ -3,8 +3,9 @@
 // (expected score 1 / (1 + e^(-0.00368208 cp)), a mate 1 or 0): a drop of 5
 // points of 100 is an inaccuracy (?!), 10 a mistake (?), 15 a blunder (??);
 // the move the search itself chose drops nothing. The web page's review uses
-// the same scale and limits. Each move also has an accuracy on that scale
-// (100 for no drop, halved by every 10 points dropped) and a loss in
+// the same scale and limits. Book moves (the first plies, or moves the input
+// marks "book") are searched but not judged. Each move also has an accuracy on
+// that scale (100 for no drop, halved by every 10 points dropped) and a loss in
 // centipawns (scores held within +-1000, a mate counting as 1000).
 #ifndef TORVO_TOOLS_ANNOTATE_H
 #define TORVO_TOOLS_ANNOTATE_H
@@ -62,16 +63,23 @@ struct GameAnnotation {
     std::vector<PositionAnalysis> positions;  // one per position, the last one's too
     std::vector<double> drops;                // per move
     std::vector<Mark> marks;                  // per move
+    std::vector<bool> book;                   // per move: a book move, not judged (none: every move judged)
     SideSummary sides[2];                     // White, Black
 };
 
 // Searches every position of the game (the searcher starts a new game first)
-// and judges every move; afterEach (when given) is called after each search.
+// and judges every move but the book moves (book[i]: moves[i] is one);
+// afterEach (when given) is called after each search.
 GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher,
-                            const std::function<void()>& afterEach = {});
+                            const std::function<void()>& afterEach = {}, const std::vector<bool>& book = {});
+
+// The book moves of a record: its first skipPlies plies and the moves whose
+// comment says "book".
+std::vector<bool> bookMoves(const GameRecord& record, int skipPlies);
 
 // The judgement of the moves of analysed positions (positions[i] before
-// moves[i]); fills drops, marks and sides.
+// moves[i]) but the book moves of analysis.book; fills drops, marks and
+// sides (which count the judged moves only).
 void judgeMoves(const ReplayedGame& game, GameAnnotation& analysis);
 
 #endif

@@ -13,6 +13,8 @@ const char* annotatorUsage() {
            "Searches every position of every game's main line (or every EPD line) and writes the\n"
            "annotated games: [%eval] comments, ?! ? ?? for the moves that lose 5, 10, 15 points of\n"
            "100 of the mover's expected score, the better move as a variation, a summary per game.\n"
+           "The input's comments, NAGs and variations are kept; moves it marks {book} are not judged;\n"
+           "a game without ECO and Opening tags gets them from its moves.\n"
            "  --depth N        search each position N plies deep\n"
            "  --nodes N        search each position N nodes\n"
            "  --movetime MS    search each position MS milliseconds\n"
@@ -21,7 +23,9 @@ const char* annotatorUsage() {
            "  --threads N      threads of each search (default 1)\n"
            "  --jobs N         games analysed at once (default: one per processor it may run on)\n"
            "  --hash MIB       transposition table of each search (default 16)\n"
-           "  --multipv N      lines of each search (the JSON Lines output lists them)\n"
+           "  --multipv N      lines of each search: the better moves at a marked move, as variations\n"
+           "                   (the JSON Lines output lists them at every position)\n"
+           "  --skip-plies N   the first N plies of each game are book moves, not judged (default 0)\n"
            "  --search NAME    the search to use (alphabeta, the only one)\n"
            "  --shard I/N      only the games numbered I+1, I+1+N, ... (0 <= I < N)\n"
            "  --format F       pgn (default) or jsonl: one JSON object per position\n"
@@ -73,6 +77,9 @@ bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::st
         } else if (word == "--multipv") {
             if (!number(1, kMaxMultiPv)) return false;
             out.limits.multiPv = int(n);
+        } else if (word == "--skip-plies") {
+            if (!number(0, kMaxGamePlies)) return false;
+            out.skipPlies = int(n);
         } else if (word == "--log-every") {
             if (!number(1, 1000000000)) return false;
             out.logEvery = int(n);

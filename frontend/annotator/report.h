@@ -54,7 +54,8 @@ GameRecord withOutputTags(const GameRecord& record, const GameFigures& figures, 
 
 // The fields the first JSON Lines object of a game adds: the figures
 // (,"report":{"white":{...},"black":{...}}, with moves) and the input's tags
-// (,"tags":{...}, the first of a name when it comes twice).
+// (,"tags":{...}, the first of a name when it comes twice, with the opening
+// tags the annotator added).
 std::string jsonGameFields(const GameRecord& record, const ReplayedGame& game, const GameAnnotation& analysis);
 
 // A game of an output, as written, read back; present is false when it has no figures.

@@ -22,6 +22,7 @@
 #include "frontend/annotator/progress.h"
 #include "frontend/annotator/report.h"
 #include "tools/annotate.h"
+#include "tools/openings.h"
 #include "tools/pgn.h"
 #include "tools/searcher.h"
 
@@ -139,10 +140,14 @@ void annotateGames(void* arg) {
             o.problem = path + ":" + std::to_string(record.errorLine) + ": game " + std::to_string(record.number) +
                         ": " + record.error;
         } else {
-            const GameAnnotation analysis = annotateGame(game, *job.searcher, [&run] {
-                Hold hold(run.monitor);
-                run.progress->positionDone();
-            });
+            addOpeningTags(record, game);
+            const GameAnnotation analysis = annotateGame(
+                game, *job.searcher,
+                [&run] {
+                    Hold hold(run.monitor);
+                    run.progress->positionDone();
+                },
+                bookMoves(record, run.options->skipPlies));
             o.text =
                 run.options->format == OutputFormat::Pgn
                     ? pgnText(withOutputTags(record, figuresOf(record, game, analysis), run.annotator), game, analysis)
