@@ -1,5 +1,6 @@
 #include "tools/annotate.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "movegen/makemove.h"
@@ -21,6 +22,14 @@ Mark markOf(double drop) {
 int markNag(Mark mark) {
     constexpr int nags[4] = {0, 6, 2, 4};
     return nags[int(mark)];
+}
+
+double moveAccuracy(double drop) { return 100.0 * std::exp2(-drop / kAccuracyHalvingDrop); }
+
+int centipawnLoss(int before, int after) {
+    const int held = std::clamp(before, -kLossScoreCap, kLossScoreCap);
+    const int heldAfter = std::clamp(-after, -kLossScoreCap, kLossScoreCap);
+    return std::max(0, held - heldAfter);
 }
 
 const char* markSign(Mark mark) {
@@ -63,13 +72,16 @@ void judgeMoves(const ReplayedGame& game, GameAnnotation& analysis) {
         const PositionAnalysis& before = analysis.positions[i];
         const PositionAnalysis& after = analysis.positions[i + 1];
         double drop = expectedScore(before.score) - expectedScore(-after.score);
-        if (game.moves[i] == before.best || drop < 0) drop = 0;
+        const bool bestMove = game.moves[i] == before.best;
+        if (bestMove || drop < 0) drop = 0;
         const Mark mark = markOf(drop);
         analysis.drops[i] = drop;
         analysis.marks[i] = mark;
         SideSummary& side = analysis.sides[game.positions[i].side];
         side.moves += 1;
         side.dropSum += drop;
+        side.accuracySum += moveAccuracy(drop);
+        side.centipawnLossSum += bestMove ? 0 : centipawnLoss(before.score, after.score);
         side.marks[int(mark)] += 1;
     }
 }

@@ -42,6 +42,32 @@ std::vector<std::string> words(const std::string& t) {
     return out;
 }
 
+// Why parseFen refused a start position, in the words of a skipped game's message.
+const char* fenProblem(FenError e) {
+    switch (e) {
+        case FenError::Placement: return "a character that is no piece in its placement";
+        case FenError::Ranks: return "its placement is not eight ranks of eight squares";
+        case FenError::Colour: return "no side to move (w or b)";
+        case FenError::Castling: return "its castling field cannot be read";
+        case FenError::EnPassant: return "its en passant square cannot be read";
+        case FenError::Illegal:
+            return "no game can reach it (not one king a side, a pawn on a back rank, too many pieces, or the side "
+                   "not to move in check)";
+        case FenError::None: break;
+    }
+    return "";
+}
+
+// The message of a move word that names no single legal move.
+std::string moveProblem(const Position& pos, const std::string& word) {
+    const std::vector<Move> candidates = sanCandidates(pos, word.c_str());
+    if (candidates.size() < 2) return "the move " + word + " is not legal here";
+    std::string names;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == candidates.size() ? " or " : ", ") + sanOf(pos, candidates[i]);
+    return "ambiguous move " + word + ": it may be " + names;
+}
+
 bool allDigits(const std::string& s) {
     if (s.empty()) return false;
     for (const char c : s)
@@ -376,10 +402,18 @@ bool isChess960Game(const GameRecord& record) {
     return variant == "chess960" || variant == "fischerandom" || variant == "fischerrandom";
 }
 
+bool isChess960Fen(const std::string& fen) {
+    const std::vector<std::string> fields = words(fen);
+    if (fields.size() < 3) return false;
+    for (const char c : fields[2])
+        if ((c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h')) return true;
+    return false;
+}
+
 bool replayGame(GameRecord& record, ReplayedGame& out) {
     out = ReplayedGame{};
     std::string fen = record.epd ? record.fen : tagValue(record, "FEN");
-    const bool chess960 = !record.epd && isChess960Game(record);
+    const bool chess960 = (!record.epd && isChess960Game(record)) || isChess960Fen(fen);
     // A Chess960 game starts from a position of its own: without one it cannot be replayed.
     if (chess960 && fen.empty()) {
         record.error = "Chess960 game without a FEN";
@@ -390,8 +424,8 @@ bool replayGame(GameRecord& record, ReplayedGame& out) {
     if (fen.empty()) fen = builtinPositions[0];
     record.fen = fen;
     Position start;
-    if (parseFen(fen.c_str(), start, chess960) != FenError::None) {
-        record.error = "its position (FEN) is not legal";
+    if (const FenError e = parseFen(fen.c_str(), start, chess960); e != FenError::None) {
+        record.error = std::string("its position (FEN) is not legal: ") + fenProblem(e);
         record.errorLine = record.firstLine;
         return false;
     }
@@ -407,7 +441,7 @@ bool replayGame(GameRecord& record, ReplayedGame& out) {
     for (std::size_t i = 0; i < record.moves.size(); ++i) {
         const Move m = parseSan(b.pos, record.moves[i].c_str());
         if (!m || !makeMove(b, m)) {
-            record.error = "the move " + record.moves[i] + " is not legal here";
+            record.error = moveProblem(b.pos, record.moves[i]);
             record.errorLine = record.moveLines[i];
             return false;
         }

@@ -76,9 +76,10 @@ struct ReplayedGame {
 };
 
 // Replays the record's moves from its start position (a Chess960 one, its FEN
-// in X-FEN or Shredder-FEN, for a Chess960 game); false with the record's
-// error and errorLine set when the position or a move is not legal, or when a
-// Chess960 game has no FEN.
+// in X-FEN or Shredder-FEN, for a Chess960 game or a FEN whose castling field
+// names the rooks' files); false with the record's error and errorLine set
+// when the position (and why) or a move is not legal, a move word is
+// ambiguous (and which moves it may be), or a Chess960 game has no FEN.
 // Needs the attack and key tables.
 bool replayGame(GameRecord& record, ReplayedGame& out);
 
@@ -97,5 +98,8 @@ std::string tagValue(const GameRecord& record, const char* name);
 // Whether the record is a Chess960 game: its Variant tag says Chess960 or
 // Fischerandom (any case, blanks and hyphens aside: "Fischer Random" too).
 bool isChess960Game(const GameRecord& record);
+// Whether a FEN's castling field names its rooks by their files, as only a
+// Chess960 position's can (Shredder-FEN "HAha", X-FEN's inner rooks).
+bool isChess960Fen(const std::string& fen);
 
 #endif

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/annotator/report.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "tools/san.h"
@@ -328,6 +329,7 @@ std::string jsonlText(const GameRecord& record, const ReplayedGame& game, const 
             line += ",\"mark\":" +
                     (analysis.marks[i] == Mark::None ? std::string("null") : jsonString(markSign(analysis.marks[i])));
         }
+        if (i == 0) line += jsonGameFields(record, game, analysis);
         line += ",\"result\":" + jsonString(record.result) + "}\n";
         text += line;
     }

@@ -8,7 +8,7 @@
 
 const char* annotatorUsage() {
     return "Usage: torvo analyse [options] FILE...   (FILE: PGN games or EPD/FEN lines; - for standard input)\n"
-           "       torvo analyse --merge SHARD-OUTPUT... [--output FILE]\n"
+           "       torvo analyse --merge SHARD-OUTPUT... [--output FILE] [--report FILE]\n"
            "\n"
            "Searches every position of every game's main line (or every EPD line) and writes the\n"
            "annotated games: [%eval] comments, ?! ? ?? for the moves that lose 5, 10, 15 points of\n"
@@ -31,6 +31,8 @@ const char* annotatorUsage() {
            "  --format F       pgn (default) or jsonl: one JSON object per position\n"
            "  --output FILE    write to FILE instead of standard output\n"
            "  --resume         keep the finished games of an existing output and add the others\n"
+           "  --report FILE    write a table per player to FILE: games, moves, accuracy, average\n"
+           "                   centipawn loss, ?? ? ?! (with --merge: of the joined games)\n"
            "  --no-progress    no progress bar: a log line every so many games, as when standard\n"
            "                   error is not a terminal\n"
            "  --log-every N    games between log lines (default 100)\n"
@@ -113,6 +115,13 @@ bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::st
                 return false;
             }
             out.output = value;
+            ++i;
+        } else if (word == "--report") {
+            if (!value || !*value) {
+                error = word + " needs a file name";
+                return false;
+            }
+            out.report = value;
             ++i;
         } else if (word == "--resume") {
             out.resume = true;
