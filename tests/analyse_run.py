@@ -194,6 +194,8 @@ def resume(tmp, games, whole):
     finished = read(out)
     for name, args in [("other limits", ["--depth", "8", games]), ("another limit", ["--nodes", "5000", games]),
                        ("another hash", [*LIMIT, "--hash", "32", games]),
+                       ("another search", [*LIMIT, "--search", "classic", games]),
+                       ("another second look", [*LIMIT, "--second-look", "3", games]),
                        ("another slice", [*LIMIT, "--shard", "1/2", games]), ("another input", [*LIMIT, other_input]),
                        ("another input added", [*LIMIT, games, other_input])]:
         r = analyse(*args, "--output", out, "--resume")
@@ -274,7 +276,7 @@ def input_notes(tmp):
     cases = [
         ("the comment before the first move, in the summary's comment", r"^\{ Before the first move White: "),
         ("White's sign as its NAG, its clock in the comment with the eval",
-         rf"1\. f3 \$6 \{{ \[%clk 0:05:00\] {ev} \}} 1\.\.\. e5 "),
+         rf"1\. f3 \$6 \{{ \[%clk 0:05:00\] {ev} \}} (\( 1\. [^()]*\) )?1\.\.\. e5 "),
         ("Black's clock in the comment with the eval", rf"1\.\.\. e5 \{{ \[%clk 0:05:00\] {ev} \}} 2\. g4 "),
         ("the input's mistake sign instead of the engine's blunder sign, its note and clock with the eval",
          r"2\. g4 \$2 \{ a coach's note \[%clk 0:04:58\] \[%eval #-1\] \} "),
@@ -459,7 +461,7 @@ def player_report(tmp):
               for p, t in totals.items()), "accuracy and ACPL are the move-weighted means of the games' figures")
     check(float(rows["Bob"][2]) < float(rows["Alice"][2]) < 100, "the blunderer's accuracy is the lower")
     annotators = re.findall(r'^\[Annotator "(.*)"\]$', read(out).decode(), re.M)
-    check(len(annotators) == 3 and all(re.fullmatch(r"Torvo Chess \S+( \S+)?, alphabeta search, depth 6", a)
+    check(len(annotators) == 3 and all(re.fullmatch(r"Torvo Chess \S+( \S+)?, strong search, depth 6, second look 2", a)
                                        for a in annotators), "every game names its annotator, the input's replaced")
 
     r, three = run("report-3.txt", "--jobs", "3", games)
@@ -556,6 +558,22 @@ def caller_mistakes(tmp, games):
         check(r.returncode == status and words in r.stderr.decode(), f"{name}: status {status} and a message")
 
 
+def second_look(tmp):
+    """A move that seems to drop much is judged again on searches N times as long: the positions
+    before and after it, and only those; --second-look 1 searches every position once."""
+    path = game_file(tmp, "fools.pgn", '[Event "fools"]\n[Result "0-1"]\n\n' + FOOLS_MATE + "\n")
+    for effort in (1, 4):
+        r = analyse("--nodes", "3000", "--second-look", str(effort), "--format", "jsonl", path)
+        rows = [json.loads(line) for line in r.stdout.decode().splitlines() if '"ply":' in line]
+        nodes = {row["ply"]: row["nodes"] for row in rows}
+        marked = [row["ply"] for row in rows if row.get("mark")]
+        check(r.returncode == 0 and marked == [2], f"second look {effort}: 2. g4 alone is marked ({marked})")
+        # 2. g4 lets Qh4# come: the search before it spends its whole (longer) budget, the one
+        # after it finds the mate at once; the others keep to one budget.
+        check(nodes[2] == 3000 * effort and nodes[3] < 3000 and all(nodes[p] <= 3000 for p in (0, 1)),
+              f"second look {effort}: only the blunder's positions are searched {effort} times as long ({nodes})")
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         games = collection(tmp)
@@ -570,6 +588,7 @@ def main():
         bad_input(tmp)
         inputs_that_end(tmp)
         player_report(tmp)
+        second_look(tmp)
         replay_messages(tmp)
         full_output(tmp)
         caller_mistakes(tmp, games)

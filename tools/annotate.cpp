@@ -45,8 +45,30 @@ int mateMoves(int score) {
     return 0;
 }
 
+namespace {
+// The board after the first `ply` moves of the game, its records in records.
+void boardAt(const ReplayedGame& game, std::size_t ply, std::vector<Position>& records, Board& b) {
+    startBoard(b, game.positions[0], records.data(), int(records.size()));
+    for (std::size_t i = 0; i < ply; ++i) makeMove(b, game.moves[i]);
+}
+
+// The positions around every move that seems to drop much, searched again with more effort.
+void lookAgain(const ReplayedGame& game, PositionSearcher& searcher, int effort, GameAnnotation& analysis) {
+    std::vector<bool> again(analysis.positions.size(), false);
+    for (std::size_t i = 0; i < analysis.drops.size(); ++i)
+        if (analysis.drops[i] >= kSecondLookDrop) again[i] = again[i + 1] = true;
+    std::vector<Position> records(game.moves.size() + 2);
+    Board b;
+    for (std::size_t ply = 0; ply < again.size(); ++ply) {
+        if (!again[ply]) continue;
+        boardAt(game, ply, records, b);
+        analysis.positions[ply] = searcher.search(b, effort);
+    }
+}
+}  // namespace
+
 GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher,
-                            const std::function<void()>& afterEach, const std::vector<bool>& book) {
+                            const std::function<void()>& afterEach, const std::vector<bool>& book, int secondLook) {
     GameAnnotation analysis;
     analysis.book = book;
     searcher.newGame();
@@ -60,6 +82,10 @@ GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher
         makeMove(b, game.moves[i]);
     }
     judgeMoves(game, analysis);
+    if (secondLook > 1) {
+        lookAgain(game, searcher, secondLook, analysis);
+        judgeMoves(game, analysis);
+    }
     return analysis;
 }
 

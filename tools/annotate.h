@@ -20,6 +20,8 @@ enum class Mark { None, Inaccuracy, Mistake, Blunder };
 
 // The least drop of each mark.
 constexpr double kInaccuracyDrop = 0.05;
+// A move that seems to drop this much gets a second look (annotateGame).
+constexpr double kSecondLookDrop = 0.05;
 constexpr double kMistakeDrop = 0.10;
 constexpr double kBlunderDrop = 0.15;
 constexpr double kExpectedScoreScale = 0.00368208;
@@ -70,8 +72,12 @@ struct GameAnnotation {
 // Searches every position of the game (the searcher starts a new game first)
 // and judges every move but the book moves (book[i]: moves[i] is one);
 // afterEach (when given) is called after each search.
+// With secondLook above 1, every move that first seems to drop at least
+// kSecondLookDrop is judged again on searches of the positions before and
+// after it with secondLook times the effort (PositionSearcher::search).
 GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher,
-                            const std::function<void()>& afterEach = {}, const std::vector<bool>& book = {});
+                            const std::function<void()>& afterEach = {}, const std::vector<bool>& book = {},
+                            int secondLook = 1);
 
 // The book moves of a record: its first skipPlies plies and the moves whose
 // comment says "book".

@@ -216,6 +216,7 @@ std::string annotatorOf(const AnnotatorOptions& o) {
     if (l.nodes > 0) s += ", nodes " + std::to_string(l.nodes);
     if (l.movetimeMs > 0) s += ", movetime " + std::to_string(l.movetimeMs) + " ms";
     if (l.threads > 1) s += ", " + std::to_string(l.threads) + " threads";
+    if (o.secondLook > 1) s += ", second look " + std::to_string(o.secondLook);
     return s;
 }
 

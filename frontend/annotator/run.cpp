@@ -147,7 +147,7 @@ void annotateGames(void* arg) {
                     Hold hold(run.monitor);
                     run.progress->positionDone();
                 },
-                bookMoves(record, run.options->skipPlies));
+                bookMoves(record, run.options->skipPlies), run.options->secondLook);
             o.text =
                 run.options->format == OutputFormat::Pgn
                     ? pgnText(withOutputTags(record, figuresOf(record, game, analysis), run.annotator), game, analysis)
