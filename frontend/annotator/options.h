@@ -36,7 +36,7 @@ struct AnnotatorOptions {
     bool progress = true;  // when standard error is a terminal
     int logEvery = 100;    // games between log lines otherwise
     std::string search = "strong";
-    int skipPlies = 0;  // plies at the start of each game not judged, as book moves
+    int skipPlies = 0;                    // plies at the start of each game not judged, as book moves
     int secondLook = kDefaultSecondLook;  // the effort of the second look at a move that seems to drop much
 };
 
