@@ -98,23 +98,6 @@ $('nav-back').addEventListener('click', () => navigate('back'));
 $('nav-forward').addEventListener('click', () => navigate('forward'));
 $('nav-end').addEventListener('click', () => navigate('end'));
 
-document.addEventListener('keydown', (event) => {
-  const target = /** @type {HTMLElement} */ (event.target);
-  if (target.closest('input, textarea, select') || event.altKey || event.ctrlKey || event.metaKey) return;
-  /** @type {Record<string, 'start' | 'back' | 'forward' | 'end'>} */
-  const steps = { ArrowLeft: 'back', ArrowRight: 'forward', Home: 'start', End: 'end' };
-  if (steps[event.key]) {
-    event.preventDefault();
-    navigate(steps[event.key]);
-  } else if (target.id === 'board' && /^[a-hnbrqkoNBRQKO1-8]$/.test(event.key)) {
-    // Typing on the board goes to the move box ("f4" too).
-    $('move-input').focus();
-  } else if (event.key === 'f' && !target.closest('[contenteditable]')) {
-    event.preventDefault();
-    flip();
-  }
-});
-
 $('move-form').addEventListener('submit', (/** @type {SubmitEvent} */ event) => {
   event.preventDefault();
   const text = $('move-input').value.trim();

@@ -5,6 +5,24 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fenProblem } from '../src/position.js';
 import { fenSyntaxProblem, looksLikeFen } from '../src/fenchecks.js';
+import { GameTree, START_FEN } from '../src/gametree.js';
+import { chess960Fen, rulesOf } from '../src/chess960.js';
+import { readShareHash, shareHash, sharedTree } from '../src/share.js';
+
+/**
+ * A game of up to plies moves from fen, the same every time: castling whenever it can, else the
+ * legal move that the ply's number picks.
+ */
+function madeGame(fen, plies, chess960 = false) {
+  const tree = new GameTree(fen, {}, chess960);
+  for (let ply = 0; ply < plies; ++ply) {
+    const moves = rulesOf(tree.current.fen).moves({ verbose: true });
+    if (moves.length === 0) break;
+    const move = moves.find((m) => /[kq]/.test(m.flags)) || moves[(ply * 7 + 3) % moves.length];
+    tree.play({ from: move.from, to: move.to, promotion: move.promotion });
+  }
+  return tree;
+}
 
 test('a mistyped FEN is told from a PGN and said to be malformed, with the reason', () => {
   // [text, taken as a FEN, the reason (a pattern) or null]
@@ -64,4 +82,58 @@ test('a position no game can reach is refused with the reason; reachable ones ar
     if (reason === null) assert.equal(problem, null, fen);
     else assert.match(problem || '', reason, fen);
   }
+});
+
+test('a share link holds the start, the line looked at and the position in it, and opens the same', () => {
+  const castled = new GameTree();
+  for (const san of ['e4', 'e5', 'Nf3', 'Nc6', 'Bc4', 'Bc5', 'O-O', 'Nf6', 'd3', 'O-O']) castled.playSan(san);
+  castled.goTo(castled.path()[6]);
+  const passant = new GameTree('rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3');
+  passant.play('e5f6');
+  const inVariation = new GameTree();
+  for (const san of ['d4', 'd5', 'c4']) inVariation.playSan(san);
+  inVariation.goTo(inVariation.root.children[0]);
+  inVariation.playSan('Nf6');
+  inVariation.playSan('c4');
+  inVariation.back();
+  const promoting = new GameTree('4k3/1P6/8/8/8/8/8/4K3 w - - 0 1');
+  promoting.play('b7b8n');
+  const chess960 = madeGame(chess960Fen(0), 30, true);
+  // [what, tree, the link's text (a pattern)]
+  const cases = [
+    ['no moves', new GameTree(), /^moves=$/],
+    ['the standard start', madeGame(START_FEN, 4), /^moves=([a-h][1-8]){2}(,([a-h][1-8]){2}){3}$/],
+    ['castling, looked at in the middle', castled, /^moves=e2e4,e7e5,g1f3,b8c6,f1c4,f8c5,e1g1,g8f6,d2d3,e8g8&ply=7$/],
+    ['en passant from a set-up position', passant, /^fen=rnbqkbnr\/ppp1p1pp\/8\/3pPp2\/8\/8\/PPPP1PPP\/RNBQKBNR_w_KQkq_f6_0_3&moves=e5f6$/],
+    ['a variation looked at', inVariation, /^moves=d2d4,g8f6,c2c4&ply=2$/],
+    ['a promotion', promoting, /moves=b7b8n$/],
+    ['Chess960 with its castling', chess960, /^fen=bbqnnrkr\/pppppppp\/8\/8\/8\/8\/PPPPPPPP\/BBQNNRKR_w_HFhf_-_0_1&moves=.*&variant=chess960$/],
+    ['a long game', madeGame(START_FEN, 300), /^moves=(([a-h][1-8]){2}[qrbn]?,){40,}/],
+  ];
+  assert.ok(chess960.path(chess960.lineEnd()).some((n) => n.san.startsWith('O-O')), 'the Chess960 game castles');
+  for (const [what, tree, link] of cases) {
+    const hash = shareHash(tree);
+    assert.match(hash, link, what);
+    const opened = sharedTree(`#${hash}`);
+    assert.equal(opened.startFen, tree.startFen, what);
+    assert.equal(opened.chess960, tree.chess960, what);
+    assert.deepEqual(opened.uciMoves(opened.lineEnd()), tree.uciMoves(tree.lineEnd()), what);
+    assert.equal(opened.current.ply, tree.current.ply, what);
+    assert.equal(opened.current.fen, tree.current.fen, what);
+  }
+});
+
+test('an address that is no share link is left alone; a broken one is refused with the reason', () => {
+  for (const hash of ['', '#', '#board=1']) assert.equal(readShareHash(hash), null, hash);
+  // [the address after "#", the reason (a pattern)]
+  const cases = [
+    ['fen=8/8/8_w_-_-_0_1&moves=', /position is not valid: the board has 3 ranks/],
+    ['fen=4k3/8/8/8/8/8/PPPPPPPP/1NNNK3_w_-_-_0_1', /position is not valid: White has more pieces than promotions allow/],
+    ['moves=e2e4,e7e5,e1e3', /move 2\. e1e3 \(move 3 of the link\) is not legal/],
+    ['moves=e2e4,Nf3', /"Nf3" is not a move in UCI/],
+    ['moves=e2e4&ply=2', /ply 2 is not from 0 to its 1 moves/],
+    ['moves=e2e4&ply=x', /ply x is not/],
+    ['moves=e2e4&variant=atomic', /variant atomic/],
+  ];
+  for (const [hash, reason] of cases) assert.throws(() => sharedTree(`#${hash}`), reason, hash);
 });
