@@ -1,11 +1,13 @@
 // The promotion chooser on the board: the four pieces a pawn may become, drawn as the board
 // draws them in a column of squares from the promotion square towards the middle of the board
 // (queen, knight, rook, bishop). A click chooses; Escape, or a press anywhere else, cancels, and
-// the pawn goes back to where it stood.
+// the pawn goes back to where it stood. The pieces' pictures are those the board's style sheet
+// gives its own (the font's chess signs with that piece set).
 
 /** @typedef {'white' | 'black'} Side */
 
 const ROLE_NAMES = /** @type {Record<string, string>} */ ({ q: 'queen', n: 'knight', r: 'rook', b: 'bishop' });
+const SIGNS = /** @type {Record<string, string>} */ ({ q: '♛', n: '♞', r: '♜', b: '♝' });
 // From the promotion square inwards: the most wanted first.
 const COLUMN_ORDER = ['q', 'n', 'r', 'b'];
 const BOARD_SQUARES = 8;
@@ -27,6 +29,23 @@ export function chooserPlaces(square, orientation) {
   return { column, rows: COLUMN_ORDER.map((_, i) => row + i * inwards) };
 }
 
+/**
+ * The picture the board's style sheet gives a piece ("url(...)"), or "none" (the font's signs):
+ * read from a piece put on a board of its own for a moment.
+ * @param {string} className the piece's colour and role ("white queen")
+ */
+function boardPicture(className) {
+  const wrap = document.createElement('div');
+  wrap.className = 'cg-wrap';
+  wrap.style.visibility = 'hidden';
+  const piece = wrap.appendChild(document.createElement('piece'));
+  piece.className = className;
+  document.body.appendChild(wrap);
+  const image = getComputedStyle(piece).backgroundImage;
+  wrap.remove();
+  return image;
+}
+
 export class PromotionChooser {
   /**
    * @param {HTMLElement} element the chooser's box, with a button for each piece (data-piece)
@@ -38,7 +57,6 @@ export class PromotionChooser {
     this.openedAt = 0;
     // Placed over the board by the page's coordinates, whatever box the layout puts it in.
     document.body.appendChild(element);
-    element.classList.add('cg-wrap');
     const label = element.querySelector('span');
     if (label) label.classList.add('visually-hidden');
     for (const button of /** @type {NodeListOf<HTMLButtonElement>} */ (element.querySelectorAll('button[data-piece]'))) {
@@ -87,7 +105,12 @@ export class PromotionChooser {
     for (const button of /** @type {NodeListOf<HTMLButtonElement>} */ (this.element.querySelectorAll('button[data-piece]'))) {
       const row = rows[COLUMN_ORDER.indexOf(button.dataset.piece || '')];
       Object.assign(button.style, { top: `${(row - top) * size}px`, width: `${size}px`, height: `${size}px` });
-      /** @type {HTMLElement} */ (button.firstElementChild).className = `${colour} ${ROLE_NAMES[button.dataset.piece || '']}`;
+      const piece = button.dataset.piece || '';
+      const drawn = /** @type {HTMLElement} */ (button.firstElementChild);
+      drawn.className = `${colour} ${ROLE_NAMES[piece]}`;
+      const image = boardPicture(drawn.className);
+      drawn.style.backgroundImage = image;
+      drawn.textContent = image === 'none' ? SIGNS[piece] : '';
     }
     this.element.hidden = false;
     this.openedAt = performance.now();
