@@ -836,6 +836,7 @@ async function keyboardGame(page) {
 // mistyped FEN and an impossible one, a refused typed move.
 async function dailyTools(page) {
   await page.selectOption('#side', 'both');
+  await page.selectOption('#branch', 'variation');
   // Castling rights and an en passant square in the start, then castling and a variation.
   const start = 'r3k2r/pppq1ppp/2npbn2/4pP2/2B1P3/2NP1N2/PPP3PP/R1BQK2R w KQkq e6 0 9';
   await importText(page, start);

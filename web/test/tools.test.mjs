@@ -8,6 +8,10 @@ import { fenSyntaxProblem, looksLikeFen } from '../src/fenchecks.js';
 import { GameTree, START_FEN } from '../src/gametree.js';
 import { chess960Fen, rulesOf } from '../src/chess960.js';
 import { readShareHash, shareHash, sharedTree } from '../src/share.js';
+import { hotkeyAction, variationStep } from '../src/hotkeys.js';
+import { threatArrows, threatFen, threatText } from '../src/threat.js';
+import { chooserPlaces } from '../src/promotion.js';
+import { columnAt, graphLabel } from '../src/graphtip.js';
 
 /**
  * A game of up to plies moves from fen, the same every time: castling whenever it can, else the
@@ -136,4 +140,92 @@ test('an address that is no share link is left alone; a broken one is refused wi
     ['moves=e2e4&variant=atomic', /variant atomic/],
   ];
   for (const [hash, reason] of cases) assert.throws(() => sharedTree(`#${hash}`), reason, hash);
+});
+
+test('a variation is promoted one step at a time up to the main line, and deleted with what follows', () => {
+  const tree = new GameTree();
+  for (const san of ['e4', 'e5', 'Nf3']) tree.playSan(san);
+  tree.goTo(tree.root.children[0]);
+  tree.playSan('c5');
+  tree.playSan('Nf3');
+  const deep = tree.current;
+  tree.back();
+  tree.playSan('Nc3');
+  tree.goTo(deep);
+  assert.equal(tree.promote(tree.mainline()[1]), false, 'the main line is not promoted');
+  assert.equal(tree.promote(deep), true);
+  assert.deepEqual(tree.mainline().map((n) => n.san), ['e4', 'c5', 'Nf3']);
+  const nc3 = deep.parent.children[1];
+  assert.equal(tree.promote(nc3), true);
+  assert.deepEqual(tree.mainline().map((n) => n.san), ['e4', 'c5', 'Nc3'], 'a variation of the main line takes its place');
+  tree.goTo(nc3);
+  tree.cut(nc3.parent);
+  assert.deepEqual(tree.mainline().map((n) => n.san), ['e4', 'e5', 'Nf3']);
+  assert.equal(tree.current, tree.root.children[0], 'the position looked at goes back before the move deleted');
+});
+
+test('each key does its action where it is pressed, and nothing while typing', () => {
+  // [key, place, modifiers, action]
+  const cases = [
+    ['ArrowLeft', 'page', {}, 'back'], ['ArrowRight', 'board', {}, 'forward'], ['Home', 'control', {}, 'start'], ['End', 'page', {}, 'end'],
+    ['ArrowUp', 'page', {}, 'up'], ['ArrowDown', 'page', {}, 'down'], [' ', 'page', {}, 'best'], ['l', 'page', {}, 'engine'],
+    ['x', 'page', {}, 'threat'], ['f', 'page', {}, 'flip'], ['f', 'board', {}, 'type'], ['N', 'board', {}, 'type'], [' ', 'board', {}, 'best'],
+    [' ', 'control', {}, null], ['Enter', 'control', {}, null], ['l', 'control', {}, 'engine'],
+    ['ArrowLeft', 'text', {}, null], [' ', 'text', {}, null], ['x', 'text', {}, null], ['l', 'text', {}, null],
+    ['ArrowLeft', 'page', { altKey: true }, null], ['l', 'page', { ctrlKey: true }, null], ['x', 'page', { metaKey: true }, null],
+    ['q', 'page', {}, null],
+  ];
+  for (const [key, place, modifiers, action] of cases) assert.equal(hotkeyAction({ key, ...modifiers }, place), action, `${key} on ${place}`);
+});
+
+test('↑ and ↓ step among the variations at the nearest branching before the position', () => {
+  const tree = new GameTree();
+  for (const san of ['e4', 'e5', 'Nf3', 'Nc6']) tree.playSan(san);
+  const [e4, e5] = tree.mainline();
+  tree.goTo(e4);
+  const c5 = tree.playSan('c5');
+  tree.goTo(e4);
+  const e6 = tree.playSan('e6');
+  const deep = tree.lineEnd(tree.root);
+  assert.equal(variationStep(deep, 1), c5, 'from deep in the main line to the next variation');
+  assert.equal(variationStep(deep, -1), null);
+  assert.equal(variationStep(c5, 1), e6);
+  assert.equal(variationStep(e6, -1), c5);
+  assert.equal(variationStep(e6, 1), null);
+  assert.equal(variationStep(e4, 1), null, 'no branching before it');
+  assert.equal(variationStep(e5, 1), c5);
+});
+
+test('the threat is searched in the position with the other side to move, never with the side to move in check', () => {
+  const cases = [
+    [START_FEN, 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1'],
+    ['rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 2', 'rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3'],
+    ['bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1', 'bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR b HFhf - 0 1'],
+    ['4k3/8/8/8/8/8/8/4R1K1 b - - 0 1', null],
+  ];
+  for (const [fen, flipped] of cases) assert.equal(threatFen(fen), flipped, fen);
+  const scholar = threatFen('r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3');
+  assert.equal(threatText(scholar, { best: 'h5f7', score: { kind: 'mate', value: 1, bound: '' } }), 'White threatens Qxf7# (#1)');
+  assert.equal(threatText(scholar, { best: '(none)', score: null }), 'White has no move to threaten with');
+  assert.deepEqual(threatArrows({ best: 'h5f7', score: null }).map((a) => `${a.orig}${a.dest}`), ['h5f7']);
+});
+
+test('the promotion chooser stands on the promotion square and goes towards the middle; the graph labels the position under the pointer', () => {
+  // [square, orientation, column, rows (queen, knight, rook, bishop)]
+  const places = [
+    ['b8', 'white', 1, [0, 1, 2, 3]], ['b8', 'black', 6, [7, 6, 5, 4]], ['h1', 'white', 7, [7, 6, 5, 4]], ['h1', 'black', 0, [0, 1, 2, 3]],
+  ];
+  for (const [square, orientation, column, rows] of places) assert.deepEqual(chooserPlaces(square, orientation), { column, rows }, `${square} ${orientation}`);
+  // [fraction across, positions, column]
+  for (const [fraction, count, column] of [[0, 5, 0], [0.1, 5, 0], [0.13, 5, 1], [0.5, 5, 2], [1, 5, 4], [1.2, 5, 4], [-0.1, 5, 0], [0.7, 1, 0]]) {
+    assert.equal(columnAt(fraction, count), column, `${fraction} of ${count}`);
+  }
+  const tree = new GameTree();
+  tree.playSan('e4');
+  tree.playSan('c5');
+  tree.root.eval = { score: { kind: 'cp', value: 20, bound: '' }, best: 'e2e4', depth: 10 };
+  tree.current.eval = { score: { kind: 'mate', value: -3, bound: '' }, best: 'g1f3', depth: 10 };
+  assert.equal(graphLabel(tree.root, 0), 'Start +0.20 · White 52%');
+  assert.equal(graphLabel(tree.mainline()[0], 1), '1. e4: not evaluated yet');
+  assert.equal(graphLabel(tree.current, 2), '1… c5 -#3 · White 0%');
 });
