@@ -835,6 +835,7 @@ async function keyboardGame(page) {
 // keys for variations and the threat view, promote and delete, copy FEN (and its fallback), a
 // mistyped FEN and an impossible one, a refused typed move.
 async function dailyTools(page) {
+  const kept = { side: await page.inputValue('#side'), branch: await page.inputValue('#branch') };
   await page.selectOption('#side', 'both');
   await page.selectOption('#branch', 'variation');
   // Castling rights and an en passant square in the start, then castling and a variation.
@@ -948,6 +949,8 @@ async function dailyTools(page) {
   await page.press('#move-input', 'Enter');
   check('a typed move that is not legal is reported and leaves the box empty for the next one',
     (await text(page, '#move-error')) === 'Not a legal move here: Ke5' && (await page.inputValue('#move-input')) === '');
+  await page.selectOption('#branch', kept.branch);
+  await page.selectOption('#side', kept.side);
 }
 
 // Board colours and piece sets, kept over a reload; the f key turns the board.
