@@ -25,7 +25,7 @@ packages=(
     cmake make g++ clang-format python3 googletest libgtest-dev libbenchmark-dev
     g++-multilib g++-mingw-w64-x86-64 wine wine64 qemu-user
     xboard xvfb fairymax polyglot gnuchess-book clang libclang-rt-dev
-    emscripten node-acorn chromium python3-torch
+    emscripten node-acorn chromium python3-torch pgn-extract
 )
 # Node and npm may come from Debian or from another Node distribution already on the machine.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -1,5 +1,6 @@
 #include "tools/annotate.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "movegen/makemove.h"
@@ -23,6 +24,14 @@ int markNag(Mark mark) {
     return nags[int(mark)];
 }
 
+double moveAccuracy(double drop) { return 100.0 * std::exp2(-drop / kAccuracyHalvingDrop); }
+
+int centipawnLoss(int before, int after) {
+    const int held = std::clamp(before, -kLossScoreCap, kLossScoreCap);
+    const int heldAfter = std::clamp(-after, -kLossScoreCap, kLossScoreCap);
+    return std::max(0, held - heldAfter);
+}
+
 const char* markSign(Mark mark) {
     constexpr const char* signs[4] = {"", "?!", "?", "??"};
     return signs[int(mark)];
@@ -37,8 +46,9 @@ int mateMoves(int score) {
 }
 
 GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher,
-                            const std::function<void()>& afterEach) {
+                            const std::function<void()>& afterEach, const std::vector<bool>& book) {
     GameAnnotation analysis;
+    analysis.book = book;
     searcher.newGame();
     std::vector<Position> records(game.moves.size() + 2);
     Board b;
@@ -58,16 +68,30 @@ void judgeMoves(const ReplayedGame& game, GameAnnotation& analysis) {
     analysis.marks.assign(game.moves.size(), Mark::None);
     for (SideSummary& s : analysis.sides) s = SideSummary{};
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
+        if (i < analysis.book.size() && analysis.book[i]) continue;
         const PositionAnalysis& before = analysis.positions[i];
         const PositionAnalysis& after = analysis.positions[i + 1];
         double drop = expectedScore(before.score) - expectedScore(-after.score);
-        if (game.moves[i] == before.best || drop < 0) drop = 0;
+        const bool bestMove = game.moves[i] == before.best;
+        if (bestMove || drop < 0) drop = 0;
         const Mark mark = markOf(drop);
         analysis.drops[i] = drop;
         analysis.marks[i] = mark;
         SideSummary& side = analysis.sides[game.positions[i].side];
         side.moves += 1;
         side.dropSum += drop;
+        side.accuracySum += moveAccuracy(drop);
+        side.centipawnLossSum += bestMove ? 0 : centipawnLoss(before.score, after.score);
         side.marks[int(mark)] += 1;
     }
+}
+
+std::vector<bool> bookMoves(const GameRecord& record, int skipPlies) {
+    std::vector<bool> book(record.moves.size(), false);
+    for (std::size_t i = 0; i < book.size(); ++i) {
+        book[i] = int(i) < skipPlies;
+        for (const MoveNote& note : notesAt(record, i + 1))
+            if (note.kind == MoveNote::Kind::Comment && isBookComment(note.text)) book[i] = true;
+    }
+    return book;
 }

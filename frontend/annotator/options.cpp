@@ -8,11 +8,13 @@
 
 const char* annotatorUsage() {
     return "Usage: torvo analyse [options] FILE...   (FILE: PGN games or EPD/FEN lines; - for standard input)\n"
-           "       torvo analyse --merge SHARD-OUTPUT... [--output FILE]\n"
+           "       torvo analyse --merge SHARD-OUTPUT... [--output FILE] [--report FILE]\n"
            "\n"
            "Searches every position of every game's main line (or every EPD line) and writes the\n"
            "annotated games: [%eval] comments, ?! ? ?? for the moves that lose 5, 10, 15 points of\n"
            "100 of the mover's expected score, the better move as a variation, a summary per game.\n"
+           "The input's comments, NAGs and variations are kept; moves it marks {book} are not judged;\n"
+           "a game without ECO and Opening tags gets them from its moves.\n"
            "  --depth N        search each position N plies deep\n"
            "  --nodes N        search each position N nodes\n"
            "  --movetime MS    search each position MS milliseconds\n"
@@ -21,12 +23,16 @@ const char* annotatorUsage() {
            "  --threads N      threads of each search (default 1)\n"
            "  --jobs N         games analysed at once (default: one per processor it may run on)\n"
            "  --hash MIB       transposition table of each search (default 16)\n"
-           "  --multipv N      lines of each search (the JSON Lines output lists them)\n"
+           "  --multipv N      lines of each search: the better moves at a marked move, as variations\n"
+           "                   (the JSON Lines output lists them at every position)\n"
+           "  --skip-plies N   the first N plies of each game are book moves, not judged (default 0)\n"
            "  --search NAME    the search to use (alphabeta, the only one)\n"
            "  --shard I/N      only the games numbered I+1, I+1+N, ... (0 <= I < N)\n"
            "  --format F       pgn (default) or jsonl: one JSON object per position\n"
            "  --output FILE    write to FILE instead of standard output\n"
            "  --resume         keep the finished games of an existing output and add the others\n"
+           "  --report FILE    write a table per player to FILE: games, moves, accuracy, average\n"
+           "                   centipawn loss, ?? ? ?! (with --merge: of the joined games)\n"
            "  --no-progress    no progress bar: a log line every so many games, as when standard\n"
            "                   error is not a terminal\n"
            "  --log-every N    games between log lines (default 100)\n"
@@ -71,6 +77,9 @@ bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::st
         } else if (word == "--multipv") {
             if (!number(1, kMaxMultiPv)) return false;
             out.limits.multiPv = int(n);
+        } else if (word == "--skip-plies") {
+            if (!number(0, kMaxGamePlies)) return false;
+            out.skipPlies = int(n);
         } else if (word == "--log-every") {
             if (!number(1, 1000000000)) return false;
             out.logEvery = int(n);
@@ -106,6 +115,13 @@ bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::st
                 return false;
             }
             out.output = value;
+            ++i;
+        } else if (word == "--report") {
+            if (!value || !*value) {
+                error = word + " needs a file name";
+                return false;
+            }
+            out.report = value;
             ++i;
         } else if (word == "--resume") {
             out.resume = true;

@@ -1,5 +1,6 @@
 // The words of "torvo analyse": the inputs, the limit of every search, the
-// parallel jobs, the slice of the input, the output and its format.
+// book plies, the parallel jobs, the slice of the input, the output and its
+// format, the report.
 #ifndef TORVO_FRONTEND_ANNOTATOR_OPTIONS_H
 #define TORVO_FRONTEND_ANNOTATOR_OPTIONS_H
 
@@ -17,11 +18,13 @@ struct AnnotatorOptions {
     int shardIndex = 0, shardCount = 1;
     bool resume = false;
     std::string output;  // empty: standard output
+    std::string report;  // the report per player to write; empty: none
     OutputFormat format = OutputFormat::Pgn;
     bool merge = false;    // the inputs are outputs of shards, to be joined
     bool progress = true;  // when standard error is a terminal
     int logEvery = 100;    // games between log lines otherwise
     std::string search = "alphabeta";
+    int skipPlies = 0;  // plies at the start of each game not judged, as book moves
 };
 
 // Reads the words after "analyse"; false with a message in error on a mistake.

@@ -15,7 +15,7 @@ import { readGame } from './pgn.js';
 import { ReviewRun, judge } from './review.js';
 import { engineWork } from './searches.js';
 import { saveState } from './storage.js';
-import { draw, drawEngine, viewHooks } from './view.js';
+import { draw, drawEngine, keepBoardInView, viewHooks } from './view.js';
 
 /**
  * @typedef {import('./gametree.js').GameNode} GameNode
@@ -190,6 +190,7 @@ function startGame(tree) {
 export function newGame(fen = START_FEN, chess960 = false) {
   startGame(new GameTree(fen, {}, chess960));
   update();
+  keepBoardInView();
 }
 
 /**
@@ -327,6 +328,7 @@ export function goTo(node) {
   app.bestAsked = -1;
   app.announce = node.san ? `Move ${node.san}` : 'Start position';
   update();
+  keepBoardInView();
 }
 
 /** @param {'start' | 'back' | 'forward' | 'end'} step */
@@ -339,6 +341,7 @@ export function navigate(step) {
 /** An engine line clicked: its moves up to the one clicked (UCI). @param {string[]} moves */
 export function playLine(moves) {
   for (const move of moves) if (!userMove(move)) break;
+  keepBoardInView();
 }
 
 /**
@@ -357,6 +360,7 @@ export function loadGame(game) {
   if (sideChanged) settings.side = 'both';
   app.clocks = null;
   update();
+  keepBoardInView();
   return { dropped: loaded.dropped, sideChanged };
 }
 
@@ -396,6 +400,7 @@ function showLesson() {
     app.announce = lessonText(app.lesson);
   }
   update();
+  keepBoardInView();
 }
 
 /** @param {'start' | 'hint' | 'answer' | 'next' | 'stop'} step */

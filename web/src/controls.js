@@ -27,6 +27,8 @@ $('new-game').addEventListener('click', () => {
   } catch (problem) {
     $('start960-error').textContent = messageOf(problem);
     $('start960-error').hidden = false;
+    // The field to put right is in the game's settings.
+    $('game-panel').open = true;
     return;
   }
   $('start960-error').hidden = true;

@@ -79,6 +79,8 @@ export function openSharedAddress() {
   } catch (problem) {
     $('import-error').textContent = `Not opened: the link is broken, ${messageOf(problem)}`;
     $('import-error').hidden = false;
+    // The import box is in the PGN panel, which is closed until opened.
+    $('pgn-panel').open = true;
     return;
   }
   if (!tree) return;

@@ -119,6 +119,17 @@ export function drawBoard() {
   });
 }
 
+/**
+ * Brings the board back on the screen when the position changes while it is off it (on a phone,
+ * a tap on the graph, a move in the list or "New game" further down the page): the page scrolls
+ * to the top of the board's column, and no more. A board in view is left where it is.
+ */
+export function keepBoardInView() {
+  const box = $('board').getBoundingClientRect();
+  if (box.top >= 0 && box.bottom <= window.innerHeight) return;
+  /** @type {HTMLElement} */ ($('board').closest('.board-side')).scrollIntoView({ block: 'start' });
+}
+
 /** The side that may premove now: the person's, while the engine thinks in a game against it. */
 function premoveColour() {
   const colour = engineColour();
