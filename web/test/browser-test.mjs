@@ -915,6 +915,128 @@ async function keyboardGame(page) {
     `${JSON.stringify(asked)} then ${resigned}`);
 }
 
+// The daily tools: a share link opened in another tab, the promotion chooser on the board, the
+// keys for variations and the threat view, promote and delete, copy FEN (and its fallback), a
+// mistyped FEN and an impossible one, a refused typed move.
+async function dailyTools(page) {
+  const kept = { side: await page.inputValue('#side'), branch: await page.inputValue('#branch') };
+  await page.selectOption('#side', 'both');
+  await page.selectOption('#branch', 'variation');
+  // Castling rights and an en passant square in the start, then castling and a variation.
+  const start = 'r3k2r/pppq1ppp/2npbn2/4pP2/2B1P3/2NP1N2/PPP3PP/R1BQK2R w KQkq e6 0 9';
+  await importText(page, start);
+  for (const move of ['fxe6', 'O-O-O', 'O-O', 'Kb8']) {
+    await page.fill('#move-input', move);
+    await page.press('#move-input', 'Enter');
+  }
+  await page.click('#nav-back');
+  const link = await page.evaluate(() => window.torvo.shareLink());
+  const other = await page.context().newPage();
+  await other.goto(link);
+  await waitReady(other);
+  const opened = await other.evaluate(() => ({ fen: window.torvo.fen(), mainline: window.torvo.mainline(), address: location.hash }));
+  const here = await page.evaluate(() => ({ fen: window.torvo.fen(), mainline: window.torvo.mainline(), address: '' }));
+  check('a share link opens the same position and moves in another tab (and leaves its address)', JSON.stringify(opened) === JSON.stringify(here) &&
+    /#fen=r3k2r\/.*_e6_0_9&moves=f5e6,e8c8,e1g1,c8b8&ply=3$/.test(link), `${link} ${JSON.stringify(opened)}`);
+  await other.goto(`${new URL(link).origin}/#moves=e2e4,e7e6,e1e3`);
+  await waitReady(other);
+  check('a broken share link is refused with the reason, in view', /Not opened: .*e1e3 .*not legal/.test(await text(other, '#import-error')) &&
+    (await other.isVisible('#import-error')), await text(other, '#import-error'));
+  await other.close();
+
+  // ↑ and ↓ between variations, none of the keys while typing; promote and delete.
+  await page.fill('#move-input', 'Rhe8');
+  await page.press('#move-input', 'Enter');
+  await page.press('#move-input', 'ArrowUp');
+  await page.press('#move-input', 'x');
+  const typing = await page.evaluate(() => ({ history: window.torvo.history(), threat: document.getElementById('threat').getAttribute('aria-pressed') }));
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  await page.keyboard.press('ArrowUp');
+  const up = await page.evaluate(() => window.torvo.history());
+  await page.keyboard.press('ArrowDown');
+  const down = await page.evaluate(() => window.torvo.history());
+  check('↑ and ↓ go to the variation before and after; no key acts while typing in the move box',
+    JSON.stringify(up) === JSON.stringify(['fxe6', 'O-O-O', 'O-O', 'Kb8']) && JSON.stringify(down) === JSON.stringify(['fxe6', 'O-O-O', 'O-O', 'Rhe8']) &&
+    JSON.stringify(typing.history) === JSON.stringify(down) && typing.threat === 'false' && (await page.inputValue('#move-input')) === 'x',
+    `${JSON.stringify(typing)} ${JSON.stringify(up)} ${JSON.stringify(down)}`);
+  await page.fill('#move-input', '');
+  await page.click('#promote-variation');
+  const promoted = await page.evaluate(() => window.torvo.mainline());
+  await page.click('#delete-move');
+  check('a variation is promoted to the main line and a move deleted with those after it',
+    JSON.stringify(promoted) === JSON.stringify(['fxe6', 'O-O-O', 'O-O', 'Rhe8']) &&
+    JSON.stringify(await page.evaluate(() => window.torvo.mainline())) === JSON.stringify(['fxe6', 'O-O-O', 'O-O', 'Kb8']) &&
+    (await page.$$eval('#moves .variation', (v) => v.length)) === 0, JSON.stringify(promoted));
+
+  // Copy FEN: by the clipboard, and by the copy command where the clipboard is refused.
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(page.url()).origin });
+  await page.click('#copy-fen');
+  const fen = await page.evaluate(() => window.torvo.fen());
+  const clipboard = await waitUntil(page, () => /copied/.test(document.getElementById('tools-note').textContent), null, 5000) &&
+    (await page.evaluate(() => navigator.clipboard.readText()));
+  check('Copy FEN puts the position\'s FEN on the clipboard', clipboard === fen, `${clipboard} / ${fen}`);
+  await page.evaluate(() => {
+    window.refusedClipboard = navigator.clipboard.writeText;
+    navigator.clipboard.writeText = () => Promise.reject(new Error('refused'));
+    window.commandCopied = null;
+    const command = document.execCommand.bind(document);
+    document.execCommand = (name, ...rest) => {
+      const box = document.activeElement;
+      if (name === 'copy' && box instanceof HTMLTextAreaElement) window.commandCopied = box.value.slice(box.selectionStart, box.selectionEnd);
+      return command(name, ...rest) || name === 'copy';
+    };
+  });
+  await page.evaluate(() => { document.getElementById('tools-note').textContent = ''; });
+  await page.click('#copy-fen');
+  await waitUntil(page, () => document.getElementById('tools-note').textContent !== '', null, 5000);
+  check('where the clipboard is refused Copy FEN copies by the browser\'s copy command',
+    (await page.evaluate(() => window.commandCopied)) === fen && /copied/.test(await text(page, '#tools-note')), await text(page, '#tools-note'));
+  await page.evaluate(() => { navigator.clipboard.writeText = window.refusedClipboard; });
+
+  // The promotion chooser on the board: on the promotion square, Escape puts the pawn back.
+  await importText(page, PROMOTION);
+  await page.waitForTimeout(200);
+  await dragMove(page, 'b7', 'b8');
+  await waitUntil(page, () => !document.getElementById('promotion').hidden, null, 5000);
+  const queen = await page.locator('#promotion button[data-piece="q"]').boundingBox();
+  const b8 = await squareCentre(page, 'b8');
+  const knight = await page.locator('#promotion button[data-piece="n"]').boundingBox();
+  const b7 = await squareCentre(page, 'b7');
+  const onSquare = (box, centre) => box && Math.abs(box.x + box.width / 2 - centre.x) < 3 && Math.abs(box.y + box.height / 2 - centre.y) < 3;
+  const drawn = await page.$eval('#promotion button[data-piece="q"] piece', (p) => getComputedStyle(p).backgroundImage);
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(200);
+  check('the promotion chooser shows the pieces on the board from the promotion square, and Escape puts the pawn back',
+    onSquare(queen, b8) && onSquare(knight, b7) && /url\(/.test(drawn) && (await page.isHidden('#promotion')) &&
+    (await waitForMoves(page, PROMOTION, 0, 2000)) !== null && (await boardPieces(page)).includes('b7:white pawn'),
+    `${JSON.stringify(queen)} ${JSON.stringify(b8)} ${drawn}`);
+
+  // The threat view: x shows what the other side would play.
+  await importText(page, 'r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3');
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  await page.keyboard.press('x');
+  const threat = await waitUntil(page, () => /threatens/.test(document.getElementById('threat-text').textContent), null, 10000);
+  const shapes = await page.$$eval('cg-container svg.cg-shapes g', (g) => g.length);
+  check('x shows the threat: the opponent\'s best move if it were their turn, in words and as an arrow',
+    threat && /^White threatens Qxf7# \(#1\)$/.test(await text(page, '#threat-text')) && shapes > 0, `${await text(page, '#threat-text')} ${shapes}`);
+  await page.keyboard.press('x');
+  check('x again hides the threat', await page.isHidden('#threat-text'));
+
+  // A mistyped FEN, an impossible one, a typed move that is not legal.
+  for (const [fen, said] of [['r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP b KQkq - 3 3', /^Not a valid FEN: the board has 7 ranks, not 8$/],
+    ['4k3/8/8/8/8/8/PPPPPPPP/1NNNK3 w - - 0 1', /^Not a position: White has more pieces than promotions allow/],
+    ['4k3/8/3N1N2/8/8/8/8/4K3 b - - 0 1', /^Not a position: the Black king is in double check from knight d6, knight f6/]]) {
+    await importText(page, fen);
+    check(`the FEN box says why it refuses ${fen}`, said.test(await text(page, '#import-error')), await text(page, '#import-error'));
+  }
+  await page.fill('#move-input', 'Ke5');
+  await page.press('#move-input', 'Enter');
+  check('a typed move that is not legal is reported and leaves the box empty for the next one',
+    (await text(page, '#move-error')) === 'Not a legal move here: Ke5' && (await page.inputValue('#move-input')) === '');
+  await page.selectOption('#branch', kept.branch);
+  await page.selectOption('#side', kept.side);
+}
+
 // Board colours and piece sets, kept over a reload; the f key turns the board.
 async function looks(page) {
   const orientation = () => page.locator('.cg-wrap').evaluate((el) => (el.classList.contains('orientation-white') ? 'white' : 'black'));
@@ -1200,7 +1322,8 @@ async function isolatedByServiceWorker(browser, root, problems) {
 async function engineMissing(browser, url) {
   const context = await newContext(browser, { serviceWorkers: 'block' });
   try {
-    await context.route('**/torvo.wasm', (route) => route.abort());
+    // Every engine build's WebAssembly: the page loads the one the browser runs best.
+    await context.route('**/*.wasm', (route) => route.abort());
     const page = openingPanels(await context.newPage());
     await page.goto(url);
     const failed = await waitUntil(page, () => document.body.dataset.ready === 'failed', null, 30000);
@@ -1394,7 +1517,7 @@ async function main() {
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, strength, review, layout, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, reloadKeeps, chess960, looks, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, layout, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, dailyTools, reloadKeeps, chess960, looks, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);
