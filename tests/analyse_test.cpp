@@ -368,7 +368,7 @@ TEST(PgnReader, SaysWhyAGameCannotBeReplayed) {
 TEST(Marks, AccuracyAndCentipawnLoss) {
     const struct {
         double drop, accuracy;
-    } kAccuracies[] = {{0.0, 100.0}, {0.05, 70.7107}, {0.10, 50.0}, {0.15, 35.3553}, {0.30, 12.5}, {1.0, 0.0977}};
+    } kAccuracies[] = {{0.0, 99.9999}, {0.05, 79.8170}, {0.10, 63.5826}, {0.15, 50.5242}, {0.30, 24.7756}, {1.0, 0.0}};
     for (const auto& a : kAccuracies) EXPECT_NEAR(moveAccuracy(a.drop), a.accuracy, 1e-4) << a.drop;
     const struct {
         int before, after, loss;  // each score for its side to move

@@ -24,7 +24,10 @@ int markNag(Mark mark) {
     return nags[int(mark)];
 }
 
-double moveAccuracy(double drop) { return 100.0 * std::exp2(-drop / kAccuracyHalvingDrop); }
+double moveAccuracy(double drop) {
+    const double accuracy = kAccuracyScale * std::exp(-kAccuracyDecay * 100.0 * drop) - kAccuracyOffset;
+    return std::clamp(accuracy, 0.0, 100.0);
+}
 
 int centipawnLoss(int before, int after) {
     const int held = std::clamp(before, -kLossScoreCap, kLossScoreCap);

@@ -25,8 +25,11 @@ constexpr double kSecondLookDrop = 0.05;
 constexpr double kMistakeDrop = 0.10;
 constexpr double kBlunderDrop = 0.15;
 constexpr double kExpectedScoreScale = 0.00368208;
-// The drop that halves a move's accuracy: a mistake's.
-constexpr double kAccuracyHalvingDrop = kMistakeDrop;
+// A move's accuracy in percent, a * e^(-b * 100 * drop) - c, held within 0
+// and 100: the web page's review (web/src/review.js) counts it the same way.
+constexpr double kAccuracyScale = 103.1668;
+constexpr double kAccuracyDecay = 0.04354;
+constexpr double kAccuracyOffset = 3.1669;
 // Scores beyond this many centipawns (mates too) count as this many in a move's
 // loss: a won position stays won whatever the size of its score.
 constexpr int kLossScoreCap = 1000;
