@@ -539,6 +539,10 @@ def full_output(tmp):
     check(r.returncode == 1 and "No space left on device" in err and "0 games analysed" in err
           and "1 analysed but not written" in err, "standard output on /dev/full: the game it could not take is "
           "counted as not written")
+    # A device is no output to read back: it gives zeros without end.
+    r = analyse("--depth", "2", games, "--output", "/dev/full", "--resume", timeout=30)
+    check(r.returncode == 1 and "/dev/full is not a regular file: it cannot be resumed" in r.stderr.decode(),
+          "--resume --output /dev/full: refused at once")
 
 
 def caller_mistakes(tmp, games):

@@ -196,6 +196,12 @@ bool sameRun(const ChunkReader& chunks, const Run& run, const AnnotatorOptions& 
 // Keeps the finished games of an existing output (cutting off a game the
 // earlier run did not finish writing, and its footer) and opens it for more.
 bool openForResume(Run& run, const AnnotatorOptions& o) {
+    // A device or a pipe cannot be read back to its end (/dev/full gives zeros for ever) nor cut.
+    std::error_code kind;
+    if (std::filesystem::exists(o.output, kind) && !std::filesystem::is_regular_file(o.output, kind)) {
+        complain(o.output + " is not a regular file: it cannot be resumed");
+        return false;
+    }
     std::FILE* in = std::fopen(o.output.c_str(), "rb");
     std::uint64_t keep = 0;
     if (in) {
