@@ -48,12 +48,22 @@ inline void requireSoundPosition(const Position& p) {
     FUZZ_REQUIRE(bool(p.inCheck) == squareAttacked(p, p.kingSquare[p.side], p.side ^ 1, occ));
     FUZZ_REQUIRE(p.side == White || p.side == Black);
     FUZZ_REQUIRE(p.key == computeKey(p));
-    // Rights only where king and rook are at home.
+    // Rights only where king and rook are at home: in Chess960 the king anywhere on its back
+    // rank and the right's rook on its square of that rank, on the right's side of the king.
     const int homes[4][3] = {{White, 4, 7}, {White, 4, 0}, {Black, 60, 63}, {Black, 60, 56}};
     for (int i = 0; i < 4; ++i)
         if (p.castling & (1 << i)) {
-            FUZZ_REQUIRE(p.pieces[King][homes[i][0]] & squareBit[homes[i][1]]);
-            FUZZ_REQUIRE(p.pieces[Rook][homes[i][0]] & squareBit[homes[i][2]]);
+            const int side = homes[i][0];
+            if (p.chess960) {
+                const int king = p.kingSquare[side], rook = p.castlingRook[i];
+                const bool kingSide = (i & 1) == 0;
+                FUZZ_REQUIRE(king / 8 == homes[i][1] / 8 && rook / 8 == king / 8);
+                FUZZ_REQUIRE(p.pieces[Rook][side] & squareBit[rook]);
+                FUZZ_REQUIRE(kingSide ? rook > king : rook < king);
+            } else {
+                FUZZ_REQUIRE(p.pieces[King][side] & squareBit[homes[i][1]]);
+                FUZZ_REQUIRE(p.pieces[Rook][side] & squareBit[homes[i][2]]);
+            }
         }
     FUZZ_REQUIRE(p.castling >= 0 && p.castling <= 15);
     if (p.epSquare != NoSquare) {
