@@ -142,8 +142,9 @@ def stockfish_scores(fens, args):
                 out.write(f"{fen}\t{args.depth}\t{result[0]}\t{result[1]}\n")
 
     if missing:
-        print(f"stockfish at depth {args.depth} on {len(missing)} positions ({len(fens) - len(missing)} cached), "
-              f"{args.jobs} at once", file=sys.stderr)
+        unique = len(set(fens))
+        print(f"stockfish at depth {args.depth} on {len(missing)} positions ({unique - len(missing)} of the "
+              f"{unique} different ones cached), {args.jobs} at once", file=sys.stderr)
         with ThreadPoolExecutor(max_workers=args.jobs) as pool:
             list(pool.map(work, missing))
         for e in engines:
