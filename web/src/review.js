@@ -1,8 +1,12 @@
-// Game review: every position of the main line searched for a set time, one after another; then
-// each move is judged by how much of the mover's expected score it gave away (the scale of
-// notation.js: expected score 1 / (1 + e^(-0.00368208·cp))). A drop of at least 5 points
-// (of 100) is an inaccuracy, 10 a mistake, 15 a blunder; a move the search itself chose drops
-// nothing. The graph shows White's expected score after every move.
+// Game review: every position of the main line searched to a set number of nodes, one after
+// another, each search on its own (a fresh table of a fixed size, one thread), so that a game
+// gets the same marks on every run and every machine; then each move is judged by how much of
+// the mover's expected score it gave away (the scale of notation.js: expected score
+// 1 / (1 + e^(-0.00368208·cp))). A drop of at least 5 points (of 100) is an inaccuracy, 10 a
+// mistake, 15 a blunder; a move the search itself chose drops nothing. A move that seems to
+// drop a mistake's worth or more gets a second, deeper look (its positions before and after
+// searched again with more nodes) before it is marked. The graph shows White's expected score
+// after every move.
 import { boardResult } from './gametree.js';
 import { MATED_CP, expectedScore, sanOf } from './notation.js';
 
@@ -22,6 +26,23 @@ export const MARK_LIMITS = [
   ['mistake', 0.1],
   ['inaccuracy', 0.05],
 ];
+
+/** A drop below this is a good move: no mark, and a lesson takes it as an answer. */
+export const GOOD_LIMIT = 0.05;
+
+/** The review's choices of nodes a position, the quickest first; the middle one is the default. */
+export const REVIEW_NODES = [250000, 1000000, 4000000];
+export const DEFAULT_REVIEW_NODES = 1000000;
+
+/** A move that seems to drop at least this much is looked at again, DEEPER_FACTOR times deeper. */
+export const DEEPER_LOOK_LIMIT = 0.1;
+export const DEEPER_FACTOR = 4;
+
+/**
+ * What every search of a review (and of a lesson's tried move) is given, whatever the page's
+ * settings: one thread and a table of a fixed size, cleared before each position.
+ */
+export const REVIEW_OPTIONS = { Threads: '1', Hash: '16' };
 
 /** How a marked move is written after its SAN, in the move list and in PGN. */
 export const MARK_SIGNS = { inaccuracy: '?!', mistake: '?', blunder: '??' };
@@ -46,6 +67,18 @@ export function finalScore(chess) {
 }
 
 /**
+ * How much of the mover's expected score a move gave away, 0 to 1 (0 for a move at least as good
+ * as the one the score before stands for).
+ * @param {Score} before the score of the position before the move, from White's side
+ * @param {Score} after the score of the position after it, from White's side
+ * @param {'w' | 'b'} mover
+ */
+export function scoreDrop(before, after, mover) {
+  const forMover = (/** @type {number} */ e) => (mover === 'w' ? e : 1 - e);
+  return Math.max(0, forMover(expectedScore(before)) - forMover(expectedScore(after)));
+}
+
+/**
  * Marks the moves of the main line whose position before and after have evaluations: the drop of
  * the mover's expected score and its mark. Returns the summary per side.
  * @param {GameTree} tree
@@ -62,9 +95,7 @@ export function judge(tree) {
     const before = node.parent;
     if (!before || !before.eval || !node.eval) continue;
     const mover = before.fen.split(' ')[1] === 'w' ? 'w' : 'b';
-    const forMover = (/** @type {number} */ e) => (mover === 'w' ? e : 1 - e);
-    let drop = forMover(whiteExpected(before)) - forMover(whiteExpected(node));
-    if (node.uci === before.eval.best || drop < 0) drop = 0;
+    const drop = node.uci === before.eval.best ? 0 : scoreDrop(before.eval.score, node.eval.score, mover);
     node.drop = drop;
     const mark = MARK_LIMITS.find(([, limit]) => drop >= limit);
     if (mark) node.mark = mark[0];
@@ -152,37 +183,71 @@ export function drawGraph(svg, tree, onPick) {
   });
 }
 
+/** The share of the progress bar the first look at every position fills; the deeper looks fill the rest. */
+const FIRST_LOOK_SHARE = 0.8;
+
 /**
- * Walks the main line of a tree position by position, giving each its evaluation.
+ * @typedef {{ node: GameNode, nodes: number }} ReviewSearch  one position to search, to so many nodes
+ */
+
+/**
+ * Walks the main line of a tree position by position, giving each its evaluation: first every
+ * position to the nodes chosen, then the positions before and after each move that seems to drop
+ * a mistake's worth or more, DEEPER_FACTOR times deeper (their deeper evaluations replace the
+ * first ones).
  */
 export class ReviewRun {
   /**
    * @param {GameTree} tree
-   * @param {number} ms search time per position
+   * @param {number} nodes the nodes of the first search of every position
    */
-  constructor(tree, ms) {
+  constructor(tree, nodes) {
     this.tree = tree;
-    this.ms = ms;
-    this.nodes = [tree.root, ...tree.mainline()];
-    this.index = 0;
+    this.nodes = nodes;
+    /** @type {ReviewSearch[]} the searches still to make, the next first */
+    this.queue = [];
+    this.firstLooks = 0;
+    this.deeperLooks = 0;
+    this.deeperQueued = false;
     this.done = false;
-    this.skipEnded();
-  }
-
-  /** Positions the rules have ended need no search. */
-  skipEnded() {
-    while (this.index < this.nodes.length) {
-      const node = this.nodes[this.index];
-      const score = finalScore(this.tree.chessAt(node));
-      if (!score) return;
-      node.eval = { score, best: '', depth: 0 };
-      this.index += 1;
+    for (const node of [tree.root, ...tree.mainline()]) {
+      // Positions the rules have ended need no search.
+      const score = finalScore(tree.chessAt(node));
+      if (score) node.eval = { score, best: '', depth: 0 };
+      else this.queue.push({ node, nodes });
     }
-    this.done = true;
+    this.firstLooks = this.queue.length;
+    this.advance();
   }
 
+  /** Once every position has its first evaluation, the deeper looks are queued; then the run is done. */
+  advance() {
+    if (this.queue.length === 0 && !this.deeperQueued) {
+      this.deeperQueued = true;
+      this.queue = this.deeperSearches();
+      this.deeperLooks = this.queue.length;
+    }
+    this.done = this.queue.length === 0;
+  }
+
+  /** The positions before and after the moves that seem to drop much, each once, in game order. */
+  deeperSearches() {
+    judge(this.tree);
+    /** @type {Set<GameNode>} */
+    const wanted = new Set();
+    for (const node of this.tree.mainline()) {
+      if ((node.drop || 0) < DEEPER_LOOK_LIMIT || !node.parent) continue;
+      for (const position of [node.parent, node]) {
+        // A position the rules ended has its score already.
+        if (!finalScore(this.tree.chessAt(position))) wanted.add(position);
+      }
+    }
+    return [...wanted].map((node) => ({ node, nodes: this.nodes * DEEPER_FACTOR }));
+  }
+
+  /** The search to make now, or null when the run is done. */
   current() {
-    return this.done ? null : this.nodes[this.index];
+    return this.done ? null : this.queue[0];
   }
 
   /**
@@ -192,13 +257,15 @@ export class ReviewRun {
    * @param {number} depth
    */
   record(score, best, depth) {
-    const node = this.nodes[this.index];
-    node.eval = { score: score || { kind: 'cp', value: 0, bound: '' }, best, depth };
-    this.index += 1;
-    this.skipEnded();
+    const search = this.queue.shift();
+    if (!search) return;
+    search.node.eval = { score: score || { kind: 'cp', value: 0, bound: '' }, best, depth };
+    this.advance();
   }
 
   progress() {
-    return this.nodes.length === 0 ? 1 : this.index / this.nodes.length;
+    if (this.done) return 1;
+    if (!this.deeperQueued) return this.firstLooks === 0 ? 0 : (FIRST_LOOK_SHARE * (this.firstLooks - this.queue.length)) / this.firstLooks;
+    return FIRST_LOOK_SHARE + ((1 - FIRST_LOOK_SHARE) * (this.deeperLooks - this.queue.length)) / this.deeperLooks;
   }
 }

@@ -8,7 +8,7 @@ import { evalText, gameTitle, readGame, splitGames, writePgn } from '../src/pgn.
 import { EXPECTED_SCORE_K, MATED_CP, expectedScore, sanLine, scoreText, typedMove, whiteScore } from '../src/notation.js';
 import { fenProblem } from '../src/position.js';
 import { editedFen, possibleCastling, possiblePassant } from '../src/editor.js';
-import { lessonText, nextItem, startLesson, tryMove } from '../src/learn.js';
+import { answerOf, lessonText, nextItem, startLesson, triedScored, tryMove } from '../src/learn.js';
 import { openingOf, openingText, readOpenings } from '../src/openings.js';
 import { readFileSync } from 'node:fs';
 import { judge, markText, moveAccuracy, summaryText } from '../src/review.js';
@@ -531,6 +531,49 @@ test('a lesson goes through the marked moves of the sides asked for: wrong, hint
   lesson.state = 'shown';
   assert.equal(lessonText(lesson), '2 of 2: 3… Nf6 was a blunder. The better move was Qe7.');
   assert.equal(nextItem(lesson), false);
+});
+
+test('a lesson takes any move within the good-move limit of the best one, and says how good it was', () => {
+  // [drop of the mover's expected score, the answer]
+  for (const [drop, answer] of [[0, 'same'], [0.009, 'same'], [0.01, 'good'], [0.049, 'good'], [0.05, 'wrong'], [0.4, 'wrong']]) {
+    assert.equal(answerOf(drop), answer, String(drop));
+  }
+  const tree = new GameTree();
+  for (const san of ['e4', 'e5', 'Bc4', 'Nc6', 'Qh5', 'Nf6', 'd3', 'a6']) tree.playSan(san);
+  const [, , , , qh5, nf6, d3] = tree.mainline();
+  // Black's Nf6 a blunder (g6 was best, White's side +40); White's d3 a blunder (mate was there:
+  // the review's best move is Bxf7+, so that Qxf7# is a move to find and judge).
+  Object.assign(nf6, { mark: 'blunder', drop: 0.4 });
+  Object.assign(d3, { mark: 'blunder', drop: 0.5 });
+  qh5.eval = { score: cp(40), best: 'g7g6', depth: 8 };
+  nf6.eval = { score: mate(1), best: 'c4f7', depth: 8 };
+  const black = startLesson(tree, ['b']);
+  const white = startLesson(tree, ['w']);
+  assert.deepEqual([black.items, white.items], [[nf6], [d3]]);
+  // [lesson, move tried, state at once, score of the position after it (White's side) when it is
+  // searched, state then, what the lesson says of it]
+  const cases = [
+    [black, 'g7g6', 'right', null, 'right', 'g6 is right.'],
+    [black, 'g8f6', 'wrong', null, 'wrong', 'Nf6 is not it (that is the move played): try again.'],
+    [black, 'd8e7', 'checking', cp(45), 'right', 'Qe7 is as good as the best move.'],
+    [black, 'd8f6', 'checking', cp(80), 'right', 'Qf6 is good: the best was g6.'],
+    [black, 'a7a6', 'checking', mate(1), 'wrong', 'a6 is not it: try again.'],
+    [white, 'h5f7', 'right', null, 'right', 'Qxf7# is as good as the best move.'],
+    [white, 'c4f7', 'right', null, 'right', 'Bxf7+ is right.'],
+    [white, 'h5g5', 'checking', cp(300), 'wrong', 'Qg5 is not it: try again.'],
+  ];
+  for (const [lesson, uci, now, score, then, text] of cases) {
+    assert.equal(tryMove(lesson, uci), now, `${uci} at once`);
+    if (score) assert.equal(triedScored(lesson, uci, score), then, `${uci} searched`);
+    assert.equal(lessonText(lesson).replace(/^.*? was an? \w+\. /, ''), text, uci);
+  }
+  // A move searched once is known when tried again; a score that comes for a move no longer the
+  // one tried is kept without judging the one that is.
+  assert.equal(tryMove(black, 'd8f6'), 'right');
+  assert.equal(tryMove(black, 'h7h6'), 'checking');
+  assert.equal(lessonText(black).replace(/^.*? was an? \w+\. /, ''), 'Checking h6…');
+  assert.equal(triedScored(black, 'a8b8', cp(500)), 'checking');
+  assert.equal(tryMove(black, 'a8b8'), 'wrong');
 });
 
 test('opening names: the position\'s own, else the last named one before it; none at the start', () => {
