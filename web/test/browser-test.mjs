@@ -562,7 +562,7 @@ async function review(page) {
   const moves = await listedMoves(page);
   check('a pasted PGN is imported with its tags and its 80 moves', moves.length === 80 &&
     (await page.inputValue('#pgn')).includes('[White "Torvo at depth 3"]'), `${moves.length} moves`);
-  await page.selectOption('#review-time', '100');
+  await page.selectOption('#review-nodes', '250000');
   await page.click('#review');
   const progressSeen = await waitUntil(page, () => {
     const p = document.getElementById('review-progress');
@@ -638,6 +638,58 @@ async function review(page) {
   }
   await page.click('#learn-stop');
   check('a lesson stops and leaves the review', await page.isHidden('#learn') && !(await page.isHidden('#learn-start')));
+}
+
+// The review is the same on every run: the Opera Game reviewed twice gives the same marks and
+// evaluations. A lesson takes a second good move: White could take Black's loose queen with the
+// rook or the knight and played h3 instead; the capture that is not the review's best is right too.
+const OPERA_GAME = `[White "Paul Morphy"]
+[Black "Duke Karl of Brunswick and Count Isouard"]
+
+1. e4 e5 2. Nf3 d6 3. d4 Bg4 4. dxe5 Bxf3 5. Qxf3 dxe5 6. Bc4 Nf6 7. Qb3 Qe7
+8. Nc3 c6 9. Bg5 b5 10. Nxb5 cxb5 11. Bxb5+ Nbd7 12. O-O-O Rd8 13. Rxd7 Rxd7
+14. Rd1 Qe6 15. Bxd7+ Nxd7 16. Qb8+ Nxb8 17. Rd8# 1-0`;
+const TWO_CAPTURES = `[SetUp "1"]
+[FEN "6k1/5ppp/8/3q4/5N2/8/5PPP/3R2K1 w - - 0 1"]
+
+1. h3 Qxd1+ 2. Kh2 *`;
+
+async function reviewAgain(page) {
+  const reviewed = async () => {
+    await page.click('#review');
+    const done = await waitUntil(page, () => document.getElementById('review-progress').hidden &&
+      document.querySelectorAll('#review-summary p').length >= 2, null, 90000);
+    return done ? page.inputValue('#pgn') : '';
+  };
+  await page.click('#new-game');
+  await importText(page, OPERA_GAME);
+  await page.selectOption('#review-nodes', '250000');
+  const first = await reviewed();
+  const second = await reviewed();
+  const evals = (pgn) => (pgn.match(/\[%eval [^\]]*\]/g) || []).length;
+  check('a game reviewed twice gets the same marks and evaluations', first !== '' && first === second && evals(first) >= 30,
+    `${evals(first)} evaluations; ${first === second ? 'same' : `first:\n${first}\nsecond:\n${second}`}`);
+
+  const side = await page.inputValue('#side');
+  await page.selectOption('#side', 'both');
+  await page.click('#new-game');
+  await importText(page, TWO_CAPTURES);
+  await reviewed();
+  await page.click('#learn-start');
+  const lesson = await page.evaluate(() => window.torvo.lesson());
+  const captures = ['d1d5', 'f4d5'];
+  check('h3, leaving the queen to be taken, is a mistake to learn from, and the best move takes the queen',
+    lesson !== null && lesson.played === 'h2h3' && captures.includes(lesson.best), JSON.stringify(lesson));
+  if (lesson && captures.includes(lesson.best)) {
+    const other = captures.find((m) => m !== lesson.best);
+    await clickMove(page, other.slice(0, 2), other.slice(2, 4));
+    const judged = await waitUntil(page, () => window.torvo.lesson()?.state === 'right', null, 20000);
+    check('the other capture of the queen is right too, and the lesson says how good it is',
+      judged && /(Rxd5|Nxd5) is (as good as the best move|good: the best was (Rxd5|Nxd5))\./.test(await text(page, '#learn-text')),
+      await text(page, '#learn-text'));
+  }
+  await page.click('#learn-stop');
+  await page.selectOption('#side', side);
 }
 
 // A PGN with comments, variations, NAGs and clock readings: kept in the move list and the export,
@@ -946,7 +998,7 @@ async function chess960(page) {
   const analysed = await waitUntil(page, () => /^3\. /.test(document.querySelector('#lines .line-moves')?.textContent || ''), null, 15000);
   check('a Chess960 position is analysed, its line in SAN', analysed, await text(page, '#lines'));
   await page.click('#analyse');
-  await page.selectOption('#review-time', '100');
+  await page.selectOption('#review-nodes', '250000');
   await page.click('#review');
   const reviewed = await waitUntil(page, () => document.getElementById('review-progress').hidden &&
     document.querySelectorAll('#review-summary p').length >= 2, null, 30000);
@@ -1203,7 +1255,7 @@ async function main() {
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, strength, review, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, reloadKeeps, chess960, looks, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, reviewAgain, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, reloadKeeps, chess960, looks, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);
