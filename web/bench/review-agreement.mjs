@@ -8,11 +8,14 @@
 //
 //   node bench/review-agreement.mjs [--nodes N,N...] [--depth D] [--reference ENGINE] [--repeat R]
 //
+//   [--detail yes]
 // --nodes: the page's nodes per position (its choices: 250000, 1000000, 4000000; default
 // 250000,1000000); --depth: the reference's depth (default 18); --reference: its path (default
 // /usr/games/stockfish); --repeat: how many times the page reviews each game (default 1; from 2
 // on it counts the moves whose mark changed from one review to the next). The reference's
-// evaluations are kept in ../build-wasm/review-reference.json for the same games, engine and depth.
+// evaluations are kept in ../build-wasm/review-reference.json for the same games, engine and depth;
+// --detail: after each game, the moves the page and the reference do not mark the same (a mistake
+// or a blunder for either), with both evaluations before and after.
 // For each choice of nodes it prints, per game: the moves, the marks of each side, the moves with
 // the same mark (or none) and the time; then for blunders (??) and mistakes (?): how many each
 // side marked, how many both, the precision (of the page's, the share the reference marks the
@@ -28,7 +31,7 @@ import { fileURLToPath } from 'node:url';
 import { startServer } from '../serve.mjs';
 import { readGame, splitGames } from '../src/pgn.js';
 import { ReviewRun, judge } from '../src/review.js';
-import { whiteScore } from '../src/notation.js';
+import { scoreText, whiteScore } from '../src/notation.js';
 import { parseBestMove, parseIdName, parseInfo } from '../src/uci.js';
 import { START_FEN } from '../src/gametree.js';
 
@@ -134,8 +137,28 @@ async function pageMarks(page, game, nodes) {
   await page.click('#review');
   await page.waitForFunction(() => document.getElementById('review-progress').hidden &&
     document.querySelectorAll('#review-summary p').length >= 2, null, { timeout: 0, polling: 200 });
-  return page.$$eval('#moves > button.move', (buttons) =>
+  const marks = await page.$$eval('#moves > button.move', (buttons) =>
     buttons.map((b) => ['inaccuracy', 'mistake', 'blunder'].find((m) => b.classList.contains(m)) || ''));
+  return { marks, pgn: await page.inputValue('#pgn') };
+}
+
+/**
+ * The moves that the page or the reference marked a mistake or a blunder and the other did not
+ * mark the same: the move, both marks and both evaluations before and after it.
+ */
+function differences(game, ours, pgn, evals) {
+  const SIGN = { '': '-', inaccuracy: '?!', mistake: '?', blunder: '??' };
+  const page = [null, ...readGame(pgn).mainline().map((n) => ((n.commands || []).find((c) => c.startsWith('%eval')) || '').slice(6))];
+  const theirs = judged(game, evals);
+  const moves = readGame(game).mainline();
+  const lines = [];
+  moves.forEach((node, i) => {
+    if (ours[i] === theirs[i] || (GRADE[ours[i]] < 2 && GRADE[theirs[i]] < 2)) return;
+    const number = `${Math.floor(i / 2) + 1}${i % 2 ? '...' : '.'}${node.san}`;
+    lines.push(`    ${number.padEnd(12)} page ${SIGN[ours[i]].padEnd(2)} ${String(page[i] ?? '').padStart(6)} → ${page[i + 1].padEnd(6)}` +
+      `  reference ${SIGN[theirs[i]].padEnd(2)} ${scoreText(evals[i].score).padStart(6)} → ${scoreText(evals[i + 1].score)}`);
+  });
+  return lines;
 }
 
 const GRADE = { '': 0, inaccuracy: 1, mistake: 2, blunder: 3 };
@@ -190,9 +213,12 @@ try {
       const count = newCount();
       let previous = null;
       let took = 0;
+      /** @type {string[]} */
+      const details = [];
       for (let r = 0; r < repeat; r += 1) {
         const started = Date.now();
-        const ours = await pageMarks(page, game, nodes);
+        const { marks: ours, pgn } = await pageMarks(page, game, nodes);
+        if (!previous && options.detail) details.push(...differences(game, ours, pgn, reference[i]));
         took += (Date.now() - started) / 1000;
         if (previous) count.changed += ours.filter((m, k) => m !== previous[k]).length;
         if (!previous) compare(count, ours, theirs[i]);
@@ -204,6 +230,7 @@ try {
       console.log(`${gameName(game).padEnd(28)} ${String(count.moves).padStart(5)} ${String(count.ours).padStart(6)} ` +
         `${String(count.theirs).padStart(9)} ${String(count.equal).padStart(5)}${repeat > 1 ? String(count.changed).padStart(8) : ''} ` +
         `${(took / repeat).toFixed(0).padStart(5)} s`);
+      for (const line of details) console.log(line);
     }
     console.log(`${'all'.padEnd(28)} ${String(total.moves).padStart(5)} ${String(total.ours).padStart(6)} ` +
       `${String(total.theirs).padStart(9)} ${String(total.equal).padStart(5)}${repeat > 1 ? String(total.changed).padStart(8) : ''} ` +
