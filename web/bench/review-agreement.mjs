@@ -77,7 +77,7 @@ async function referenceEvals(game, engine) {
   // The reference's evaluations only: no deeper second look.
   run.deeperQueued = true;
   for (let search = run.current(); search; search = run.current()) {
-    const { node } = search;
+    const { node, turn } = search;
     const moves = tree.uciMoves(node);
     const base = tree.startFen === START_FEN ? 'position startpos' : `position fen ${tree.startFen}`;
     engine.send(moves.length > 0 ? `${base} moves ${moves.join(' ')}` : base);
@@ -88,7 +88,6 @@ async function referenceEvals(game, engine) {
       const info = parseInfo(line);
       if (info && info.score && !info.score.bound && (info.multipv || 1) === 1) last = info;
     }
-    const turn = /** @type {'w' | 'b'} */ (node.fen.split(' ')[1]);
     run.record(last ? whiteScore(last.score, turn) : null, parseBestMove(lines.at(-1)) || '', last ? last.depth || 0 : 0);
   }
   return [tree.root, ...tree.mainline()].map((n) => n.eval);

@@ -29,7 +29,8 @@ const engineHooks = {
   info: (node, info, multiPv, kind) => showInfo(node, info, multiPv, kind),
   reviewed: (run, node, last, best) => {
     if (app.reviewRun !== run) return;
-    run.record(last && last.score ? whiteScore(last.score, turnOf(node)) : null, best, last ? last.depth || 0 : 0);
+    const search = run.current();
+    run.record(last && last.score && search ? whiteScore(last.score, search.turn) : null, best, last ? last.depth || 0 : 0);
     if (run.done) finishReview();
     update();
   },

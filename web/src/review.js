@@ -3,12 +3,14 @@
 // gets the same marks on every run and every machine; then each move is judged by how much of
 // the mover's expected score it gave away (the scale of notation.js: expected score
 // 1 / (1 + e^(-0.00368208·cp))). A drop of at least 5 points (of 100) is an inaccuracy, 10 a
-// mistake, 15 a blunder; a move the search itself chose drops nothing. A move that seems to
-// drop a mistake's worth or more gets a second, deeper look (its positions before and after
-// searched again with more nodes) before it is marked. The graph shows White's expected score
+// mistake, 15 a blunder; a move the search itself chose drops nothing, and a move into a forced
+// mate from a position already lost (below 15 points) is not marked. A move that seems to
+// drop a mistake's worth or more gets a second, deeper look before it is marked (its positions
+// before and after searched again with more nodes, and the position after the best move found
+// before it, so that both moves are measured alike). The graph shows White's expected score
 // after every move.
 import { boardResult } from './gametree.js';
-import { MATED_CP, expectedScore, sanOf } from './notation.js';
+import { MATED_CP, expectedScore, playUci, sanOf } from './notation.js';
 
 /**
  * @typedef {import('./gametree.js').GameTree} GameTree
@@ -20,9 +22,12 @@ import { MATED_CP, expectedScore, sanOf } from './notation.js';
  *   accuracySum: number }} SideSummary  the marks, the drops and the accuracies of one side's moves
  */
 
+/** The least drop of a blunder. */
+const BLUNDER_LIMIT = 0.15;
+
 /** @type {[Mark, number][]} the least drop of each mark, the worst first */
 export const MARK_LIMITS = [
-  ['blunder', 0.15],
+  ['blunder', BLUNDER_LIMIT],
   ['mistake', 0.1],
   ['inaccuracy', 0.05],
 ];
@@ -79,6 +84,19 @@ export function scoreDrop(before, after, mover) {
 }
 
 /**
+ * A move into a forced mate from a position already lost: one whose expected score for the mover
+ * was below a blunder's drop. It is not marked (the game was lost whatever the move).
+ * @param {Score} before @param {Score} after from White's side
+ * @param {'w' | 'b'} mover
+ */
+function lostAnyway(before, after, mover) {
+  const sign = mover === 'w' ? 1 : -1;
+  const mated = (after.kind === 'mate' && sign * after.value < 0) || (after.kind === 'cp' && sign * after.value <= -MATED_CP);
+  const forMover = mover === 'w' ? expectedScore(before) : 1 - expectedScore(before);
+  return mated && forMover < BLUNDER_LIMIT;
+}
+
+/**
  * Marks the moves of the main line whose position before and after have evaluations: the drop of
  * the mover's expected score and its mark. Returns the summary per side.
  * @param {GameTree} tree
@@ -97,7 +115,7 @@ export function judge(tree) {
     const mover = before.fen.split(' ')[1] === 'w' ? 'w' : 'b';
     const drop = node.uci === before.eval.best ? 0 : scoreDrop(before.eval.score, node.eval.score, mover);
     node.drop = drop;
-    const mark = MARK_LIMITS.find(([, limit]) => drop >= limit);
+    const mark = lostAnyway(before.eval.score, node.eval.score, mover) ? undefined : MARK_LIMITS.find(([, limit]) => drop >= limit);
     if (mark) node.mark = mark[0];
     const side = sides[mover];
     side.moves += 1;
@@ -187,14 +205,27 @@ export function drawGraph(svg, tree, onPick) {
 const FIRST_LOOK_SHARE = 0.8;
 
 /**
- * @typedef {{ node: GameNode, nodes: number }} ReviewSearch  one position to search, to so many nodes
+ * @typedef {{ node: GameNode, nodes: number, move: string, turn: 'w' | 'b' }} ReviewSearch  one search
+ *   to so many nodes: of the node's position, or of the position after a move from it (move); turn is
+ *   the side to move in the position searched
  */
+
+/** Whether a move (UCI) from a node's position ends the game by the rules. @param {GameTree} tree @param {GameNode} node @param {string} uci */
+function endsGame(tree, node, uci) {
+  const chess = tree.chessAt(node);
+  return Boolean(playUci(chess, uci) && finalScore(chess));
+}
+
+/** @param {GameNode} node @returns {'w' | 'b'} */
+const turnAt = (node) => (node.fen.split(' ')[1] === 'w' ? 'w' : 'b');
 
 /**
  * Walks the main line of a tree position by position, giving each its evaluation: first every
- * position to the nodes chosen, then the positions before and after each move that seems to drop
- * a mistake's worth or more, DEEPER_FACTOR times deeper (their deeper evaluations replace the
- * first ones).
+ * position to the nodes chosen; then a deeper look, DEEPER_FACTOR times deeper, at each move that
+ * seems to drop a mistake's worth or more: the positions before and after it searched again, and
+ * then the position after the best move found before it, so that the move played and the best
+ * one are measured alike (each by the position it leads to, searched as deep); the value of the
+ * best move stands for the position before it.
  */
 export class ReviewRun {
   /**
@@ -206,6 +237,8 @@ export class ReviewRun {
     this.nodes = nodes;
     /** @type {ReviewSearch[]} the searches still to make, the next first */
     this.queue = [];
+    /** @type {Set<GameNode>} the positions before the moves looked at again */
+    this.befores = new Set();
     this.firstLooks = 0;
     this.deeperLooks = 0;
     this.deeperQueued = false;
@@ -214,7 +247,7 @@ export class ReviewRun {
       // Positions the rules have ended need no search.
       const score = finalScore(tree.chessAt(node));
       if (score) node.eval = { score, best: '', depth: 0 };
-      else this.queue.push({ node, nodes });
+      else this.queue.push({ node, nodes, move: '', turn: turnAt(node) });
     }
     this.firstLooks = this.queue.length;
     this.advance();
@@ -225,7 +258,8 @@ export class ReviewRun {
     if (this.queue.length === 0 && !this.deeperQueued) {
       this.deeperQueued = true;
       this.queue = this.deeperSearches();
-      this.deeperLooks = this.queue.length;
+      // With the positions after the best moves, as many as there are positions before.
+      this.deeperLooks = this.queue.length + this.befores.size;
     }
     this.done = this.queue.length === 0;
   }
@@ -237,12 +271,13 @@ export class ReviewRun {
     const wanted = new Set();
     for (const node of this.tree.mainline()) {
       if ((node.drop || 0) < DEEPER_LOOK_LIMIT || !node.parent) continue;
+      this.befores.add(node.parent);
       for (const position of [node.parent, node]) {
         // A position the rules ended has its score already.
         if (!finalScore(this.tree.chessAt(position))) wanted.add(position);
       }
     }
-    return [...wanted].map((node) => ({ node, nodes: this.nodes * DEEPER_FACTOR }));
+    return [...wanted].map((node) => ({ node, nodes: this.nodes * DEEPER_FACTOR, move: '', turn: turnAt(node) }));
   }
 
   /** The search to make now, or null when the run is done. */
@@ -259,8 +294,33 @@ export class ReviewRun {
   record(score, best, depth) {
     const search = this.queue.shift();
     if (!search) return;
-    search.node.eval = { score: score || { kind: 'cp', value: 0, bound: '' }, best, depth };
+    const { node } = search;
+    const found = score || { kind: 'cp', value: 0, bound: '' };
+    if (search.move) {
+      // The position after the best move: its value is the position's.
+      if (node.eval) node.eval = { ...node.eval, score: found };
+    } else {
+      node.eval = { score: found, best, depth };
+      if (this.deeperQueued && this.befores.has(node)) this.queueBestMove(search);
+    }
     this.advance();
+  }
+
+  /**
+   * After the deeper look at a position before a move looked at again: the position after its
+   * best move, unless that is the move played (which then drops nothing) or ends the game (its
+   * score is sure).
+   * @param {ReviewSearch} search
+   */
+  queueBestMove(search) {
+    const { node } = search;
+    const best = node.eval ? node.eval.best : '';
+    const played = node.children[0];
+    if (!best || (played && played.uci === best) || endsGame(this.tree, node, best)) {
+      this.deeperLooks -= 1;
+      return;
+    }
+    this.queue.unshift({ node, nodes: search.nodes, move: best, turn: search.turn === 'w' ? 'b' : 'w' });
   }
 
   progress() {

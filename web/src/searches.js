@@ -21,6 +21,13 @@ export function positionCommand(node) {
   return moves.length > 0 ? `${base} moves ${moves.join(' ')}` : base;
 }
 
+/** The position command of a node's position, or of the position after a move (UCI) from it. @param {GameNode} node @param {string} uci */
+function positionAfter(node, uci) {
+  const command = positionCommand(node);
+  if (!uci) return command;
+  return `${command}${command.includes(' moves ') ? '' : ' moves'} ${uci}`;
+}
+
 export function strengthLevels() {
   const elo = app.scheduler && app.scheduler.option('UCI_Elo');
   if (!elo || !app.scheduler || !app.scheduler.option('UCI_LimitStrength') || elo.min === undefined || elo.max === undefined) return [];
@@ -60,10 +67,9 @@ function lessonJob(hooks) {
   if (!lesson || lesson.state !== 'checking') return null;
   const before = /** @type {GameNode} */ (lesson.items[lesson.index].parent);
   const uci = lesson.tried;
-  const command = positionCommand(before);
   let last = /** @type {Info | null} */ (null);
   return {
-    kind: 'review', key: `lesson:${before.id}:${uci}`, position: `${command}${command.includes(' moves ') ? '' : ' moves'} ${uci}`,
+    kind: 'review', key: `lesson:${before.id}:${uci}`, position: positionAfter(before, uci),
     chess960: app.tree.chess960, fen: before.fen, go: `go nodes ${settings.reviewNodes * DEEPER_FACTOR}`, multiPv: 1,
     fresh: true, options: REVIEW_OPTIONS,
     onInfo: (info) => {
@@ -78,11 +84,11 @@ function wantedJob(hooks) {
   if (!app.engineReady || app.editing) return null;
   if (app.lesson) return lessonJob(hooks);
   if (app.reviewRun && !app.reviewRun.done) {
-    const { node, nodes } = /** @type {import('./review.js').ReviewSearch} */ (app.reviewRun.current());
+    const { node, nodes, move } = /** @type {import('./review.js').ReviewSearch} */ (app.reviewRun.current());
     const run = app.reviewRun;
     let last = /** @type {Info | null} */ (null);
     return {
-      kind: 'review', key: `review:${node.id}:${nodes}`, position: positionCommand(node), chess960: app.tree.chess960, fen: node.fen,
+      kind: 'review', key: `review:${node.id}:${nodes}:${move}`, position: positionAfter(node, move), chess960: app.tree.chess960, fen: node.fen,
       go: `go nodes ${nodes}`, multiPv: 1, fresh: true, options: REVIEW_OPTIONS,
       onInfo: (info) => {
         if (info.score && info.multipv === 1 && !info.score.bound) last = info;

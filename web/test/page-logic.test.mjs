@@ -11,7 +11,7 @@ import { editedFen, possibleCastling, possiblePassant } from '../src/editor.js';
 import { answerOf, lessonText, nextItem, startLesson, triedScored, tryMove } from '../src/learn.js';
 import { openingOf, openingText, readOpenings } from '../src/openings.js';
 import { readFileSync } from 'node:fs';
-import { judge, markText, moveAccuracy, summaryText } from '../src/review.js';
+import { DEEPER_FACTOR, ReviewRun, judge, markText, moveAccuracy, summaryText } from '../src/review.js';
 import { Clocks, clockText } from '../src/clock.js';
 import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler, analysisLimit } from '../src/scheduler.js';
 
@@ -244,6 +244,12 @@ test('the review marks each move by the drop of the mover\'s expected score', ()
     [mate(2), cp(700), false, 'inaccuracy'],
     [mate(2), cp(500), false, 'mistake'],
     [cp(200), mate(-3), false, 'blunder'],
+    // A mate from a position lost already (below 15 points for the mover) is not marked; a
+    // position worse but not mated is.
+    [cp(-700), mate(-3), false, undefined],
+    [cp(-700), cp(-MATED_CP), false, undefined],
+    [cp(-400), mate(-2), false, 'blunder'],
+    [cp(-700), cp(-1500), false, 'inaccuracy'],
   ];
   for (const [before, after, best, mark] of cases) {
     for (const colour of ['w', 'b']) {
@@ -270,6 +276,47 @@ test('the review marks each move by the drop of the mover\'s expected score', ()
     'accuracy 87%: 2 inaccuracies, 1 mistake, no blunder; average drop 3.1 points in 20 moves');
   assert.equal(summaryText({ inaccuracy: 0, mistake: 0, blunder: 0, moves: 0, dropSum: 0, accuracySum: 0 }),
     'no inaccuracy, no mistake, no blunder; average drop 0.0 points in 0 moves');
+});
+
+test('a review searches every position, then looks deeper at a move that seems to drop much, and at the best move before it', () => {
+  // 1. f3 e5 2. g4 Qh4#: g4 seems a blunder at first. [the deeper look's best move before g4 and
+  // the score after it, the searches of the run (position after which moves, nodes, the side to
+  // move), g4's mark]
+  const first = ['', 'f2f3', 'f2f3 e7e5', 'f2f3 e7e5 g2g4'].map((moves) => [moves, 100]);
+  const deeper = [['f2f3 e7e5', 400], ['f2f3 e7e5 g2g4', 400]];
+  const cases = [
+    ['d2d4', cp(-40), [...first, deeper[0], ['f2f3 e7e5 d2d4', 400], deeper[1]], 'blunder'],
+    ['g2g4', null, [...first, ...deeper], undefined],
+  ];
+  for (const [deepBest, bestScore, searches, mark] of cases) {
+    const tree = new GameTree();
+    for (const san of ['f3', 'e5', 'g4', 'Qh4#']) tree.playSan(san);
+    const [, , g4, qh4] = tree.mainline();
+    const run = new ReviewRun(tree, 100);
+    const seen = [];
+    let progress = 0;
+    // The scores (White's side) and best moves each search finds.
+    const answers = [[cp(30), 'e2e4'], [cp(-20), 'e7e5'], [cp(-30), 'd2d4'], [mate(-1), 'd8h4'], [cp(-25), deepBest],
+      ...(bestScore ? [[bestScore, 'b8c6']] : []), [mate(-1), 'd8h4']];
+    for (const [score, best] of answers) {
+      const search = run.current();
+      assert.ok(search, `${deepBest}: a search after ${seen.length}`);
+      const moves = [...tree.uciMoves(search.node), ...(search.move ? [search.move] : [])];
+      seen.push([moves.join(' '), search.nodes]);
+      assert.equal(search.turn, moves.length % 2 ? 'b' : 'w');
+      run.record(score, best, 10);
+      assert.ok(run.progress() >= progress, `progress after ${moves.join(' ')}`);
+      progress = run.progress();
+    }
+    assert.deepEqual(seen, searches.map(([moves, nodes]) => [moves, nodes === 400 ? 100 * DEEPER_FACTOR : nodes]));
+    assert.equal(run.done, true);
+    assert.equal(run.progress(), 1);
+    // The position the rules ended is not searched; the best move's value stands for the position before g4.
+    assert.equal(qh4.eval.depth, 0);
+    assert.deepEqual(g4.parent.eval, { score: bestScore || cp(-25), best: deepBest, depth: 10 });
+    judge(tree);
+    assert.equal(g4.mark, mark, deepBest);
+  }
 });
 
 test('accuracy: 100% for the best move, falling with the drop, the mean of a side\'s moves', () => {
