@@ -39,9 +39,16 @@ export const GOOD_LIMIT = 0.05;
 export const REVIEW_NODES = [250000, 1000000, 4000000];
 export const DEFAULT_REVIEW_NODES = 1000000;
 
-/** A move that seems to drop at least this much is looked at again, DEEPER_FACTOR times deeper. */
+/**
+ * A move that seems to drop at least this much is looked at again, DEEPER_FACTOR times deeper
+ * (measured with bench/review-agreement.sh: four times deeper left more of the page's blunders
+ * that a much stronger engine does not see as such).
+ */
 export const DEEPER_LOOK_LIMIT = 0.1;
-export const DEEPER_FACTOR = 4;
+export const DEEPER_FACTOR = 8;
+
+/** A lesson's tried move that the review does not know is searched this many times the review's nodes. */
+export const LESSON_FACTOR = 4;
 
 /**
  * What every search of a review (and of a lesson's tried move) is given, whatever the page's

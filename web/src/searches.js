@@ -6,7 +6,7 @@ import { app, bookCache, endAt, engineToMove, settings } from './app.js';
 import { timeControl } from './clock.js';
 import { START_FEN } from './gametree.js';
 import { analysisLimit } from './scheduler.js';
-import { DEEPER_FACTOR, REVIEW_OPTIONS } from './review.js';
+import { LESSON_FACTOR, REVIEW_OPTIONS } from './review.js';
 
 /**
  * @typedef {import('./gametree.js').GameNode} GameNode
@@ -58,8 +58,8 @@ function moveGo() {
  */
 
 /**
- * A lesson's tried move that the review does not know: the position after it, searched as the
- * review's deeper look searches (the review's best move it is measured against is at least as deep).
+ * A lesson's tried move that the review does not know: the position after it, searched deeper
+ * than the review's first look (the best move it is measured against may come from the deeper one).
  * @param {EngineHooks} hooks @returns {Job | null}
  */
 function lessonJob(hooks) {
@@ -70,7 +70,7 @@ function lessonJob(hooks) {
   let last = /** @type {Info | null} */ (null);
   return {
     kind: 'review', key: `lesson:${before.id}:${uci}`, position: positionAfter(before, uci),
-    chess960: app.tree.chess960, fen: before.fen, go: `go nodes ${settings.reviewNodes * DEEPER_FACTOR}`, multiPv: 1,
+    chess960: app.tree.chess960, fen: before.fen, go: `go nodes ${settings.reviewNodes * LESSON_FACTOR}`, multiPv: 1,
     fresh: true, options: REVIEW_OPTIONS,
     onInfo: (info) => {
       if (info.score && info.multipv === 1 && !info.score.bound) last = info;
