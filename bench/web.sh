@@ -2,17 +2,21 @@
 # Speed of the web page: builds it (scripts/web.sh --build-only), then prints the size of its
 # files, the bytes a first load and a reload take from the server, the time from opening the page
 # in Debian's chromium until the board can be played, and the nodes per second of the same fixed-depth searches in the browser and in the
-# native build, with a check that both searched the same number of nodes.
+# native build, with a check that both searched the same number of nodes, then per thread with
+# several threads.
 #
 # Usage: bench/web.sh [--native ENGINE] [--depth D] [--positions N] [--loads N] [--rounds N]
-#                     [--hash MIB,MIB...] [--options NAME=VALUE,...]
+#                     [--hash MIB,MIB...] [--options NAME=VALUE,...] [--threads N]
 #   ENGINE  the native engine to compare with (default: build/torvo of this repository)
-#   D       depth of each search (default 9); N positions of bench/positions.txt (default 10)
+#   D       depth of each search (default 23: a second or more each); N positions of
+#           bench/positions.txt (default 10)
 #   --loads how often the page is opened (default 5); --rounds how often each search is
 #           repeated, the shortest time counting (default 3); --hash the table sizes to
 #           measure with (default 96,1: the default size, and one small enough that page
 #           faults of a fresh table do not weigh on the native build); --options the UCI
-#           options both engines get before every search (e.g. Search=strong,UseNetwork=true)
+#           options both engines get before every search (e.g. Search=strong,UseNetwork=true);
+#           --threads the threads of a last run of the same searches (default 2, 1: none),
+#           whose speed is given per thread
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

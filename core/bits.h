@@ -45,7 +45,9 @@ inline int popLowest(Bitboard& b) {
 // Always inlined: a function built for the population-count instruction then
 // counts with it, where an out-of-line copy would count by arithmetic.
 [[gnu::always_inline]] inline int popCount(Bitboard b) {
-#if defined(__POPCNT__)
+#if defined(__POPCNT__) || defined(__wasm__)
+    // WebAssembly has the 64-bit count as an instruction of its own (i64.popcnt), though its
+    // pointers are 32 bits wide.
     return __builtin_popcountll(b);
 #elif UINTPTR_MAX == 0xFFFFFFFFu
     // A 32-bit target counts the halves with 32-bit arithmetic.

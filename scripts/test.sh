@@ -25,7 +25,7 @@ packages=(
     cmake make g++ clang-format python3 googletest libgtest-dev libbenchmark-dev
     g++-multilib g++-mingw-w64-x86-64 wine wine64 qemu-user
     xboard xvfb fairymax polyglot gnuchess-book clang libclang-rt-dev
-    emscripten node-acorn chromium python3-torch
+    emscripten node-acorn chromium python3-torch pgn-extract stockfish
 )
 # Node and npm may come from Debian or from another Node distribution already on the machine.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
@@ -143,6 +143,11 @@ if step "native Release build (build)" scripts/build.sh native build \
     # four-task array on a one-node Slurm cluster that the step starts and stops itself.
     [ -d web/node_modules ] && step "analyse: annotated PGN read by chess.js (native build)" \
         node tests/analyse_chessjs.mjs "$root/build/torvo"
+    # The annotator's marks against stockfish's on three short games: figures, not a verdict
+    # (the step fails only when either engine does not run).
+    step "analyse: marks against stockfish's (bench/annotate-agreement.py, depth 10)" \
+        python3 bench/annotate-agreement.py --torvo "$root/build/torvo" --depth 10 --jobs "$jobs" \
+        --cache "$root/build/agreement-cache.txt" web/bench/games/famous.pgn
     step "analyse on a one-node Slurm cluster: four slices merged equal one machine's run" \
         scripts/cluster/test-slurm.sh "$root/build/torvo"
     step "tests: unit tests, transcripts on native, 32-bit and Windows builds (build)" \

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page and serves it on localhost:
-#   build-wasm/   the engine as WebAssembly (Debian's emscripten): torvo.js, torvo.wasm
+#   build-wasm/   the engine as WebAssembly (Debian's emscripten) with SIMD: torvo.js, torvo.wasm
+#   build-wasm-threads/  the same with search threads: torvo-threads.js, .wasm, .worker.js
+#   build-wasm-plain/    without SIMD, for a browser without it: torvo-plain.js, .wasm
 #   build-wasm/TorvoBook.bin   the opening book the page loads (scripts/make-book.sh)
 #   web/dist/     the page: board, rules and controls bundled with esbuild, the above (the book
 #                 made smaller for the page), the service worker and the manifest, and compressed
@@ -38,10 +40,17 @@ ensure_packages "${packages[@]}" >&2
 # Debian's emcc runs its JavaScript tools with node and finds acorn through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
 
-echo "web.sh: building the WebAssembly engine (build-wasm)" >&2
-cmake -S . -B build-wasm -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DTORVO_TESTS=OFF -DTORVO_BENCH=OFF </dev/null >&2
-cmake --build build-wasm -j 2 --target torvo </dev/null >&2
+# The page loads one of three builds (web/src/engine.js): with SIMD and threads, with SIMD alone,
+# and with neither.
+for build in build-wasm:-DTORVO_WASM_SIMD=ON:-DTORVO_WASM_THREADS=OFF \
+             build-wasm-threads:-DTORVO_WASM_SIMD=ON:-DTORVO_WASM_THREADS=ON \
+             build-wasm-plain:-DTORVO_WASM_SIMD=OFF:-DTORVO_WASM_THREADS=OFF; do
+    IFS=: read -r dir simd threads <<<"$build"
+    echo "web.sh: building the WebAssembly engine ($dir)" >&2
+    cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DTORVO_TESTS=OFF -DTORVO_BENCH=OFF "$simd" "$threads" </dev/null >&2
+    cmake --build "$dir" -j 2 --target torvo </dev/null >&2
+done
 
 if [ ! -f build-wasm/TorvoBook.bin ]; then
     echo "web.sh: making the opening book" >&2

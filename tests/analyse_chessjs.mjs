@@ -1,7 +1,9 @@
 // The annotated PGN of `torvo analyse` read by chess.js, the web page's chess library: every
 // game of the output loads, keeps every move of its input's main line, and has an [%eval]
-// comment after each move; marked moves carry their NAG and a variation that chess.js accepts.
-// The input is the engine's match games and a game with comments, nested variations and NAGs.
+// comment after each move; marked moves carry their NAG and a variation that chess.js accepts; the
+// input's own comments and [%clk] commands are in the comment that holds the [%eval].
+// The input is the engine's match games and a game with comments, clocks, nested variations and
+// NAGs.
 //
 //   node tests/analyse_chessjs.mjs TORVO [WEB_DIR]   (WEB_DIR: the page's folder with its
 //                                                      node_modules, default web/)
@@ -22,8 +24,8 @@ const annotatedGame = `[Event "annotated"]
 [Black "B"]
 [Result "0-1"]
 
-{Before the first move} 1. f3?! {weak} (1. e4 $1 {best by test} e5 (1... c5 2. Nf3 (2. c3
-d5) d6 {the Najdorf} 3. d4) 2. Nf3) 1... e5 $1 2. g4?? $4 (2. e4) 2... Qh4# 0-1
+{Before the first move} 1. f3?! {weak [%clk 0:04:58]} (1. e4 $1 {best by test} e5 (1... c5 2. Nf3 (2. c3
+d5) d6 {the Najdorf} 3. d4) 2. Nf3) 1... e5 $1 {[%clk 0:04:57]} 2. g4?? $4 (2. e4) 2... Qh4# 0-1
 `;
 const results = join(here, '..', 'bench', 'results');
 const inputs = readdirSync(results).filter((n) => n.endsWith('.pgn')).sort().slice(0, 2)
@@ -57,7 +59,13 @@ try {
     marked += (text.match(/\$[246]\b/g) || []).length;
   });
   assert.ok(marked > 0, 'some moves are marked');
-  assert.match(outputGames[0], /2\. g4\s+\$4\s+\{ \[%eval #-1\] \}\s+\( 2\. /, 'the blunder: its NAG and the better move');
+  const annotated = new Chess();
+  annotated.loadPgn(outputGames[0]);
+  const comments = annotated.getComments().map((c) => c.comment.trim());
+  for (const kept of [/^weak \[%clk 0:04:58\] \[%eval -?\d+\.\d\d\]$/, /^\[%clk 0:04:57\] \[%eval -?\d+\.\d\d\]$/])
+    assert.ok(comments.some((c) => kept.test(c)), `the input's comment and clock beside the eval: ${kept} in ${comments}`);
+  assert.match(outputGames[0], /2\.\s+g4\s+\$4\s+\{ \[%eval #-1\] \}\s+\(\s+2\.\s+e4\s+\)\s+\(\s+2\.\s+\w+\s+\{ \[%eval /,
+    'the blunder: its NAG, the input\'s variation and the better move');
   console.log(`ok      ${outputGames.length} annotated games read by chess.js with every move, ${marked} marks`);
 
   // An output file opens with a header and ends with a footer, "%" escape lines that the PGN

@@ -1,5 +1,6 @@
 #include "tools/annotate.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "movegen/makemove.h"
@@ -23,6 +24,14 @@ int markNag(Mark mark) {
     return nags[int(mark)];
 }
 
+double moveAccuracy(double drop) { return 100.0 * std::exp2(-drop / kAccuracyHalvingDrop); }
+
+int centipawnLoss(int before, int after) {
+    const int held = std::clamp(before, -kLossScoreCap, kLossScoreCap);
+    const int heldAfter = std::clamp(-after, -kLossScoreCap, kLossScoreCap);
+    return std::max(0, held - heldAfter);
+}
+
 const char* markSign(Mark mark) {
     constexpr const char* signs[4] = {"", "?!", "?", "??"};
     return signs[int(mark)];
@@ -36,9 +45,32 @@ int mateMoves(int score) {
     return 0;
 }
 
+namespace {
+// The board after the first `ply` moves of the game, its records in records.
+void boardAt(const ReplayedGame& game, std::size_t ply, std::vector<Position>& records, Board& b) {
+    startBoard(b, game.positions[0], records.data(), int(records.size()));
+    for (std::size_t i = 0; i < ply; ++i) makeMove(b, game.moves[i]);
+}
+
+// The positions around every move that seems to drop much, searched again with more effort.
+void lookAgain(const ReplayedGame& game, PositionSearcher& searcher, int effort, GameAnnotation& analysis) {
+    std::vector<bool> again(analysis.positions.size(), false);
+    for (std::size_t i = 0; i < analysis.drops.size(); ++i)
+        if (analysis.drops[i] >= kSecondLookDrop) again[i] = again[i + 1] = true;
+    std::vector<Position> records(game.moves.size() + 2);
+    Board b;
+    for (std::size_t ply = 0; ply < again.size(); ++ply) {
+        if (!again[ply]) continue;
+        boardAt(game, ply, records, b);
+        analysis.positions[ply] = searcher.search(b, effort);
+    }
+}
+}  // namespace
+
 GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher,
-                            const std::function<void()>& afterEach) {
+                            const std::function<void()>& afterEach, const std::vector<bool>& book, int secondLook) {
     GameAnnotation analysis;
+    analysis.book = book;
     searcher.newGame();
     std::vector<Position> records(game.moves.size() + 2);
     Board b;
@@ -50,6 +82,10 @@ GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher
         makeMove(b, game.moves[i]);
     }
     judgeMoves(game, analysis);
+    if (secondLook > 1) {
+        lookAgain(game, searcher, secondLook, analysis);
+        judgeMoves(game, analysis);
+    }
     return analysis;
 }
 
@@ -58,16 +94,30 @@ void judgeMoves(const ReplayedGame& game, GameAnnotation& analysis) {
     analysis.marks.assign(game.moves.size(), Mark::None);
     for (SideSummary& s : analysis.sides) s = SideSummary{};
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
+        if (i < analysis.book.size() && analysis.book[i]) continue;
         const PositionAnalysis& before = analysis.positions[i];
         const PositionAnalysis& after = analysis.positions[i + 1];
         double drop = expectedScore(before.score) - expectedScore(-after.score);
-        if (game.moves[i] == before.best || drop < 0) drop = 0;
+        const bool bestMove = game.moves[i] == before.best;
+        if (bestMove || drop < 0) drop = 0;
         const Mark mark = markOf(drop);
         analysis.drops[i] = drop;
         analysis.marks[i] = mark;
         SideSummary& side = analysis.sides[game.positions[i].side];
         side.moves += 1;
         side.dropSum += drop;
+        side.accuracySum += moveAccuracy(drop);
+        side.centipawnLossSum += bestMove ? 0 : centipawnLoss(before.score, after.score);
         side.marks[int(mark)] += 1;
     }
+}
+
+std::vector<bool> bookMoves(const GameRecord& record, int skipPlies) {
+    std::vector<bool> book(record.moves.size(), false);
+    for (std::size_t i = 0; i < book.size(); ++i) {
+        book[i] = int(i) < skipPlies;
+        for (const MoveNote& note : notesAt(record, i + 1))
+            if (note.kind == MoveNote::Kind::Comment && isBookComment(note.text)) book[i] = true;
+    }
+    return book;
 }

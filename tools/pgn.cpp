@@ -1,7 +1,9 @@
 #include "tools/pgn.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 
 #include "core/fen.h"
 #include "movegen/makemove.h"
@@ -38,6 +40,32 @@ std::vector<std::string> words(const std::string& t) {
         i = j;
     }
     return out;
+}
+
+// Why parseFen refused a start position, in the words of a skipped game's message.
+const char* fenProblem(FenError e) {
+    switch (e) {
+        case FenError::Placement: return "a character that is no piece in its placement";
+        case FenError::Ranks: return "its placement is not eight ranks of eight squares";
+        case FenError::Colour: return "no side to move (w or b)";
+        case FenError::Castling: return "its castling field cannot be read";
+        case FenError::EnPassant: return "its en passant square cannot be read";
+        case FenError::Illegal:
+            return "no game can reach it (not one king a side, a pawn on a back rank, too many pieces, or the side "
+                   "not to move in check)";
+        case FenError::None: break;
+    }
+    return "";
+}
+
+// The message of a move word that names no single legal move.
+std::string moveProblem(const Position& pos, const std::string& word) {
+    const std::vector<Move> candidates = sanCandidates(pos, word.c_str());
+    if (candidates.size() < 2) return "the move " + word + " is not legal here";
+    std::string names;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == candidates.size() ? " or " : ", ") + sanOf(pos, candidates[i]);
+    return "ambiguous move " + word + ": it may be " + names;
 }
 
 bool allDigits(const std::string& s) {
@@ -114,39 +142,73 @@ std::string withoutNumber(const std::string& w) {
     return w.substr(k);
 }
 
+// The NAG of an annotation sign: "!" $1, "?" $2, "!!" $3, "??" $4, "!?" $5, "?!" $6; 0 for other words.
+int signNag(const std::string& sign) {
+    constexpr const char* kSigns[] = {"!", "?", "!!", "??", "!?", "?!"};
+    for (std::size_t k = 0; k < std::size(kSigns); ++k)
+        if (sign == kSigns[k]) return int(k) + 1;
+    return 0;
+}
+
+// A NAG as written ("$" and digits); false for other words.
+bool isNag(const std::string& w) { return w.size() > 1 && w[0] == '$' && allDigits(w.substr(1)); }
+
+// Text with its blanks and line ends as single spaces, none at either end.
+std::string collapsed(const std::string& t) {
+    std::string out;
+    for (const std::string& w : words(t)) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
 // The movetext of a PGN game, line by line.
 struct Movetext {
     bool inComment = false;
-    int depth = 0;       // variations open
-    bool ended = false;  // the termination marker came
+    int depth = 0;          // variations open
+    bool ended = false;     // the termination marker came
+    std::string comment;    // the text of the comment being read
+    std::string variation;  // the words of the outermost variation being read
 
     void line(const std::string& t, int lineNumber, GameRecord& out) {
         std::size_t i = 0;
         const std::size_t n = t.size();
+        if (inComment) comment += ' ';  // the line end between two lines of a comment
         while (i < n && !ended) {
             const char c = t[i];
             if (inComment) {
                 const std::size_t close = t.find('}', i);
+                keep(comment, t.substr(i, close == std::string::npos ? std::string::npos : close - i), lineNumber, out);
                 if (close == std::string::npos) return;
                 inComment = false;
+                commentEnded(lineNumber, out);
                 i = close + 1;
             } else if (isSpace(c)) {
                 ++i;
             } else if (c == '{') {
                 inComment = true;
+                comment.clear();
                 ++i;
             } else if (c == '}') {
                 ++i;  // closes no comment: skipped, as the words of no move are
             } else if (c == ';') {
+                // A comment to the end of the line, kept as a comment in braces.
+                comment.clear();
+                for (std::size_t k = i + 1; k < n; ++k)
+                    if (t[k] != '}') comment += t[k];
+                commentEnded(lineNumber, out);
                 return;
             } else if (c == '(') {
-                ++depth;
+                if (depth++ == 0)
+                    variation.clear();
+                else
+                    variationWord("(", lineNumber, out);
                 ++i;
             } else if (c == ')') {
                 if (depth == 0 && out.error.empty()) {
                     out.error = "a ')' closes no variation";
                     out.errorLine = lineNumber;
                 }
+                if (depth > 1) variationWord(")", lineNumber, out);
+                if (depth == 1) note(out, MoveNote::Kind::Variation, variation);
                 if (depth > 0) --depth;
                 ++i;
             } else {
@@ -159,16 +221,61 @@ struct Movetext {
     }
 
     void word(const std::string& w, int lineNumber, GameRecord& out) {
-        if (w[0] == '$' || depth > 0) return;  // NAGs, and the moves of variations
+        if (depth > 0) {
+            if (!isResult(w)) variationWord(w, lineNumber, out);
+            return;
+        }
+        if (w[0] == '$') {
+            if (isNag(w)) note(out, MoveNote::Kind::Nag, w);
+            return;
+        }
         if (isResult(w)) {
             out.result = w;
             ended = true;
             return;
         }
         const std::string move = withoutNumber(w);
-        if (move.empty() || move.find_first_not_of("!?") == std::string::npos) return;
+        const std::size_t signs = move.find_last_not_of("!?");
+        if (signs == std::string::npos) {
+            // Annotation signs apart from their move.
+            if (const int nag = signNag(move)) note(out, MoveNote::Kind::Nag, "$" + std::to_string(nag));
+            return;
+        }
         out.moves.push_back(move);
         out.moveLines.push_back(lineNumber);
+        if (const int nag = signNag(move.substr(signs + 1))) note(out, MoveNote::Kind::Nag, "$" + std::to_string(nag));
+    }
+
+  private:
+    // A note after the last move read (before the first: the game's).
+    static void note(GameRecord& out, MoveNote::Kind kind, const std::string& text) {
+        if (!out.error.empty()) return;  // a spoilt record's notes are never used
+        if (out.notes.size() < out.moves.size() + 1) out.notes.resize(out.moves.size() + 1);
+        out.notes[out.moves.size()].push_back(MoveNote{kind, text});
+    }
+
+    // Adds text to a note being read; a note too long spoils the record.
+    static void keep(std::string& to, const std::string& text, int lineNumber, GameRecord& out) {
+        if (!out.error.empty()) return;
+        if (to.size() + text.size() > kMaxNoteBytes) {
+            out.error = "a comment or variation longer than 1 MiB";
+            out.errorLine = lineNumber;
+            return;
+        }
+        to += text;
+    }
+
+    void variationWord(const std::string& w, int lineNumber, GameRecord& out) {
+        keep(variation, (variation.empty() ? "" : " ") + w, lineNumber, out);
+    }
+
+    void commentEnded(int lineNumber, GameRecord& out) {
+        const std::string text = collapsed(comment);
+        comment.clear();
+        if (depth > 0)
+            variationWord(text.empty() ? "{ }" : "{ " + text + " }", lineNumber, out);
+        else
+            note(out, MoveNote::Kind::Comment, text);
     }
 };
 }  // namespace
@@ -253,6 +360,35 @@ bool GameReader::next(GameRecord& out) {
     }
 }
 
+const std::vector<MoveNote>& notesAt(const GameRecord& record, std::size_t ply) {
+    static const std::vector<MoveNote> none;
+    return ply < record.notes.size() ? record.notes[ply] : none;
+}
+
+std::string withoutCommands(const std::string& text, const std::string& name) {
+    std::string kept;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t open = text.find("[%", i);
+        const std::size_t close = open == std::string::npos ? open : text.find(']', open);
+        if (close == std::string::npos) {
+            kept += text.substr(i);
+            break;
+        }
+        const std::size_t nameEnd = std::min(text.find_first_of(" \t]", open + 2), close);
+        const bool drop = name.empty() || text.compare(open + 2, nameEnd - open - 2, name) == 0;
+        kept += text.substr(i, (drop ? open : close + 1) - i) + ' ';
+        i = close + 1;
+    }
+    return collapsed(kept);
+}
+
+bool isBookComment(const std::string& text) {
+    std::string lower;
+    for (const char c : withoutCommands(text, "")) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "book";
+}
+
 std::string tagValue(const GameRecord& record, const char* name) {
     for (const auto& [tag, value] : record.tags)
         if (tag == name) return value;
@@ -266,10 +402,18 @@ bool isChess960Game(const GameRecord& record) {
     return variant == "chess960" || variant == "fischerandom" || variant == "fischerrandom";
 }
 
+bool isChess960Fen(const std::string& fen) {
+    const std::vector<std::string> fields = words(fen);
+    if (fields.size() < 3) return false;
+    for (const char c : fields[2])
+        if ((c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h')) return true;
+    return false;
+}
+
 bool replayGame(GameRecord& record, ReplayedGame& out) {
     out = ReplayedGame{};
     std::string fen = record.epd ? record.fen : tagValue(record, "FEN");
-    const bool chess960 = !record.epd && isChess960Game(record);
+    const bool chess960 = (!record.epd && isChess960Game(record)) || isChess960Fen(fen);
     // A Chess960 game starts from a position of its own: without one it cannot be replayed.
     if (chess960 && fen.empty()) {
         record.error = "Chess960 game without a FEN";
@@ -280,8 +424,8 @@ bool replayGame(GameRecord& record, ReplayedGame& out) {
     if (fen.empty()) fen = builtinPositions[0];
     record.fen = fen;
     Position start;
-    if (parseFen(fen.c_str(), start, chess960) != FenError::None) {
-        record.error = "its position (FEN) is not legal";
+    if (const FenError e = parseFen(fen.c_str(), start, chess960); e != FenError::None) {
+        record.error = std::string("its position (FEN) is not legal: ") + fenProblem(e);
         record.errorLine = record.firstLine;
         return false;
     }
@@ -297,7 +441,7 @@ bool replayGame(GameRecord& record, ReplayedGame& out) {
     for (std::size_t i = 0; i < record.moves.size(); ++i) {
         const Move m = parseSan(b.pos, record.moves[i].c_str());
         if (!m || !makeMove(b, m)) {
-            record.error = "the move " + record.moves[i] + " is not legal here";
+            record.error = moveProblem(b.pos, record.moves[i]);
             record.errorLine = record.moveLines[i];
             return false;
         }

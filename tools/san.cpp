@@ -87,14 +87,19 @@ std::string sanOf(const Position& pos, Move m) {
 }
 
 Move parseSan(const Position& pos, const char* word) {
+    const std::vector<Move> candidates = sanCandidates(pos, word);
+    return candidates.size() == 1 ? candidates[0] : 0;
+}
+
+std::vector<Move> sanCandidates(const Position& pos, const char* word) {
     std::string w = normalised(word);
-    if (w.empty() || w.size() > 12) return 0;
+    if (w.empty() || w.size() > 12) return {};
     Move moves[kMaxMovesPerPly];
     const int count = legalMoves(pos, moves);
     if (w == "O-O" || w == "O-O-O") {
         for (int i = 0; i < count; ++i)
-            if (isCastlingMove(moves[i]) && (castlingWing(moves[i]) == kKingSide) == (w == "O-O")) return moves[i];
-        return 0;
+            if (isCastlingMove(moves[i]) && (castlingWing(moves[i]) == kKingSide) == (w == "O-O")) return {moves[i]};
+        return {};
     }
     // [piece] [from file] [from rank] [x] to-square [=promotion]
     int piece = Pawn;
@@ -111,14 +116,13 @@ Move parseSan(const Position& pos, const char* word) {
         if (c == '=' || (piece == Pawn && std::strchr("NBRQ", c) && c)) {
             const char letter = c == '=' ? (i + 1 < w.size() ? w[++i] : ' ') : c;
             const char* p = std::strchr("NBRQ", letter);
-            if (!p || !letter || i + 1 != w.size()) return 0;
+            if (!p || !letter || i + 1 != w.size()) return {};
             promotion = int(p - "NBRQ") + Knight;
             continue;
         }
         rest += c;
     }
-    Move found = 0;
-    int matches = 0;
+    std::vector<Move> found;
     if (rest.size() >= 2 && rest.size() <= 4) {
         const char toFile = rest[rest.size() - 2], toRank = rest[rest.size() - 1];
         int fromFile = -1, fromRank = -1;
@@ -139,19 +143,17 @@ Move parseSan(const Position& pos, const char* word) {
             if (fromFile >= 0 && fileOf(moveFrom(m)) != fromFile) continue;
             if (fromRank >= 0 && rankOf(moveFrom(m)) != fromRank) continue;
             if (piece == Pawn && moveCaptured(m) && fromFile < 0) continue;  // "d5" is no capture
-            found = m;
-            ++matches;
+            found.push_back(m);
         }
     }
-    if (matches == 1) return found;
-    if (matches > 1) return 0;
+    if (!found.empty()) return found;
     // Coordinate words; a promotion needs its piece letter.
     MoveText t;
-    if (w.size() < 4 || w.size() > 5 || !parseMoveText(w.c_str(), t)) return 0;
-    if (w.size() == 5 && !t.promotion) return 0;
+    if (w.size() < 4 || w.size() > 5 || !parseMoveText(w.c_str(), t)) return {};
+    if (w.size() == 5 && !t.promotion) return {};
     const Move m = findLegalMove(pos, t.from, t.to, t.promotion);
-    if (m && movePromotion(m) != t.promotion) return 0;
-    return m;
+    if (!m || movePromotion(m) != t.promotion) return {};
+    return {m};
 }
 
 std::string coordinateOf(Move m) {

@@ -5,6 +5,7 @@
 #define TORVO_TOOLS_SAN_H
 
 #include <string>
+#include <vector>
 
 #include "core/position.h"
 
@@ -13,6 +14,10 @@
 // a promotion with or without "=" and coordinate words (e2e4, e7e8q) are
 // accepted.
 Move parseSan(const Position& pos, const char* word);
+// Every legal move of pos that the word, read as parseSan reads it, may name:
+// none, the one, or the several of an ambiguous word ("Nd2" with knights on
+// b1 and f3).
+std::vector<Move> sanCandidates(const Position& pos, const char* word);
 
 // The SAN of m, a legal move of pos, with its check (+) or mate (#) sign.
 std::string sanOf(const Position& pos, Move m);

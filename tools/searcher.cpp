@@ -58,7 +58,7 @@ void PositionSearcher::newGame() {
     state_->table.clear();
 }
 
-PositionAnalysis PositionSearcher::search(const Board& board) {
+PositionAnalysis PositionSearcher::search(const Board& board, int effort) {
     PositionAnalysis a;
     if (noLegalMove(board.pos)) {
         a.ended = true;
@@ -68,12 +68,14 @@ PositionAnalysis PositionSearcher::search(const Board& board) {
     const AnalysisLimits& l = state_->limits;
     SearchLimits limits;
     limits.kind = SearchKind::Analysis;
-    limits.maxDepth = l.depth > 0 ? std::min(l.depth, kMaxPly) : kMaxPly;
-    limits.nodeLimit = l.nodes;
-    limits.softNodeLimit = l.softNodes;
+    effort = std::max(effort, 1);
+    const int depth = l.depth > 0 && effort > 1 ? l.depth + kDeeperLookPlies : l.depth;
+    limits.maxDepth = depth > 0 ? std::min(depth, kMaxPly) : kMaxPly;
+    limits.nodeLimit = l.nodes * std::uint64_t(effort);
+    limits.softNodeLimit = l.softNodes * std::uint64_t(effort);
     limits.method = l.strong ? SearchMethod::Strong : SearchMethod::Classic;
     if (l.strong) limits.network = l.network;
-    limits.timeBudgetMs = l.movetimeMs > 0 ? l.movetimeMs : kNoTimeLimit;
+    limits.timeBudgetMs = l.movetimeMs > 0 ? l.movetimeMs * effort : kNoTimeLimit;
     limits.threads = std::max(l.threads, 1);
     limits.multiPv = std::max(l.multiPv, 1);
     state_->collector.lines.clear();

@@ -27,6 +27,9 @@ struct AnalysisLimits {
     const Network* network = nullptr;
 };
 
+// The extra plies of a search with more effort under a depth limit.
+constexpr int kDeeperLookPlies = 2;
+
 struct AnalysedLine {
     int score;  // for the side to move
     std::vector<Move> pv;
@@ -53,8 +56,10 @@ class PositionSearcher {
     bool ready() const;
     // Forgets everything learnt so far: every game starts alike, whoever searched before it.
     void newGame();
-    // A search of the board's position (its records give repetitions).
-    PositionAnalysis search(const Board& board);
+    // A search of the board's position (its records give repetitions); an
+    // effort above 1 searches that many times the nodes or time of the
+    // limits, or kDeeperLookPlies deeper with a depth limit.
+    PositionAnalysis search(const Board& board, int effort = 1);
 
     // Whether several searchers can search at once in one process (each has
     // its own search and table).

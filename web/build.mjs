@@ -10,6 +10,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { trimBook } from './tools/trim-book.mjs';
+import { ENGINE_FILES } from './src/engine.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const engineDir = resolve(process.argv[2] || join(here, '..', 'build-wasm'));
@@ -32,13 +33,23 @@ await build({
 });
 for (const name of ['index.html', 'manifest.webmanifest', 'icon.svg', 'openings.tsv']) copyFileSync(join(src, name), join(out, name));
 
-for (const name of ['torvo.js', 'torvo.wasm']) {
-  const file = join(engineDir, name);
-  if (!existsSync(file)) {
-    console.error(`build.mjs: ${file} is missing; build the WebAssembly engine first (scripts/web.sh does)`);
-    process.exit(1);
+// The three builds of the engine: engineDir holds torvo.js (SIMD, one thread), its siblings
+// engineDir-threads and engineDir-plain the others (scripts/web.sh builds all three).
+const engineFiles = [];
+for (const [dir, names] of [
+  [engineDir, ENGINE_FILES.simd],
+  [`${engineDir}-threads`, ENGINE_FILES.threads],
+  [`${engineDir}-plain`, ENGINE_FILES.plain],
+]) {
+  for (const name of names) {
+    const file = join(dir, name);
+    if (!existsSync(file)) {
+      console.error(`build.mjs: ${file} is missing; build the WebAssembly engine first (scripts/web.sh does)`);
+      process.exit(1);
+    }
+    copyFileSync(file, join(out, name));
+    engineFiles.push(name);
   }
-  copyFileSync(file, join(out, name));
 }
 const book = join(engineDir, 'TorvoBook.bin');
 if (existsSync(book)) {
@@ -48,13 +59,16 @@ if (existsSync(book)) {
   console.warn('build.mjs: no TorvoBook.bin beside the engine; the page plays without a book');
 }
 
-// The service worker keeps every file the page needs (not the source maps) under this version.
-const files = readdirSync(out).filter((f) => !f.endsWith('.map')).sort();
+// The service worker keeps every file the page needs (not the source maps) under this version,
+// the engine's only for the build the page loads.
+const everyFile = readdirSync(out).filter((f) => !f.endsWith('.map')).sort();
+const files = everyFile.filter((f) => !engineFiles.includes(f));
 const version = createHash('sha256');
-for (const f of files) version.update(f).update(readFileSync(join(out, f)));
+for (const f of everyFile) version.update(f).update(readFileSync(join(out, f)));
 const sw = readFileSync(join(src, 'sw.js'), 'utf8')
   .replace('__VERSION__', version.digest('hex').slice(0, 16))
-  .replace('__FILES__', JSON.stringify(['./', ...files]).replace(/'/g, "\\'"));
+  .replace('__FILES__', JSON.stringify(['./', ...files]).replace(/'/g, "\\'"))
+  .replace('__ENGINE_FILES__', JSON.stringify(engineFiles).replace(/'/g, "\\'"));
 writeFileSync(join(out, 'sw.js'), sw);
 
 // Compressed copies for the server to send to browsers that take them.

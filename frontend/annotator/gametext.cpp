@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/annotator/report.h"
 #include "movegen/legal.h"
 #include "movegen/makemove.h"
 #include "tools/san.h"
@@ -92,8 +93,6 @@ void addLine(Movetext& out, Position pos, const std::vector<Move>& line, int pli
     }
 }
 
-std::string evalComment(const PositionAnalysis& a, int side) { return "{ [%eval " + evalText(a.score, side) + "] }"; }
-
 // Words of a comment's text as tokens, so that lines break between them.
 void addWords(Movetext& out, const std::string& text) {
     std::size_t i = 0;
@@ -102,6 +101,113 @@ void addWords(Movetext& out, const std::string& text) {
         if (j > i) out.add(text.substr(i, j - i));
         i = j + 1;
     }
+}
+
+// Words of a comment's text as tokens, each [%...] command one token.
+void addCommentWords(Movetext& out, const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t j = text.compare(i, 2, "[%") == 0 ? text.find(']', i) : std::string::npos;
+        j = j == std::string::npos ? std::min(text.find(' ', i), text.size()) : j + 1;
+        out.add(text.substr(i, j - i));
+        i = j;
+    }
+}
+
+// A comment of the input's text and the engine's [%eval] (either may be empty), as one.
+void addComment(Movetext& out, const std::string& text, const std::string& eval) {
+    if (text.empty() && eval.empty()) return;
+    if (text.empty()) {
+        out.add("{ " + eval + " }");
+        return;
+    }
+    out.add("{");
+    addCommentWords(out, text);
+    if (!eval.empty()) out.add(eval);
+    out.add("}");
+}
+
+// The input's comments from notes[at] up to its next variation, joined, and
+// whether there was one; NAGs on the way are passed over (they go after the
+// move). An [%eval] of the input gives way to the engine's.
+bool takeComments(const std::vector<MoveNote>& notes, std::size_t& at, std::string& text) {
+    bool any = false;
+    text.clear();
+    for (; at < notes.size() && notes[at].kind != MoveNote::Kind::Variation; ++at) {
+        if (notes[at].kind != MoveNote::Kind::Comment) continue;
+        any = true;
+        const std::string kept = withoutCommands(notes[at].text, "eval");
+        if (!kept.empty()) text += (text.empty() ? "" : " ") + kept;
+    }
+    return any;
+}
+
+// The NAGs of a move: the input's, each once, then the engine's mark unless
+// the input judged the move itself (a NAG from $1 to $6).
+std::vector<std::string> nagsOf(const std::vector<MoveNote>& notes, Mark mark) {
+    constexpr int kLastMoveAssessment = 6;
+    std::vector<std::string> nags;
+    bool assessed = false;
+    for (const MoveNote& note : notes) {
+        if (note.kind != MoveNote::Kind::Nag || std::find(nags.begin(), nags.end(), note.text) != nags.end()) continue;
+        nags.push_back(note.text);
+        assessed |= std::atoi(note.text.c_str() + 1) <= kLastMoveAssessment;
+    }
+    if (mark != Mark::None && !assessed) nags.push_back("$" + std::to_string(markNag(mark)));
+    return nags;
+}
+
+// The input's variations and the comments after them, in their order.
+void addInputNotes(Movetext& out, const std::vector<MoveNote>& notes, std::size_t at) {
+    std::string text;
+    while (at < notes.size()) {
+        if (notes[at].kind == MoveNote::Kind::Variation) {
+            out.add("(");
+            addCommentWords(out, notes[at].text);
+            out.add(")");
+            ++at;
+        } else if (takeComments(notes, at, text)) {
+            out.add(text.empty() ? "{ }" : "{");
+            if (!text.empty()) {
+                addCommentWords(out, text);
+                out.add("}");
+            }
+        }
+    }
+}
+
+// A better move than the one played, and the search's line after it, as a variation.
+void addVariation(Movetext& out, const Position& pos, const std::vector<Move>& line, int score) {
+    if (line.empty() || !isLegalHere(pos, line[0])) return;
+    out.add("(");
+    Position records[2];
+    Board b;
+    startBoard(b, pos, records, 2);
+    out.add(moveNumber(pos, true));
+    out.add(sanOf(pos, line[0]));
+    makeMove(b, line[0]);
+    out.add("{ [%eval " + evalText(score, pos.side) + "] }");
+    addLine(out, b.pos, std::vector<Move>(line.begin() + 1, line.end()), kVariationPlies - 1);
+    out.add(")");
+}
+
+// The better moves at a marked move: the search's line, or its several lines
+// (--multipv) but the one of the move played.
+void addBetterLines(Movetext& out, const Position& pos, const PositionAnalysis& before, Move played) {
+    if (before.lines.size() > 1) {
+        for (const AnalysedLine& line : before.lines)
+            if (!line.pv.empty() && line.pv[0] != played) addVariation(out, pos, line.pv, line.score);
+        return;
+    }
+    if (!before.best) return;
+    std::vector<Move> line{before.best};
+    if (before.pv.size() > 1 && before.pv[0] == before.best)
+        line.insert(line.end(), before.pv.begin() + 1, before.pv.end());
+    addVariation(out, pos, line, before.score);
 }
 
 // The score object of JSON Lines, from White's view.
@@ -164,34 +270,31 @@ std::string pgnText(const GameRecord& record, const ReplayedGame& game, const Ga
     } else {
         // One comment: chess.js, for one, reads no two in a row.
         const std::string startText = game.moves.empty() && !startEval.empty() ? " " + startEval : "";
-        addWords(out, "{ White: " + sideSummary(analysis.sides[White]) +
+        std::size_t at = 0;
+        std::string lead;
+        takeComments(notesAt(record, 0), at, lead);
+        if (!lead.empty()) {
+            out.add("{");
+            addCommentWords(out, lead);
+        }
+        addWords(out, std::string(lead.empty() ? "{ " : "") + "White: " + sideSummary(analysis.sides[White]) +
                           ". Black: " + sideSummary(analysis.sides[Black]) + "." + startText + " }");
     }
     for (std::size_t i = 0; i < game.moves.size(); ++i) {
         const Position& pos = game.positions[i];
+        const std::vector<MoveNote>& notes = notesAt(record, i + 1);
         out.add(moveNumber(pos, true));
         out.add(sanOf(pos, game.moves[i]));
         const Mark mark = analysis.marks[i];
-        if (mark != Mark::None) out.add("$" + std::to_string(markNag(mark)));
+        for (const std::string& nag : nagsOf(notes, mark)) out.add(nag);
         const PositionAnalysis& after = analysis.positions[i + 1];
         const Position& next = game.positions[i + 1];
-        if (!(after.ended && next.inCheck)) out.add(evalComment(after, next.side));
-        const PositionAnalysis& before = analysis.positions[i];
-        if (mark != Mark::None && before.best) {
-            out.add("(");
-            Position records[2];
-            Board b;
-            startBoard(b, pos, records, 2);
-            out.add(moveNumber(pos, true));
-            out.add(sanOf(pos, before.best));
-            makeMove(b, before.best);
-            out.add(evalComment(before, pos.side));
-            std::vector<Move> rest;
-            if (before.pv.size() > 1 && before.pv[0] == before.best)
-                rest.assign(before.pv.begin() + 1, before.pv.end());
-            addLine(out, b.pos, rest, kVariationPlies - 1);
-            out.add(")");
-        }
+        std::size_t at = 0;
+        std::string comment;
+        takeComments(notes, at, comment);
+        addComment(out, comment, after.ended && next.inCheck ? "" : "[%eval " + evalText(after.score, next.side) + "]");
+        addInputNotes(out, notes, at);
+        if (mark != Mark::None) addBetterLines(out, pos, analysis.positions[i], game.moves[i]);
     }
     out.add(record.result);
     return text + out.finish() + '\n';
@@ -222,9 +325,11 @@ std::string jsonlText(const GameRecord& record, const ReplayedGame& game, const 
             char drop[32];
             std::snprintf(drop, sizeof drop, "%.4f", analysis.drops[i]);
             line += std::string(",\"drop\":") + drop;
+            if (i < analysis.book.size() && analysis.book[i]) line += ",\"book\":true";
             line += ",\"mark\":" +
                     (analysis.marks[i] == Mark::None ? std::string("null") : jsonString(markSign(analysis.marks[i])));
         }
+        if (i == 0) line += jsonGameFields(record, game, analysis);
         line += ",\"result\":" + jsonString(record.result) + "}\n";
         text += line;
     }

@@ -37,6 +37,8 @@ std::string settingsOf(const AnnotatorOptions& o) {
     add("hash " + std::to_string(l.hashMiB) + " MiB");
     add("multipv " + std::to_string(l.multiPv));
     add("search " + o.search);
+    if (o.skipPlies > 0) add("skip plies " + std::to_string(o.skipPlies));
+    add("second look " + std::to_string(o.secondLook));
     add(std::string("format ") + (o.format == OutputFormat::Jsonl ? "jsonl" : "pgn"));
     return s;
 }

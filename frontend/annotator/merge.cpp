@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/annotator/chunks.h"
+#include "frontend/annotator/report.h"
 
 namespace {
 bool fail(const std::string& message) {
@@ -117,6 +118,7 @@ bool mergeShards(const AnnotatorOptions& options) {
             ok = writeLine(headerLine(format, run));
         }
     }
+    PlayerReport report;
     int last = 0;
     while (ok) {
         Shard* next = nullptr;
@@ -130,6 +132,7 @@ bool mergeShards(const AnnotatorOptions& options) {
         last = next->head.number;
         if (std::fwrite(next->head.text.data(), 1, next->head.text.size(), out) != next->head.text.size())
             ok = fail(std::string("cannot write the merged output: ") + std::strerror(errno));
+        if (ok && !options.report.empty()) report.add(readGameFigures(format, next->head.text));
         if (ok) ok = advance(*next);
     }
     if (ok) ok = wholeRun(shards, run, counts);
@@ -139,5 +142,7 @@ bool mergeShards(const AnnotatorOptions& options) {
     if (out && out != stdout && std::fclose(out) != 0 && ok)
         ok = fail("cannot write " + options.output + ": " + std::strerror(errno));
     if (out == stdout) std::fflush(stdout);
+    std::string error;
+    if (ok && !options.report.empty() && !report.write(options.report, error)) ok = fail(error);
     return ok;
 }

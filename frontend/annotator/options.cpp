@@ -8,25 +8,35 @@
 
 const char* annotatorUsage() {
     return "Usage: torvo analyse [options] FILE...   (FILE: PGN games or EPD/FEN lines; - for standard input)\n"
-           "       torvo analyse --merge SHARD-OUTPUT... [--output FILE]\n"
+           "       torvo analyse --merge SHARD-OUTPUT... [--output FILE] [--report FILE]\n"
            "\n"
            "Searches every position of every game's main line (or every EPD line) and writes the\n"
            "annotated games: [%eval] comments, ?! ? ?? for the moves that lose 5, 10, 15 points of\n"
            "100 of the mover's expected score, the better move as a variation, a summary per game.\n"
+           "The input's comments, NAGs and variations are kept; moves it marks {book} are not judged;\n"
+           "a game without ECO and Opening tags gets them from its moves.\n"
            "  --depth N        search each position N plies deep\n"
            "  --nodes N        search each position N nodes\n"
            "  --movetime MS    search each position MS milliseconds\n"
-           "                   (default: --depth 10; with --depth or --nodes and one thread the\n"
+           "                   (default: --nodes 20000 with the strong search, --depth 10 with\n"
+           "                   the classic one; with --depth or --nodes and one thread the\n"
            "                   output is the same on every run)\n"
            "  --threads N      threads of each search (default 1)\n"
            "  --jobs N         games analysed at once (default: one per processor it may run on)\n"
            "  --hash MIB       transposition table of each search (default 16)\n"
-           "  --multipv N      lines of each search (the JSON Lines output lists them)\n"
-           "  --search NAME    the search to use (alphabeta, the only one)\n"
+           "  --multipv N      lines of each search: the better moves at a marked move, as variations\n"
+           "                   (the JSON Lines output lists them at every position)\n"
+           "  --skip-plies N   the first N plies of each game are book moves, not judged (default 0)\n"
+           "  --search NAME    strong (default: the search GUIs get under UCI) or classic\n"
+           "  --second-look N  a move that seems to lose 5 points or more is judged again on\n"
+           "                   searches N times as long (2 plies deeper with --depth); default 2,\n"
+           "                   1: none\n"
            "  --shard I/N      only the games numbered I+1, I+1+N, ... (0 <= I < N)\n"
            "  --format F       pgn (default) or jsonl: one JSON object per position\n"
            "  --output FILE    write to FILE instead of standard output\n"
            "  --resume         keep the finished games of an existing output and add the others\n"
+           "  --report FILE    write a table per player to FILE: games, moves, accuracy, average\n"
+           "                   centipawn loss, ?? ? ?! (with --merge: of the joined games)\n"
            "  --no-progress    no progress bar: a log line every so many games, as when standard\n"
            "                   error is not a terminal\n"
            "  --log-every N    games between log lines (default 100)\n"
@@ -71,15 +81,27 @@ bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::st
         } else if (word == "--multipv") {
             if (!number(1, kMaxMultiPv)) return false;
             out.limits.multiPv = int(n);
+        } else if (word == "--skip-plies") {
+            if (!number(0, kMaxGamePlies)) return false;
+            out.skipPlies = int(n);
+        } else if (word == "--second-look") {
+            if (!number(1, kMaxSecondLook)) return false;
+            out.secondLook = int(n);
         } else if (word == "--log-every") {
             if (!number(1, 1000000000)) return false;
             out.logEvery = int(n);
         } else if (word == "--search") {
-            if (!value || std::strcmp(value, "alphabeta") != 0) {
-                error = "--search knows one search: alphabeta";
+            // "alphabeta" is the classic search's name from before there were two.
+            if (value && (std::strcmp(value, "classic") == 0 || std::strcmp(value, "alphabeta") == 0)) {
+                out.limits.strong = false;
+                out.search = "classic";
+            } else if (value && std::strcmp(value, "strong") == 0) {
+                out.limits.strong = true;
+                out.search = "strong";
+            } else {
+                error = "--search is strong or classic";
                 return false;
             }
-            out.search = value;
             ++i;
         } else if (word == "--shard") {
             std::int64_t index = 0, count = 0;
@@ -107,6 +129,13 @@ bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::st
             }
             out.output = value;
             ++i;
+        } else if (word == "--report") {
+            if (!value || !*value) {
+                error = word + " needs a file name";
+                return false;
+            }
+            out.report = value;
+            ++i;
         } else if (word == "--resume") {
             out.resume = true;
         } else if (word == "--merge") {
@@ -124,7 +153,12 @@ bool parseAnnotatorOptions(int argc, char** argv, AnnotatorOptions& out, std::st
         error = out.merge ? "no shard output to merge" : "no input file";
         return false;
     }
-    if (!limitGiven) out.limits.depth = 10;
+    if (!limitGiven) {
+        if (out.limits.strong)
+            out.limits.nodes = kDefaultStrongNodes;
+        else
+            out.limits.depth = kDefaultClassicDepth;
+    }
     if (out.resume && out.output.empty()) {
         error = "--resume needs --output";
         return false;

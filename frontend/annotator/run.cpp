@@ -20,7 +20,9 @@
 #include "frontend/annotator/merge.h"
 #include "frontend/annotator/options.h"
 #include "frontend/annotator/progress.h"
+#include "frontend/annotator/report.h"
 #include "tools/annotate.h"
+#include "tools/openings.h"
 #include "tools/pgn.h"
 #include "tools/searcher.h"
 
@@ -58,6 +60,8 @@ struct Run {
     std::FILE* out = nullptr;
     bool marked = false;  // the output is a file: a header first, a footer when the run completes
     RunMark mark;
+    std::string annotator;  // the Annotator tag of PGN games
+    PlayerReport report;    // of the games in the output (--report)
     std::unique_ptr<Progress> progress;
     bool bar = false;  // the progress bar holds the last line of standard error
 
@@ -71,6 +75,7 @@ struct Run {
     int written = 0;
     bool writeFailed = false;
     int analysed = 0, unreadable = 0;
+    int unwritten = 0;  // analysed, but the output could not take them
     std::uint64_t positions = 0;
 
     // The next game of the slice that is still to do, with the file it comes
@@ -98,13 +103,16 @@ struct Run {
                 if (bar) std::fputc('\n', stderr);
                 complain(o.problem + "; skipped");
                 ++unreadable;
-            } else if (!writeFailed) {
-                if (std::fwrite(o.text.data(), 1, o.text.size(), out) != o.text.size() || std::fflush(out) != 0) {
-                    writeFailed = true;
-                    complain(std::string("cannot write the output: ") + std::strerror(errno));
-                }
+            } else if (writeFailed) {
+                ++unwritten;
+            } else if (std::fwrite(o.text.data(), 1, o.text.size(), out) != o.text.size() || std::fflush(out) != 0) {
+                writeFailed = true;
+                complain(std::string("cannot write the output: ") + std::strerror(errno));
+                ++unwritten;
+            } else {
                 ++analysed;
                 positions += o.positions;
+                if (!options->report.empty()) report.add(readGameFigures(options->format, o.text));
             }
             if (progress) progress->gameDone();
             waiting.erase(it);
@@ -132,11 +140,18 @@ void annotateGames(void* arg) {
             o.problem = path + ":" + std::to_string(record.errorLine) + ": game " + std::to_string(record.number) +
                         ": " + record.error;
         } else {
-            const GameAnnotation analysis = annotateGame(game, *job.searcher, [&run] {
-                Hold hold(run.monitor);
-                run.progress->positionDone();
-            });
-            o.text = gameText(run.options->format, record, game, analysis);
+            addOpeningTags(record, game);
+            const GameAnnotation analysis = annotateGame(
+                game, *job.searcher,
+                [&run] {
+                    Hold hold(run.monitor);
+                    run.progress->positionDone();
+                },
+                bookMoves(record, run.options->skipPlies), run.options->secondLook);
+            o.text =
+                run.options->format == OutputFormat::Pgn
+                    ? pgnText(withOutputTags(record, figuresOf(record, game, analysis), run.annotator), game, analysis)
+                    : jsonlText(record, game, analysis);
             o.positions = analysis.positions.size();
         }
         run.deliver(order, std::move(o));
@@ -200,6 +215,7 @@ bool openForResume(Run& run, const AnnotatorOptions& o) {
             if (!chunk.complete) break;
             finished.insert(chunk.number);
             keep = chunks.completeBytes();
+            if (!o.report.empty()) run.report.add(readGameFigures(o.format, chunk.text));
         }
         std::fclose(in);
         if (!sameRun(chunks, run, o, anyGame)) return false;
@@ -216,7 +232,9 @@ bool openForResume(Run& run, const AnnotatorOptions& o) {
         complain("cannot write " + o.output + ": " + std::strerror(errno));
         return false;
     }
-    return keep > 0 || writeMark(run, headerLine(o.format, run.mark));
+    // An output that cannot take its header takes no game: the run goes on to its summary.
+    if (keep == 0) writeMark(run, headerLine(o.format, run.mark));
+    return true;
 }
 }  // namespace
 
@@ -254,9 +272,10 @@ int runAnnotator(int argc, char** argv) {
     } else if (!(run.out = std::fopen(o.output.c_str(), "wb"))) {
         complain("cannot write " + o.output + ": " + std::strerror(errno));
         return kFailureStatus;
-    } else if (!writeMark(run, headerLine(o.format, run.mark))) {
-        return kFailureStatus;
+    } else {
+        writeMark(run, headerLine(o.format, run.mark));  // when it fails, no game is taken
     }
+    run.annotator = annotatorOf(o);
 
     int jobs = o.jobs > 0 ? o.jobs : std::max(1, usableProcessors() / std::max(1, o.limits.threads));
     if (!PositionSearcher::parallel() || !createMonitor(run.monitor)) jobs = 1;
@@ -296,11 +315,19 @@ int runAnnotator(int argc, char** argv) {
         complain("cannot write " + o.output + ": " + std::strerror(errno));
         run.writeFailed = true;
     }
+    bool reportFailed = false;
+    if (!o.report.empty() && !run.report.write(o.report, error)) {
+        complain(error);
+        reportFailed = true;
+    }
     const double seconds = run.progress->seconds();
+    const std::string unwritten =
+        run.unwritten ? ", " + std::to_string(run.unwritten) + " analysed but not written (the output failed)" : "";
     std::fprintf(stderr,
-                 "torvo analyse: %d games analysed, %d skipped as unreadable, %zu done before; %llu positions "
+                 "torvo analyse: %d games analysed, %d skipped as unreadable, %zu done before%s; %llu positions "
                  "in %.1f s (%.1f positions/s, %d job%s)\n",
-                 run.analysed, run.unreadable, run.finished.size(), (unsigned long long)run.positions, seconds,
-                 seconds > 0 ? double(run.positions) / seconds : 0.0, jobs, jobs == 1 ? "" : "s");
-    return run.writeFailed ? kFailureStatus : 0;
+                 run.analysed, run.unreadable, run.finished.size(), unwritten.c_str(),
+                 (unsigned long long)run.positions, seconds, seconds > 0 ? double(run.positions) / seconds : 0.0, jobs,
+                 jobs == 1 ? "" : "s");
+    return run.writeFailed || reportFailed ? kFailureStatus : 0;
 }

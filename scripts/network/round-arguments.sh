@@ -1,4 +1,4 @@
-# The arguments of the round scripts (round1.sh, round2.sh, round3.sh), sourced by them:
+# The arguments of the round scripts (round1.sh to round4.sh), sourced by them:
 #   [--jobs N] TORVO OUTDIR
 # sets jobs (the datagen words for --jobs, or none), torvo, outdir (made) and here (this
 # folder); with other arguments it prints the calling script's header comment and exits 2.

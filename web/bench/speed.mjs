@@ -3,10 +3,11 @@
 // same searches. A measurement, not a test: it prints figures and never fails on them.
 //
 //   node bench/speed.mjs [--native ENGINE] [--depth D] [--positions N] [--loads N] [--rounds N]
-//                        [--hash MIB,MIB...] [--options NAME=VALUE,NAME=VALUE...]
+//                        [--hash MIB,MIB...] [--options NAME=VALUE,NAME=VALUE...] [--threads N]
 //
 // ENGINE is the native engine (default ../build/torvo). Each of the first N benchmark positions
-// (bench/positions.txt, default 10) is searched to depth D (default 9) after "ucinewgame",
+// (bench/positions.txt, default 10) is searched to depth D (default 23, about a second or more
+// per search; at depths of a few milliseconds the clock's steps decide) after "ucinewgame",
 // without the book, once in the page's engine and once in the native one, both through UCI;
 // the node counts must agree (the same search), so the speed ratio is the ratio of the times.
 // This is done with each hash size of --hash (default 96,1): the default 96 MiB, whose fresh
@@ -15,7 +16,11 @@
 // (e.g. "Search=strong,UseNetwork=true": the strong search with the evaluation network).
 // The two take turns position by position, --rounds times (default 3), and the shortest time of
 // each search counts, which keeps other work on the machine from favouring either. The page is
-// opened --loads times (default 5), each time in a fresh browser profile.
+// opened --loads times (default 5), each time in a fresh browser profile. Last, the same searches
+// with --threads threads (default 2; 1 leaves this out) in both, once each with the first hash
+// size: their node counts differ from run to run, and the figure is nodes per second per thread.
+// The speeds are those of the build the page loads in this browser (its SIMD build with threads
+// when the page is cross-origin isolated, as serve.mjs makes it).
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
@@ -27,7 +32,7 @@ import { startServer } from '../serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repository = resolve(here, '..', '..');
-const options = { native: join(repository, 'build', 'torvo'), depth: 9, positions: 10, loads: 5, rounds: 3, hash: '96,1', options: '' };
+const options = { native: join(repository, 'build', 'torvo'), depth: 23, positions: 10, loads: 5, rounds: 3, hash: '96,1', options: '', threads: 2 };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const depth = Number(options.depth);
 // The "setoption" lines of --options, sent before every search.
@@ -70,8 +75,8 @@ function lastInfo(lines) {
 }
 
 // One search in the page's engine: the lines it printed up to "bestmove".
-function browserSearch(page, fen, hash) {
-  return page.evaluate(async ({ fen, depth, hash, setOptions }) => {
+function browserSearch(page, fen, hash, threads = 1) {
+  return page.evaluate(async ({ fen, depth, hash, setOptions, threads }) => {
     const engine = window.torvo.engine;
     const lines = [];
     const keep = engine.onLine;
@@ -80,13 +85,14 @@ function browserSearch(page, fen, hash) {
     engine.send('setoption name OwnBook value false');
     for (const line of setOptions) engine.send(line);
     engine.send(`setoption name Hash value ${hash}`);
+    engine.send(`setoption name Threads value ${threads}`);
     engine.send('ucinewgame');
     engine.send(`position fen ${fen}`);
     engine.send(`go depth ${depth}`);
     await done;
     engine.onLine = keep;
     return lines;
-  }, { fen, depth, hash, setOptions });
+  }, { fen, depth, hash, setOptions, threads });
 }
 
 // The native engine in UCI mode through a pipe; search(fen, hash) resolves with the lines it
@@ -123,8 +129,8 @@ function startNative() {
   });
   return {
     started: ask('uci\n'),
-    search: (fen, hash) => ask('setoption name OwnBook value false\n' + setOptions.map((l) => `${l}\n`).join('') +
-      `setoption name Hash value ${hash}\nucinewgame\nposition fen ${fen}\ngo depth ${depth}\n`),
+    search: (fen, hash, threads = 1) => ask('setoption name OwnBook value false\n' + setOptions.map((l) => `${l}\n`).join('') +
+      `setoption name Hash value ${hash}\nsetoption name Threads value ${threads}\nucinewgame\nposition fen ${fen}\ngo depth ${depth}\n`),
     close: () => child.stdin.end('quit\n'),
   };
 }
@@ -139,10 +145,13 @@ const { server, url } = await startServer(0, (path, status, bytes) => {
 });
 try {
   const dist = join(here, '..', 'dist');
-  const wasm = readFileSync(join(dist, 'torvo.wasm'));
-  console.log('Sizes (web/dist)');
-  console.log(`  torvo.wasm  ${wasm.length} bytes (${gzipSync(wasm, { level: 9 }).length} gzipped)`);
-  for (const name of ['index.html', 'torvo.js', 'app.js', 'app.css', 'engine-worker.js', 'TorvoBook.bin', 'sw.js']) {
+  console.log('Sizes (web/dist; the page loads one of the three builds of the engine)');
+  for (const name of ['torvo-threads.wasm', 'torvo.wasm', 'torvo-plain.wasm']) {
+    const wasm = readFileSync(join(dist, name));
+    console.log(`  ${name.padEnd(18)} ${wasm.length} bytes (${gzipSync(wasm, { level: 9 }).length} gzipped)`);
+  }
+  for (const name of ['index.html', 'torvo-threads.js', 'torvo-threads.worker.js', 'torvo.js', 'torvo-plain.js', 'app.js', 'app.css',
+    'engine-worker.js', 'TorvoBook.bin', 'sw.js']) {
     try {
       console.log(`  ${name.padEnd(16)} ${statSync(join(dist, name)).size} bytes (${statSync(join(dist, `${name}.br`)).size} as sent with brotli)`);
     } catch {
@@ -194,6 +203,7 @@ try {
   await page.goto(url);
   await page.waitForFunction(() => document.body.dataset.ready === 'true', null, { timeout: 60000 });
   const userAgent = await page.evaluate(() => navigator.userAgent);
+  const build = await page.evaluate(() => document.body.dataset.engineBuild);
   const native = startNative();
   await native.started;
   for (const hash of String(options.hash).split(',').map(Number)) {
@@ -227,12 +237,32 @@ try {
     const nps = (nodes, ms) => Math.round((nodes * 1000) / Math.max(ms, 1));
     const browserNps = nps(total.browserNodes, total.browserMs);
     const nativeNps = nps(total.nativeNodes, total.nativeMs);
-    console.log(`  browser: ${total.browserNodes} nodes in ${total.browserMs} ms, ${browserNps} nodes/s`);
-    console.log(`  native:  ${total.nativeNodes} nodes in ${total.nativeMs} ms, ${nativeNps} nodes/s`);
+    console.log(`  browser: ${total.browserNodes} nodes in ${total.browserMs} ms, ${browserNps} nodes/s per thread (1 thread)`);
+    console.log(`  native:  ${total.nativeNodes} nodes in ${total.nativeMs} ms, ${nativeNps} nodes/s per thread (1 thread)`);
     console.log(`  same node counts: ${same ? 'yes' : 'NO'}; ` +
       `browser speed / native speed: ${(browserNps / nativeNps).toFixed(2)}`);
   }
-  console.log(`\n  browser: ${userAgent}\n  native:  ${options.native}`);
+  const threads = Number(options.threads);
+  if (threads > 1) {
+    const hash = Number(String(options.hash).split(',')[0]);
+    console.log(`\n  ${threads} threads, Hash ${hash} MiB, each search once (node counts differ between runs)`);
+    const total = { browserNodes: 0, browserMs: 0, nativeNodes: 0, nativeMs: 0 };
+    for (const fen of fens) {
+      const b = lastInfo(await browserSearch(page, fen, hash, threads));
+      const n = lastInfo(await native.search(fen, hash, threads));
+      total.browserNodes += b.nodes;
+      total.browserMs += b.ms;
+      total.nativeNodes += n.nodes;
+      total.nativeMs += n.ms;
+    }
+    const perThread = (nodes, ms) => Math.round((nodes * 1000) / Math.max(ms, 1) / threads);
+    const browserNps = perThread(total.browserNodes, total.browserMs);
+    const nativeNps = perThread(total.nativeNodes, total.nativeMs);
+    console.log(`  browser: ${total.browserNodes} nodes in ${total.browserMs} ms, ${browserNps} nodes/s per thread`);
+    console.log(`  native:  ${total.nativeNodes} nodes in ${total.nativeMs} ms, ${nativeNps} nodes/s per thread`);
+    console.log(`  browser speed per thread / native speed per thread: ${(browserNps / nativeNps).toFixed(2)}`);
+  }
+  console.log(`\n  browser: ${userAgent} (engine build: ${build})\n  native:  ${options.native}`);
   console.log(`  load average before and after: ${loadBefore} / ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
   native.close();
   await close();

@@ -43,6 +43,7 @@ export const settings = {
   pieceSet: 'cburnett', // 'cburnett' (drawn pieces) or 'glyphs' (the chess signs of the font)
   variant: 'standard', // what a new game is: 'standard' or 'chess960'
   start960: '', // a Chess960 new game's start position, 0 to 959 ('': a random one)
+  threat: false, // the threat view: the opponent's best move if it were their turn
   ...(saved ? saved.settings : {}),
 };
 
@@ -76,6 +77,10 @@ export const app = {
   openings: null,
   /** @type {string[]} games of the last PGN imported */
   importedGames: [],
+  /** @type {Map<string, import('./threat.js').Threat>} the threats found, by the FEN searched (threat.js) */
+  threats: new Map(),
+  /** The node whose best move is to be played once the engine has found it (space), or -1. */
+  bestAsked: -1,
 };
 try {
   if (saved && saved.game) app.tree = GameTree.load(saved.game);

@@ -1,8 +1,9 @@
 // The board on the page: chessground draws it and takes the mouse and touch moves; this module
-// adds the promotion chooser, the engine's arrows and the board's description for screen
+// adds the promotion chooser (promotion.js), the engine's arrows and the board's description for screen
 // readers (every piece by its square, and the last move announced).
 import { Chessground } from '@lichess-org/chessground';
 import { isChess960Fen, rulesOf } from './chess960.js';
+import { PromotionChooser } from './promotion.js';
 
 /**
  * @typedef {'white' | 'black'} Side
@@ -52,6 +53,8 @@ export class BoardView {
     /** @type {{ from: string, to: string } | null} */
     this.pendingPromotion = null;
     this.fen = '';
+    /** @type {Parameters<BoardView['show']>[0] | null} the last view drawn, drawn again when a promotion is cancelled */
+    this.view = null;
     this.ground = Chessground(element, {
       coordinates: true,
       movable: { free: false, showDests: true, events: { after: (from, to, meta) => this.onBoardMove(from, to, Boolean(meta && meta.premove)) } },
@@ -70,13 +73,18 @@ export class BoardView {
     // chessground's own elements mean nothing to a screen reader: the box is described instead.
     element.setAttribute('role', 'img');
     this.hideInside();
-    for (const button of parts.promotion.querySelectorAll('button')) {
-      button.addEventListener('click', () => {
+    this.chooser = new PromotionChooser(parts.promotion, {
+      choose: (piece) => {
         const move = this.pendingPromotion;
         this.closePromotion();
-        if (move) parts.onMove({ ...move, promotion: /** @type {HTMLElement} */ (button).dataset.piece });
-      });
-    }
+        if (move) parts.onMove({ ...move, promotion: piece });
+      },
+      // The pawn goes back: the board is drawn again as it was before the move.
+      cancel: () => {
+        this.closePromotion();
+        if (this.view) this.show(this.view);
+      },
+    });
     // chessground keeps the board's place on the screen until a scroll or a resize tells it
     // otherwise, and the scroll is told a frame late: anything above the board growing, or a click
     // in the frame the page scrolled in, would land on another square. Each press reads the place
@@ -134,8 +142,8 @@ export class BoardView {
         return;
       }
       this.pendingPromotion = { from, to };
-      this.parts.promotion.hidden = false;
-      /** @type {HTMLElement | null} */ (this.parts.promotion.querySelector('button'))?.focus();
+      const squares = /** @type {HTMLElement} */ (this.element.querySelector('cg-board') || this.element);
+      this.chooser.open(to, piece.color === 'w' ? 'white' : 'black', squares, this.ground.state.orientation);
       return;
     }
     this.parts.onMove({ from, to });
@@ -143,7 +151,7 @@ export class BoardView {
 
   closePromotion() {
     this.pendingPromotion = null;
-    this.parts.promotion.hidden = true;
+    this.chooser.close();
   }
 
   /**
@@ -153,6 +161,7 @@ export class BoardView {
    */
   show(view) {
     if (this.editing) return;
+    this.view = view;
     if (view.fen !== this.fen) this.closePromotion();
     this.fen = view.fen;
     const turn = view.fen.split(' ')[1] === 'w' ? 'white' : 'black';

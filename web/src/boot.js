@@ -4,7 +4,7 @@
 import { $, app, settings, timings } from './app.js';
 import { TIME_CONTROLS } from './clock.js';
 import './controls.js';
-import { Engine } from './engine.js';
+import { ENGINE_FILES, Engine, chooseBuild, hasWasmSimd, threadsOf } from './engine.js';
 import { Scheduler } from './scheduler.js';
 import { readOpenings } from './openings.js';
 import { strengthLevels } from './searches.js';
@@ -97,8 +97,15 @@ function fillEngineOptions() {
   const cores = Math.max(1, navigator.hardwareConcurrency || 1);
   const threads = scheduler.option('Threads');
   setSetting('threads', fill('threads', 'Threads', Array.from({ length: cores }, (_, i) => i + 1), settings.threads, ''), false);
-  $('threads-note').textContent = threads && threads.max !== undefined && threads.max < 2
-    ? 'This build of the engine searches with one thread: the browser gives WebAssembly threads only to a build made for them.' : '';
+  $('threads-note').textContent = threads && threads.max !== undefined && threads.max < 2 ? oneThreadReason() : '';
+}
+
+/** Why the engine loaded searches with one thread. */
+function oneThreadReason() {
+  const build = document.body.dataset.engineBuild;
+  if (build === 'plain') return 'The engine searches with one thread here: this browser has no WebAssembly SIMD, which the build with threads needs.';
+  if (build === 'simd') return 'The engine searches with one thread here: WebAssembly threads need shared memory, which the browser gives only to a cross-origin isolated page.';
+  return 'The engine searches with one thread here: the browser reports one processor.';
 }
 
 /**
@@ -132,7 +139,15 @@ async function offlineReady() {
   try {
     const updating = Boolean(navigator.serviceWorker.controller);
     await navigator.serviceWorker.register('sw.js');
-    await navigator.serviceWorker.ready;
+    const registration = await navigator.serviceWorker.ready;
+    // The worker keeps the files of the engine's build the page loaded, and no other build.
+    const build = /** @type {keyof ENGINE_FILES} */ (document.body.dataset.engineBuild || 'simd');
+    if (registration.active) {
+      const kept = new MessageChannel();
+      const answered = new Promise((resolve) => { kept.port1.onmessage = resolve; });
+      registration.active.postMessage({ type: 'keep', files: ENGINE_FILES[build] }, [kept.port2]);
+      await Promise.race([answered, new Promise((resolve) => setTimeout(resolve, 10000))]);
+    }
     document.body.dataset.offline = 'ready';
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       // The first worker taking over a page is no news; a later one brings a new version.
@@ -163,9 +178,15 @@ export async function startEngine() {
     status.textContent = 'This browser cannot run the engine (it needs WebAssembly and Web Workers): open the page in a current Chrome, Firefox, Safari or Edge.';
     return;
   }
+  // The build of the engine this browser runs best; "?simd=off" in the page's address loads the
+  // build for a browser without SIMD.
+  const simd = new URLSearchParams(location.search).get('simd') !== 'off' && hasWasmSimd();
+  const build = chooseBuild({ simd, shared: mode === 'shared' });
+  document.body.dataset.engineBuild = build;
   const engine = new Engine({
     workerUrl: 'engine-worker.js',
-    engineUrl: 'torvo.js',
+    engineUrl: ENGINE_FILES[build][0],
+    threads: threadsOf(build, navigator.hardwareConcurrency),
     bookUrl: 'TorvoBook.bin',
     mode,
     onLine: (text) => app.scheduler && app.scheduler.receive(text),

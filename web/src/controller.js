@@ -4,8 +4,8 @@
 // After every change update() draws the page, brings the engine in line with it (searches.js) and
 // saves it.
 import { rulesOf } from './chess960.js';
-import { $, app, bookCache, branchMode, endAt, engineColour, engineToMove, learnerSides, lessonHere, movableColour, ruleEnd, settings,
-  sounds, turnOf } from './app.js';
+import { $, app, bookCache, branchMode, currentLines, endAt, engineColour, engineToMove, learnerSides, lessonHere, movableColour, ruleEnd,
+  settings, sounds, turnOf } from './app.js';
 import { Clocks, timeControl } from './clock.js';
 import { GameTree, START_FEN, boardResult } from './gametree.js';
 import { lessonNode, lessonText, nextItem, startLesson, triedScored, tryMove } from './learn.js';
@@ -15,7 +15,7 @@ import { readGame } from './pgn.js';
 import { ReviewRun, judge } from './review.js';
 import { engineWork } from './searches.js';
 import { saveState } from './storage.js';
-import { draw, drawEngine, viewHooks } from './view.js';
+import { draw, drawEngine, keepBoardInView, viewHooks } from './view.js';
 
 /**
  * @typedef {import('./gametree.js').GameNode} GameNode
@@ -47,6 +47,15 @@ const engineHooks = {
   move: (node, best) => {
     if (app.tree.current !== node || !engineToMove()) return;
     if (best && !makeMove(best, 'replace')) $('engine-note').textContent = `The engine's move ${best} is not legal here.`;
+  },
+  best: (node, best) => {
+    if (app.bestAsked === node.id) app.bestAsked = -1;
+    if (app.tree.current === node && /^[a-h][1-8][a-h][1-8]/.test(best)) userMove(best);
+    else update();
+  },
+  threat: (fen, threat) => {
+    app.threats.set(fen, threat);
+    update();
   },
   book: (fen, moves) => {
     bookCache.set(fen, moves.map((m) => ({ san: sanOf(fen, m.move), share: m.share })));
@@ -188,6 +197,7 @@ function startGame(tree) {
 export function newGame(fen = START_FEN, chess960 = false) {
   startGame(new GameTree(fen, {}, chess960));
   update();
+  keepBoardInView();
 }
 
 /**
@@ -267,11 +277,65 @@ export function toggleReview(nodes) {
   update();
 }
 
+/**
+ * A share link opened: its game, looked at with both sides the person's.
+ * @param {GameTree} tree
+ */
+export function openShared(tree) {
+  startGame(tree);
+  settings.side = 'both';
+  app.clocks = null;
+  update();
+}
+
+/** The game's moves changed by the person: a lesson ends, the review's marks follow the main line. */
+function movesEdited() {
+  app.lesson = null;
+  app.reviewSummary = app.tree.mainline().some((n) => n.eval) ? judge(app.tree) : null;
+  update();
+}
+
+/** The variation of the node one step up (to the main line from a variation of it). @param {GameNode} node */
+export function promoteVariation(node) {
+  if (app.tree.promote(node)) movesEdited();
+}
+
+/** The node's move and all after it taken out of the game. @param {GameNode} node */
+export function deleteFrom(node) {
+  if (!node.parent || app.reviewRun) return;
+  app.tree.cut(node);
+  app.announce = `${node.san} and the moves after it deleted`;
+  movesEdited();
+}
+
+/**
+ * Plays the engine's best move in the position looked at: that of the lines shown or of the
+ * review, else the engine is asked for it (played when found if the position is still looked at).
+ */
+export function playBest() {
+  const node = app.tree.current;
+  const line = currentLines()[0];
+  const known = line ? line.pv[0] : node.eval && node.eval.best;
+  if (known) {
+    userMove(known);
+  } else if (app.engineReady && movableColour() && !app.reviewRun) {
+    app.bestAsked = node.id;
+    update();
+  }
+}
+
+/** The threat view on or off. */
+export function toggleThreat() {
+  setSetting('threat', !settings.threat);
+}
+
 /** @param {GameNode} node the position to look at */
 export function goTo(node) {
   app.tree.goTo(node);
+  app.bestAsked = -1;
   app.announce = node.san ? `Move ${node.san}` : 'Start position';
   update();
+  keepBoardInView();
 }
 
 /** @param {'start' | 'back' | 'forward' | 'end'} step */
@@ -284,6 +348,7 @@ export function navigate(step) {
 /** An engine line clicked: its moves up to the one clicked (UCI). @param {string[]} moves */
 export function playLine(moves) {
   for (const move of moves) if (!userMove(move)) break;
+  keepBoardInView();
 }
 
 /**
@@ -302,6 +367,7 @@ export function loadGame(game) {
   if (sideChanged) settings.side = 'both';
   app.clocks = null;
   update();
+  keepBoardInView();
   return { dropped: loaded.dropped, sideChanged };
 }
 
@@ -341,6 +407,7 @@ function showLesson() {
     app.announce = lessonText(app.lesson);
   }
   update();
+  keepBoardInView();
 }
 
 /** @param {'start' | 'hint' | 'answer' | 'next' | 'stop'} step */

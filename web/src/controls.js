@@ -11,6 +11,7 @@ import { messageOf } from './errors.js';
 import { typedMove } from './notation.js';
 import { gameTitle, readTags, splitGames } from './pgn.js';
 import { fenProblem } from './position.js';
+import { fenSyntaxProblem, looksLikeFen } from './fenchecks.js';
 import { chess960Choice, chess960Fen, isChess960Fen, randomChess960 } from './chess960.js';
 import { board, drawClocks, pgnText } from './view.js';
 
@@ -26,6 +27,8 @@ $('new-game').addEventListener('click', () => {
   } catch (problem) {
     $('start960-error').textContent = messageOf(problem);
     $('start960-error').hidden = false;
+    // The field to put right is in the game's settings.
+    $('game-panel').open = true;
     return;
   }
   $('start960-error').hidden = true;
@@ -97,23 +100,6 @@ $('nav-back').addEventListener('click', () => navigate('back'));
 $('nav-forward').addEventListener('click', () => navigate('forward'));
 $('nav-end').addEventListener('click', () => navigate('end'));
 
-document.addEventListener('keydown', (event) => {
-  const target = /** @type {HTMLElement} */ (event.target);
-  if (target.closest('input, textarea, select') || event.altKey || event.ctrlKey || event.metaKey) return;
-  /** @type {Record<string, 'start' | 'back' | 'forward' | 'end'>} */
-  const steps = { ArrowLeft: 'back', ArrowRight: 'forward', Home: 'start', End: 'end' };
-  if (steps[event.key]) {
-    event.preventDefault();
-    navigate(steps[event.key]);
-  } else if (target.id === 'board' && /^[a-hnbrqkoNBRQKO1-8]$/.test(event.key)) {
-    // Typing on the board goes to the move box ("f4" too).
-    $('move-input').focus();
-  } else if (event.key === 'f' && !target.closest('[contenteditable]')) {
-    event.preventDefault();
-    flip();
-  }
-});
-
 $('move-form').addEventListener('submit', (/** @type {SubmitEvent} */ event) => {
   event.preventDefault();
   const text = $('move-input').value.trim();
@@ -123,6 +109,8 @@ $('move-form').addEventListener('submit', (/** @type {SubmitEvent} */ event) => 
   if (!move || !userMove(move)) {
     error.textContent = movableColour() ? `Not a legal move here: ${text}` : `It is not your move: ${text} was not played`;
     error.hidden = false;
+    // The refused text goes: the next move typed (on the board too) starts in an empty box.
+    $('move-input').value = '';
     return;
   }
   error.hidden = true;
@@ -177,7 +165,10 @@ function importText(text) {
   $('game-choice-label').hidden = true;
   const trimmed = text.trim();
   try {
-    if (/^[1-8pnbrqkPNBRQK]+(\/[1-8pnbrqkPNBRQK]+){7}(\s|$)/.test(trimmed)) {
+    if (looksLikeFen(trimmed)) {
+      // A mistyped FEN is said to be one, not read as a PGN's moves.
+      const malformed = fenSyntaxProblem(trimmed);
+      if (malformed) throw new Error(`Not a valid FEN: ${malformed}`);
       // Castling rights by the rooks' files, or that fit a Chess960 placement only: a Chess960 game.
       const chess960 = isChess960Fen(trimmed) || (fenProblem(trimmed) !== null && fenProblem(trimmed, true) === null);
       const problem = fenProblem(trimmed, chess960);

@@ -7,7 +7,9 @@
 //   'plain':  no shared memory. The engine is started once (torvo_start) and every batch of lines
 //             the page posts is run to its end (torvo_lines): a search hears nothing until it
 //             ends, so the page bounds every search itself.
-// In both, every line the engine prints is posted to the page as it is written.
+// In both, every line the engine prints is posted to the page as it is written. The threads build
+// (torvo-threads.js, only in 'shared') gets the Web Workers of its search threads made before it
+// starts: threads - 1 of them, beside the engine's own thread, which is this worker's.
 import { readRing } from './ring.js';
 import { messageOf } from './errors.js';
 
@@ -27,10 +29,11 @@ async function fetchBook(url) {
 }
 
 worker.onmessage = async (/** @type {MessageEvent} */ event) => {
-  const { mode, ring, bookUrl, engineUrl } = event.data;
+  const { mode, ring, bookUrl, engineUrl, threads } = event.data;
+  const script = new URL(engineUrl || 'torvo.js', worker.location.href).href;
   worker.onmessage = null;
   try {
-    worker.importScripts(engineUrl || 'torvo.js');
+    worker.importScripts(script);
   } catch (error) {
     worker.postMessage({ type: 'failed', text: `the engine's script could not be loaded (${messageOf(error)})` });
     return;
@@ -43,6 +46,9 @@ worker.onmessage = async (/** @type {MessageEvent} */ event) => {
   let engine = null;
   try {
     engine = await worker.createTorvo({
+      // The threads build: its search threads' workers, and the script they load.
+      threadPool: Math.max(0, (threads || 1) - 1),
+      mainScriptUrlOrBlob: script,
       print: (/** @type {string} */ text) => worker.postMessage({ type: 'line', text }),
       printErr: (/** @type {string} */ text) => worker.postMessage({ type: 'log', text }),
       // Without a ring the engine's input is the batch of lines it was handed: nothing more

@@ -5,14 +5,67 @@
 import { createRing, writeRing } from './ring.js';
 
 /** @typedef {'shared' | 'plain'} EngineMode */
+/** @typedef {'threads' | 'simd' | 'plain'} EngineBuild */
+
+// The three builds of the engine (CMakeLists.txt, scripts/web.sh), of which the page loads one:
+// with SIMD and search threads where the browser has both, with SIMD alone where the page has no
+// shared memory, and without either where the browser has no WebAssembly SIMD.
+/** @type {Record<EngineBuild, string[]>} the files of each build, its script first */
+export const ENGINE_FILES = {
+  threads: ['torvo-threads.js', 'torvo-threads.wasm', 'torvo-threads.worker.js'],
+  simd: ['torvo.js', 'torvo.wasm'],
+  plain: ['torvo-plain.js', 'torvo-plain.wasm'],
+};
+// The most threads the page gives the engine, whatever the processor count: each is a Web Worker
+// made when the engine loads.
+export const MAX_WEB_THREADS = 32;
+
+// The smallest module with a SIMD instruction (a function returning an i8x16.splat of 0): it
+// validates only where the browser has WebAssembly SIMD.
+const SIMD_PROBE = new Uint8Array([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b, 0x03,
+  0x02, 0x01, 0x00, 0x0a, 0x0a, 0x01, 0x08, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0xfd, 0x62, 0x0b,
+]);
+
+/** True when this browser runs WebAssembly SIMD. */
+export function hasWasmSimd() {
+  try {
+    return typeof WebAssembly === 'object' && WebAssembly.validate(SIMD_PROBE);
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * The build to load: threads need the shared memory (a cross-origin isolated page), and both
+ * SIMD builds need SIMD.
+ * @param {{ simd: boolean, shared: boolean }} browser
+ * @returns {EngineBuild}
+ */
+export function chooseBuild({ simd, shared }) {
+  if (!simd) return 'plain';
+  return shared ? 'threads' : 'simd';
+}
+
+/**
+ * The threads the engine's build gets: the processors the browser reports (at most
+ * MAX_WEB_THREADS) in the threads build, else one.
+ * @param {EngineBuild} build
+ * @param {number | undefined} processors navigator.hardwareConcurrency
+ */
+export function threadsOf(build, processors) {
+  if (build !== 'threads') return 1;
+  return Math.min(Math.max(1, Math.floor(processors || 1)), MAX_WEB_THREADS);
+}
 
 export class Engine {
   /**
    * @param {{ workerUrl: string, engineUrl: string, bookUrl: string, mode: EngineMode,
-   *   onLine: (text: string) => void, onLog?: (text: string) => void,
+   *   threads?: number, onLine: (text: string) => void, onLog?: (text: string) => void,
    *   onFailure?: (error: Error) => void }} options
+   *   threads: the threads the engine can search with (more than one in the threads build only)
    */
-  constructor({ workerUrl, engineUrl, bookUrl, mode, onLine, onLog, onFailure }) {
+  constructor({ workerUrl, engineUrl, bookUrl, mode, threads, onLine, onLog, onFailure }) {
     this.mode = mode;
     this.ring = mode === 'shared' ? createRing() : null;
     this.onLine = onLine;
@@ -52,7 +105,7 @@ export class Engine {
       };
     });
     this.started.catch(() => {});
-    this.worker.postMessage({ mode, ring: this.ring, bookUrl, engineUrl });
+    this.worker.postMessage({ mode, ring: this.ring, bookUrl, engineUrl, threads: threads || 1 });
   }
 
   /** @param {string} line one UCI command */

@@ -158,6 +158,21 @@ export class GameTree {
     this.ending = null;
   }
 
+  /**
+   * Moves the variation node is in one step up: it takes the place of the line it branches from
+   * (the main line, when it branches from that). False when node is on the main line.
+   * @param {GameNode} node
+   */
+  promote(node) {
+    let start = node;
+    while (start.parent && start.parent.children[0] === start) start = start.parent;
+    const parent = start.parent;
+    if (!parent) return false;
+    parent.children = [start, ...parent.children.filter((c) => c !== start)];
+    this.ending = null;
+    return true;
+  }
+
   /** @param {GameNode} node */
   goTo(node) {
     this.current = node;

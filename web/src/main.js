@@ -11,11 +11,15 @@
 //   scheduler.js  one search at a time, in either engine mode    panels.js    moves, lines, bar, book
 //   engine.js     the worker and its input (ring.js)             review.js    review, marks, graph
 //   learn.js      lessons on the review's marks                  editor.js    the board editor
+//   tools.js      copy FEN, the share link (share.js), variations   hotkeys.js   the keys
+//                 promoted and deleted, the threat view (threat.js), promotion.js the promotion chooser
+//                 the graph's label (graphtip.js)
 //   pgn.js PGN in and out; clock.js clocks; notation.js scores, SAN and typed moves; position.js the
-//   FEN checks; uci.js the engine's lines; sound.js, storage.js, errors.js; sw.js the service worker
+//   FEN checks (with fenchecks.js); uci.js the engine's lines; sound.js, storage.js, errors.js; sw.js the service worker
 import { app, timings } from './app.js';
 import { fillSelects, loadOpenings, startEngine } from './boot.js';
 import './controls.js';
+import { openSharedAddress, shareLink } from './tools.js';
 import { update } from './controller.js';
 import './style.css';
 
@@ -28,6 +32,7 @@ window.torvo = {
   history: () => app.tree.path().map((n) => n.san),
   mainline: () => app.tree.mainline().map((n) => n.san),
   busy: () => Boolean(app.scheduler && app.scheduler.busy()),
+  shareLink,
   lesson: () => {
     const lesson = app.lesson;
     if (!lesson) return null;
@@ -38,6 +43,7 @@ window.torvo = {
 };
 
 fillSelects();
+openSharedAddress();
 update();
 startEngine();
 loadOpenings();

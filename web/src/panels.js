@@ -48,7 +48,7 @@ export function drawMoveList(box, tree) {
   /** A PGN's comment and clock reading after a move (or before the moves). @param {GameNode} node @param {HTMLElement} into */
   const noteOf = (node, into) => {
     const clock = (node.commands || []).find((c) => c.startsWith('%clk '));
-    const text = [node.comment, clock ? `⏱ ${clock.slice(5)}` : ''].filter(Boolean).join(' ');
+    const text = [node.comment, clock ? `clock ${clock.slice(5)}` : ''].filter(Boolean).join(' ');
     if (text) into.appendChild(element('span', 'comment', text));
   };
   /** @param {GameNode} from @param {HTMLElement} into @param {boolean} first */
@@ -89,9 +89,13 @@ export function scrollWithin(box, element) {
   else if (bottom > box.scrollTop + box.clientHeight) box.scrollTop = bottom - box.clientHeight;
 }
 
-// How NAGs are shown after a move: the move marks, then the judgements of the position.
+// How NAGs are shown after a move: the move marks, then the judgements of the position. Every
+// sign is one that any font has (the mathematical signs of the printed books, such as U+2A72 for
+// "White is slightly better", are missing from most fonts and would show as boxes): their
+// plain-text forms, and words where there is none.
 /** @type {Record<number, string>} */
-const NAG_SHOWN = { 1: '!', 2: '?', 3: '!!', 4: '??', 5: '!?', 6: '?!', 7: '□', 10: '=', 13: '∞', 14: '⩲', 15: '⩱', 16: '±', 17: '∓', 18: '+−', 19: '−+', 22: '⨀', 23: '⨀' };
+const NAG_SHOWN = { 1: '!', 2: '?', 3: '!!', 4: '??', 5: '!?', 6: '?!', 7: '(only move)', 10: '=', 13: '(unclear)', 14: '+=',
+  15: '=+', 16: '+/-', 17: '-/+', 18: '+-', 19: '-+', 22: '(zugzwang)', 23: '(zugzwang)' };
 
 /**
  * The signs after a move in the list: the review's mark, or the PGN's move mark, and the PGN's
@@ -100,7 +104,10 @@ const NAG_SHOWN = { 1: '!', 2: '?', 3: '!!', 4: '??', 5: '!?', 6: '?!', 7: '□'
  */
 export function nagText(node) {
   const nags = (node.nags || []).filter((n) => !(node.mark && n >= 1 && n <= 7));
-  return (node.mark ? MARK_SIGNS[node.mark] : '') + nags.map((n, i) => (i > 0 || node.mark || n > 7 ? ' ' : '') + (NAG_SHOWN[n] || `$${n}`)).join('');
+  // The punctuation marks ($1 to $6) stand right after the move; words and the other signs apart.
+  const attached = (/** @type {number} */ n) => n >= 1 && n <= 6;
+  return (node.mark ? MARK_SIGNS[node.mark] : '') +
+    nags.map((n, i) => (i > 0 || node.mark || !attached(n) ? ' ' : '') + (NAG_SHOWN[n] || `$${n}`)).join('');
 }
 
 /**

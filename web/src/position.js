@@ -1,11 +1,14 @@
 // Whether a position can be played from: what chess.js checks (the fields, one king a side) and
 // what it lets through (too many pawns or pieces, pawns on the first or last rank, castling
 // rights without their king and rook at home, an en passant square no pawn could have passed,
-// the side not to move in check). The FEN box and the board editor both ask here. A Chess960
-// position's castling rights (X-FEN or Shredder-FEN) need their king and rook on the first rank.
+// the side not to move in check), with fenchecks.js's: the fields as FEN writes them, more pieces
+// than promotions allow, a check no move can give. The FEN box, the board editor and the share
+// link all ask here. A Chess960 position's castling rights (X-FEN or Shredder-FEN) need their
+// king and rook on the first rank.
 import { Chess } from 'chess.js';
 import { castlingRooks } from './chess960.js';
 import { messageOf } from './errors.js';
+import { checkProblem, fenSyntaxProblem, promotionProblem } from './fenchecks.js';
 
 const CASTLING_HOMES = /** @type {const} */ ({
   K: { king: 'e1', rook: 'h1', colour: 'w' },
@@ -20,6 +23,8 @@ const CASTLING_HOMES = /** @type {const} */ ({
  * @param {boolean} [chess960] its castling rights are Chess960's
  */
 export function fenProblem(fen, chess960 = false) {
+  const syntax = fenSyntaxProblem(fen);
+  if (syntax) return syntax;
   const fields = fen.trim().split(/\s+/);
   if (chess960) {
     try {
@@ -51,6 +56,8 @@ export function fenProblem(fen, chess960 = false) {
     if ((count[`${colour}p`] || 0) > 8) return `${name} has ${count[`${colour}p`]} pawns (8 at most)`;
     if ((count[colour] || 0) > 16) return `${name} has ${count[colour]} pieces and pawns (16 at most)`;
   }
+  const promoted = promotionProblem(chess.board());
+  if (promoted) return promoted;
   for (const right of fields[2] === '-' ? '' : fields[2] || '') {
     const home = CASTLING_HOMES[/** @type {'K' | 'Q' | 'k' | 'q'} */ (right)];
     if (!home) return `the castling right ${right} is not one`;
@@ -78,5 +85,5 @@ export function fenProblem(fen, chess960 = false) {
   } catch (problem) {
     return messageOf(problem);
   }
-  return null;
+  return checkProblem(chess);
 }

@@ -1,5 +1,6 @@
 // What the engine does and when. One search runs at a time; the page says which search it wants
-// now (a move of the engine, an analysis of a position, one position of a review) and the
+// now (a move of the engine, an analysis of a position, one position of a review, a short probe
+// for the best move or a threat) and the
 // scheduler stops a search that is no longer wanted, sends the position and options the next one
 // needs and starts it once the engine is free. Without shared memory ('plain' mode) the engine
 // hears nothing during a search, so an analysis runs in slices of bounded time, one after another
@@ -10,7 +11,7 @@ import { parseBestMove, parseBook, parseIdName, parseInfo, parseInfoString, pars
  * @typedef {import('./uci.js').Info} Info
  * @typedef {import('./uci.js').Option} Option
  * @typedef {import('./uci.js').BookMove} BookMove
- * @typedef {{ kind: 'move' | 'analysis' | 'review', key: string, position: string, chess960?: boolean, fen: string,
+ * @typedef {{ kind: 'move' | 'analysis' | 'review' | 'probe', key: string, position: string, chess960?: boolean, fen: string,
  *   go?: string, multiPv?: number, elo?: number | null, ownBook?: boolean, fresh?: boolean, options?: Record<string, string>,
  *   onInfo?: (info: Info, job: Job) => void, onDone?: (best: string, job: Job) => void,
  *   discard?: boolean, stopped?: boolean, slices?: number }} Job

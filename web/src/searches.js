@@ -1,12 +1,18 @@
 // What the page asks of the engine, read from the state of the page: the engine's move in a game
 // against it (on its clock, at its strength), an analysis of the position looked at, the review's
-// next position, the book moves of the position. It changes nothing: what comes back goes to the
+// next position, the book moves of the position, the best move asked for (space) and the
+// threat of the position (the threat view). It changes nothing: what comes back goes to the
 // controller's hooks.
 import { app, bookCache, endAt, engineToMove, settings } from './app.js';
 import { timeControl } from './clock.js';
 import { START_FEN } from './gametree.js';
 import { analysisLimit } from './scheduler.js';
 import { LESSON_FACTOR, REVIEW_OPTIONS } from './review.js';
+import { threatFen } from './threat.js';
+
+// The searches behind a key or a switch: the best move to play (space) and the threat view's.
+export const BEST_MOVE_MS = 1000;
+export const THREAT_MS = 500;
 
 /**
  * @typedef {import('./gametree.js').GameNode} GameNode
@@ -54,7 +60,8 @@ function moveGo() {
  *   reviewed: (run: import('./review.js').ReviewRun, node: GameNode, last: Info | null, best: string) => void,
  *   tried: (lesson: import('./learn.js').Lesson, uci: string, last: Info | null) => void,
  *   analysisEnded: (key: string) => void, move: (node: GameNode, best: string) => void,
- *   book: (fen: string, moves: import('./uci.js').BookMove[]) => void }} EngineHooks
+ *   book: (fen: string, moves: import('./uci.js').BookMove[]) => void, best: (node: GameNode, best: string) => void,
+ *   threat: (fen: string, threat: import('./threat.js').Threat) => void }} EngineHooks
  */
 
 /**
@@ -105,6 +112,24 @@ function wantedJob(hooks) {
       kind: 'move', key: `move:${node.id}`, position: positionCommand(node), chess960: app.tree.chess960, fen: node.fen, go: moveGo(), multiPv: 1,
       elo, ownBook: true, onInfo: (info) => hooks.info(node, info, 1, 'move'),
       onDone: (best) => hooks.move(node, best),
+    };
+  }
+  if (app.bestAsked === node.id) {
+    return {
+      kind: 'probe', key: `best:${node.id}`, position: positionCommand(node), chess960: app.tree.chess960, fen: node.fen,
+      go: `go movetime ${BEST_MOVE_MS}`, multiPv: 1, onDone: (best) => hooks.best(node, best),
+    };
+  }
+  const threatened = settings.threat ? threatFen(node.fen) : null;
+  if (threatened && !app.threats.has(threatened)) {
+    let score = /** @type {import('./uci.js').Score | null} */ (null);
+    return {
+      kind: 'probe', key: `threat:${threatened}`, position: `position fen ${threatened}`, chess960: app.tree.chess960, fen: threatened,
+      go: `go movetime ${THREAT_MS}`, multiPv: 1,
+      onInfo: (info) => {
+        if (info.score && info.multipv === 1 && !info.score.bound) score = info.score;
+      },
+      onDone: (best) => hooks.threat(threatened, { best, score }),
     };
   }
   if (settings.analysing) {

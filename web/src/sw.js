@@ -5,6 +5,8 @@
 // engine's shared-memory mode. The build writes the version and the file list in.
 const VERSION = '__VERSION__';
 const FILES = /** @type {string[]} */ (JSON.parse('__FILES__'));
+// The files of every build of the engine, kept only when the page asks for its build's.
+const ENGINE_FILES = /** @type {string[]} */ (JSON.parse('__ENGINE_FILES__'));
 const CACHE = `torvo-${VERSION}`;
 
 /** @type {any} */
@@ -15,6 +17,22 @@ worker.addEventListener('install', (/** @type {any} */ event) => {
     const cache = await caches.open(CACHE);
     await cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' })));
     await worker.skipWaiting();
+  })());
+});
+
+// The page names the files of the engine's build it loaded (web/src/boot.js): they are kept too,
+// while the builds this browser does not run are never fetched.
+worker.addEventListener('message', (/** @type {any} */ event) => {
+  if (!event.data || event.data.type !== 'keep') return;
+  const files = /** @type {string[]} */ (event.data.files).filter((file) => ENGINE_FILES.includes(file));
+  const port = event.ports[0];
+  event.waitUntil((async () => {
+    try {
+      const cache = await caches.open(CACHE);
+      await cache.addAll(files.map((file) => new Request(file, { cache: 'no-cache' })));
+    } finally {
+      if (port) port.postMessage('kept');
+    }
   })());
 });
 

@@ -12,6 +12,7 @@ import { writePgn } from './pgn.js';
 import { drawGraph, markText, summaryText } from './review.js';
 import { lessonItems, lessonNode, lessonText } from './learn.js';
 import { openingOf, openingText } from './openings.js';
+import { threatArrows, threatFen, threatText } from './threat.js';
 
 /**
  * What the view hands on (set by the controller): a move made on the board, a position picked on
@@ -57,6 +58,8 @@ function arrows() {
     }
     return shapes;
   }
+  const threat = currentThreat();
+  if (threat) shapes.push(...threatArrows(threat.threat));
   const analysing = settings.analysing || (app.reviewSummary && !engineToMove());
   if (!analysing) return shapes;
   const lines = currentLines();
@@ -74,6 +77,32 @@ function arrows() {
   return shapes;
 }
 
+/** The threat of the position looked at, once the engine has found it, with the view on. */
+function currentThreat() {
+  const fen = settings.threat && !app.editing ? threatFen(app.tree.current.fen) : null;
+  const threat = fen ? app.threats.get(fen) : undefined;
+  return fen && threat ? { fen, threat } : null;
+}
+
+/** The threat view's button and its line of text. */
+function drawThreat() {
+  $('threat').setAttribute('aria-pressed', String(settings.threat));
+  const line = $('threat-text');
+  line.hidden = !settings.threat;
+  if (!settings.threat) return;
+  const threat = currentThreat();
+  if (threat) line.textContent = threatText(threat.fen, threat.threat);
+  else if (!threatFen(app.tree.current.fen)) line.textContent = 'In check: no threat to show';
+  else line.textContent = app.engineReady ? 'Looking for the threat…' : 'The threat view needs the engine';
+}
+
+/** The move list's tools on the position looked at: a variation to promote, moves to delete. */
+function drawMoveTools() {
+  const node = app.tree.current;
+  $('promote-variation').disabled = !node.parent || app.tree.isMainline(node) || Boolean(app.reviewRun);
+  $('delete-move').disabled = !node.parent || Boolean(app.reviewRun);
+}
+
 export function drawBoard() {
   const node = app.tree.current;
   const last = node.uci ? /** @type {[string, string]} */ ([node.uci.slice(0, 2), node.uci.slice(2, 4)]) : undefined;
@@ -88,6 +117,17 @@ export function drawBoard() {
     arrows: arrows(),
     announce: app.announce,
   });
+}
+
+/**
+ * Brings the board back on the screen when the position changes while it is off it (on a phone,
+ * a tap on the graph, a move in the list or "New game" further down the page): the page scrolls
+ * to the top of the board's column, and no more. A board in view is left where it is.
+ */
+export function keepBoardInView() {
+  const box = $('board').getBoundingClientRect();
+  if (box.top >= 0 && box.bottom <= window.innerHeight) return;
+  /** @type {HTMLElement} */ ($('board').closest('.board-side')).scrollIntoView({ block: 'start' });
 }
 
 /** The side that may premove now: the person's, while the engine thinks in a game against it. */
@@ -248,6 +288,8 @@ export function draw() {
     pgn.scrollTop = pgn.scrollHeight;
   }
   $('fen').textContent = app.tree.current.fen;
+  drawThreat();
+  drawMoveTools();
   drawSettings();
   drawControls();
 }

@@ -184,6 +184,23 @@ async function shownDestinations(page, square) {
   return dests;
 }
 
+// The settings, the engine's options and the PGN are in panels that open on demand: before the
+// test uses a control, it opens the panels around it, as a person would.
+function openingPanels(page) {
+  for (const name of ['click', 'selectOption', 'fill', 'check', 'uncheck']) {
+    const act = page[name].bind(page);
+    page[name] = async (selector, ...rest) => {
+      await page.$$eval(selector, (found) => {
+        for (const element of found) {
+          for (let panel = element.closest('details'); panel; panel = panel.parentElement && panel.parentElement.closest('details')) panel.open = true;
+        }
+      });
+      return act(selector, ...rest);
+    };
+  }
+  return page;
+}
+
 async function importText(page, value) {
   await page.fill('#import-text', value);
   await page.click('#import-form button[type="submit"]');
@@ -640,6 +657,69 @@ async function review(page) {
   check('a lesson stops and leaves the review', await page.isHidden('#learn') && !(await page.isHidden('#learn-start')));
 }
 
+// The layout on a desktop and a phone, with the reviewed game of review(): the board, the
+// evaluation bar, the engine's lines and the current move in the list in view together at the top
+// of the page, the lesson beside the board (and on a desktop the editor's palette and its "Play
+// from here"); a tap on the graph and New game, wherever the page was scrolled to, leave the board
+// in view. Screenshots of both for the README.
+const SCREENS = [{ name: 'desktop', width: 1366, height: 800 }, { name: 'phone', width: 390, height: 844 }];
+
+// For each selector: true when every element it finds is wholly on the screen, else where they are.
+async function inView(page, selectors) {
+  return page.evaluate((list) => Object.fromEntries(list.map((selector) => {
+    const boxes = [...document.querySelectorAll(selector)].map((e) => e.getBoundingClientRect());
+    const seen = boxes.length > 0 && boxes.every((b) => b.height > 0 && b.top >= 0 && b.bottom <= window.innerHeight &&
+      b.left >= 0 && b.right <= window.innerWidth);
+    return [selector, seen || boxes.map((b) => `${Math.round(b.top)}..${Math.round(b.bottom)}`).join(' ') || 'none'];
+  })), selectors);
+}
+const allSeen = (seen) => Object.values(seen).every((v) => v === true);
+
+async function layout(page) {
+  for (const screen of SCREENS) {
+    const size = `${screen.width} × ${screen.height}`;
+    await page.setViewportSize(screen);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    // The graph tapped where it is (the click scrolls the page to it first, as a person would).
+    await page.locator('#graph .graph-column').nth(30).click();
+    const tapped = await inView(page, ['cg-board']);
+    check(`at ${size} a tap on the graph goes to its position and leaves the board in view`,
+      (await page.evaluate(() => window.torvo.history().length)) === 30 && allSeen(tapped), JSON.stringify(tapped));
+    if ((await page.getAttribute('#analyse', 'aria-pressed')) !== 'true') await page.click('#analyse');
+    await waitUntil(page, () => document.querySelectorAll('#lines .line').length >= 2, null, 15000);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.waitForTimeout(200);
+    const together = await inView(page, ['cg-board', '#eval-bar', '#lines .line', '#moves', '#moves .move.current']);
+    check(`at ${size} the board, the evaluation bar, the engine's lines and the current move are in view together`,
+      allSeen(together), JSON.stringify(together));
+    await page.screenshot({ path: join(outputDir, `layout-${screen.name}.png`) });
+    await page.click('#analyse');
+    await page.click('#learn-start');
+    await page.evaluate(() => window.scrollTo(0, 0));
+    const lesson = await inView(page, ['cg-board', '#learn-text', '#learn-hint']);
+    check(`at ${size} a lesson's question and its buttons are in view with the board`, allSeen(lesson), JSON.stringify(lesson));
+    await page.click('#learn-stop');
+    if (screen.name === 'desktop') {
+      await page.click('#edit-board');
+      await page.evaluate(() => window.scrollTo(0, 0));
+      const editor = await inView(page, ['cg-board', '#editor .palette', '#editor [data-action="done"]']);
+      check(`at ${size} the editor's palette and "Play from here" are beside the board`, allSeen(editor), JSON.stringify(editor));
+      await page.click('#editor [data-action="cancel"]');
+    }
+  }
+  // New game from the end of the page (a person who was reading the PGN there).
+  for (const screen of SCREENS) {
+    await page.setViewportSize(screen);
+    await importText(page, FORTY_MOVES);
+    await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    await page.click('#new-game');
+    const after = await inView(page, ['cg-board']);
+    check(`at ${screen.width} × ${screen.height} New game leaves the board in view`,
+      (await waitForMoves(page, START_FEN, 0, 5000)) !== null && allSeen(after), JSON.stringify(after));
+  }
+  await page.setViewportSize({ width: 1280, height: 900 });
+}
+
 // The review is the same on every run: the Opera Game reviewed twice gives the same marks and
 // evaluations. A lesson takes a second good move: White could take Black's loose queen with the
 // rook or the knight and played h3 instead; the capture that is not the review's best is right too.
@@ -710,9 +790,9 @@ async function annotatedGame(page) {
     moves: [...document.querySelectorAll('#moves > button.move')].map((b) => b.textContent),
   }));
   check('a pasted PGN keeps its comments, clock readings, variations and NAGs in the move list',
-    JSON.stringify(list.comments) === JSON.stringify(['Played blind.', 'Best by test ⏱ 0:03:00', 'Sicilian']) &&
+    JSON.stringify(list.comments) === JSON.stringify(['Played blind.', 'Best by test clock 0:03:00', 'Sicilian']) &&
       list.variations.length === 2 && /c5.*Sicilian.*Nf3/.test(list.variations[0]) && /Qh4.*Nxh4/.test(list.variations[1]) &&
-      JSON.stringify(list.moves) === JSON.stringify(['e4', 'e5!?', 'Nf3 ⩲', 'Nc6', 'Bb5']), JSON.stringify(list));
+      JSON.stringify(list.moves) === JSON.stringify(['e4', 'e5!?', 'Nf3 +=', 'Nc6', 'Bb5']), JSON.stringify(list));
   check('what the PGN had that cannot be kept is said', /Left out.*Kxe9/.test(await text(page, '#import-note')), await text(page, '#import-note'));
   const pgn = (await page.inputValue('#pgn')).replace(/\s+/g, ' ');
   check('the exported PGN carries the comments, clock readings, variations and NAGs',
@@ -836,9 +916,13 @@ async function keyboardGame(page) {
   };
   await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
   const fastest = await page.$$eval('#time-control option', (o) => o.findIndex((e) => e.value === 'move-100'));
-  const settled = (await choose('side', 0)) && (await choose('time-control', fastest)) && (await tabTo(page, 'new-game'));
+  // The settings are in their panel, closed: Tab to its heading and Enter opens it.
+  await page.$eval('#game-panel', (panel) => { panel.open = false; });
+  const opened = (await tabTo(page, 'game-panel-summary')) && (await page.keyboard.press('Enter'), await page.$eval('#game-panel', (d) => d.open));
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  const settled = opened && (await choose('side', 0)) && (await choose('time-control', fastest)) && (await tabTo(page, 'new-game'));
   await page.keyboard.press('Enter');
-  check('with the keyboard alone: White, 0.1 s a move, new game', settled && (await page.inputValue('#side')) === 'white' &&
+  check('with the keyboard alone: the settings opened, White, 0.1 s a move, new game', settled && (await page.inputValue('#side')) === 'white' &&
     (await page.inputValue('#time-control')) === 'move-100' && (await waitForMoves(page, START_FEN, 0, 5000)) !== null,
     `${await page.inputValue('#side')} ${await page.inputValue('#time-control')}`);
   // Tab reaches the board, and a letter typed there goes to the move box.
@@ -881,6 +965,134 @@ async function keyboardGame(page) {
   const resigned = await page.getAttribute('#game-status', 'data-result');
   check('resign asks for a second click, then the game is lost', asked.result === '' && /again/.test(asked.label) && resigned === '0-1',
     `${JSON.stringify(asked)} then ${resigned}`);
+}
+
+// The threat view's position: Black to move, White threatening mate on f7.
+const THREATENED = 'r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3';
+
+// The daily tools: a share link opened in another tab, the promotion chooser on the board, the
+// keys for variations and the threat view, promote and delete, copy FEN (and its fallback), a
+// mistyped FEN and an impossible one, a refused typed move.
+async function dailyTools(page) {
+  const kept = { side: await page.inputValue('#side'), branch: await page.inputValue('#branch') };
+  await page.selectOption('#side', 'both');
+  await page.selectOption('#branch', 'variation');
+  // Castling rights and an en passant square in the start, then castling and a variation.
+  const start = 'r3k2r/pppq1ppp/2npbn2/4pP2/2B1P3/2NP1N2/PPP3PP/R1BQK2R w KQkq e6 0 9';
+  await importText(page, start);
+  for (const move of ['fxe6', 'O-O-O', 'O-O', 'Kb8']) {
+    await page.fill('#move-input', move);
+    await page.press('#move-input', 'Enter');
+  }
+  await page.click('#nav-back');
+  const link = await page.evaluate(() => window.torvo.shareLink());
+  const other = await page.context().newPage();
+  await other.goto(link);
+  await waitReady(other);
+  const opened = await other.evaluate(() => ({ fen: window.torvo.fen(), mainline: window.torvo.mainline(), address: location.hash }));
+  const here = await page.evaluate(() => ({ fen: window.torvo.fen(), mainline: window.torvo.mainline(), address: '' }));
+  check('a share link opens the same position and moves in another tab (and leaves its address)', JSON.stringify(opened) === JSON.stringify(here) &&
+    /#fen=r3k2r\/.*_e6_0_9&moves=f5e6,e8c8,e1g1,c8b8&ply=3$/.test(link), `${link} ${JSON.stringify(opened)}`);
+  await other.goto(`${new URL(link).origin}/#moves=e2e4,e7e6,e1e3`);
+  await waitReady(other);
+  check('a broken share link is refused with the reason, in view', /Not opened: .*e1e3 .*not legal/.test(await text(other, '#import-error')) &&
+    (await other.isVisible('#import-error')), await text(other, '#import-error'));
+  await other.close();
+
+  // ↑ and ↓ between variations, none of the keys while typing; promote and delete.
+  await page.fill('#move-input', 'Rhe8');
+  await page.press('#move-input', 'Enter');
+  await page.press('#move-input', 'ArrowUp');
+  await page.press('#move-input', 'x');
+  const typing = await page.evaluate(() => ({ history: window.torvo.history(), threat: document.getElementById('threat').getAttribute('aria-pressed') }));
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  await page.keyboard.press('ArrowUp');
+  const up = await page.evaluate(() => window.torvo.history());
+  await page.keyboard.press('ArrowDown');
+  const down = await page.evaluate(() => window.torvo.history());
+  check('↑ and ↓ go to the variation before and after; no key acts while typing in the move box',
+    JSON.stringify(up) === JSON.stringify(['fxe6', 'O-O-O', 'O-O', 'Kb8']) && JSON.stringify(down) === JSON.stringify(['fxe6', 'O-O-O', 'O-O', 'Rhe8']) &&
+    JSON.stringify(typing.history) === JSON.stringify(down) && typing.threat === 'false' && (await page.inputValue('#move-input')) === 'x',
+    `${JSON.stringify(typing)} ${JSON.stringify(up)} ${JSON.stringify(down)}`);
+  await page.fill('#move-input', '');
+  await page.click('#promote-variation');
+  const promoted = await page.evaluate(() => window.torvo.mainline());
+  await page.click('#delete-move');
+  check('a variation is promoted to the main line and a move deleted with those after it',
+    JSON.stringify(promoted) === JSON.stringify(['fxe6', 'O-O-O', 'O-O', 'Rhe8']) &&
+    JSON.stringify(await page.evaluate(() => window.torvo.mainline())) === JSON.stringify(['fxe6', 'O-O-O', 'O-O', 'Kb8']) &&
+    (await page.$$eval('#moves .variation', (v) => v.length)) === 0, JSON.stringify(promoted));
+
+  // Copy FEN: by the clipboard, and by the copy command where the clipboard is refused.
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(page.url()).origin });
+  await page.click('#copy-fen');
+  const fen = await page.evaluate(() => window.torvo.fen());
+  const clipboard = await waitUntil(page, () => /copied/.test(document.getElementById('tools-note').textContent), null, 5000) &&
+    (await page.evaluate(() => navigator.clipboard.readText()));
+  check('Copy FEN puts the position\'s FEN on the clipboard', clipboard === fen, `${clipboard} / ${fen}`);
+  await page.evaluate(() => {
+    window.refusedClipboard = navigator.clipboard.writeText;
+    navigator.clipboard.writeText = () => Promise.reject(new Error('refused'));
+    window.commandCopied = null;
+    const command = document.execCommand.bind(document);
+    document.execCommand = (name, ...rest) => {
+      const box = document.activeElement;
+      if (name === 'copy' && box instanceof HTMLTextAreaElement) window.commandCopied = box.value.slice(box.selectionStart, box.selectionEnd);
+      return command(name, ...rest) || name === 'copy';
+    };
+  });
+  await page.evaluate(() => { document.getElementById('tools-note').textContent = ''; });
+  await page.click('#copy-fen');
+  await waitUntil(page, () => document.getElementById('tools-note').textContent !== '', null, 5000);
+  check('where the clipboard is refused Copy FEN copies by the browser\'s copy command',
+    (await page.evaluate(() => window.commandCopied)) === fen && /copied/.test(await text(page, '#tools-note')), await text(page, '#tools-note'));
+  await page.evaluate(() => { navigator.clipboard.writeText = window.refusedClipboard; });
+
+  // The promotion chooser on the board: on the promotion square, Escape puts the pawn back.
+  await importText(page, PROMOTION);
+  await page.waitForTimeout(200);
+  await dragMove(page, 'b7', 'b8');
+  await waitUntil(page, () => !document.getElementById('promotion').hidden, null, 5000);
+  const queen = await page.locator('#promotion button[data-piece="q"]').boundingBox();
+  const b8 = await squareCentre(page, 'b8');
+  const knight = await page.locator('#promotion button[data-piece="n"]').boundingBox();
+  const b7 = await squareCentre(page, 'b7');
+  const onSquare = (box, centre) => box && Math.abs(box.x + box.width / 2 - centre.x) < 3 && Math.abs(box.y + box.height / 2 - centre.y) < 3;
+  const drawn = await page.$eval('#promotion button[data-piece="q"] piece', (p) => getComputedStyle(p).backgroundImage);
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(200);
+  check('the promotion chooser shows the pieces on the board from the promotion square, and Escape puts the pawn back',
+    onSquare(queen, b8) && onSquare(knight, b7) && /url\(/.test(drawn) && (await page.isHidden('#promotion')) &&
+    (await waitForMoves(page, PROMOTION, 0, 2000)) !== null && (await boardPieces(page)).includes('b7:white pawn'),
+    `${JSON.stringify(queen)} ${JSON.stringify(b8)} ${drawn}`);
+
+  // The threat view: x shows what the other side would play.
+  await importText(page, THREATENED);
+  await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  await page.keyboard.press('x');
+  const threat = await waitUntil(page, () => /threatens/.test(document.getElementById('threat-text').textContent), null, 10000);
+  const shapes = await page.$$eval('cg-container svg.cg-shapes g', (g) => g.length);
+  check('x shows the threat: the opponent\'s best move if it were their turn, in words and as an arrow',
+    threat && /^White threatens Qxf7# \(#1\)$/.test(await text(page, '#threat-text')) && shapes > 0, `${await text(page, '#threat-text')} ${shapes}`);
+  await page.keyboard.press('x');
+  check('x again hides the threat', await page.isHidden('#threat-text'));
+
+  // A mistyped FEN, an impossible one, a typed move that is not legal.
+  for (const [fen, said] of [['r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP b KQkq - 3 3', /^Not a valid FEN: the board has 7 ranks, not 8$/],
+    ['4k3/8/8/8/8/8/PPPPPPPP/1NNNK3 w - - 0 1', /^Not a position: White has more pieces than promotions allow/],
+    ['4k3/8/3N1N2/8/8/8/8/4K3 b - - 0 1', /^Not a position: the Black king is in double check from knight d6, knight f6/]]) {
+    await importText(page, fen);
+    check(`the FEN box says why it refuses ${fen}`, said.test(await text(page, '#import-error')), await text(page, '#import-error'));
+  }
+  await page.fill('#move-input', 'Ke5');
+  await page.press('#move-input', 'Enter');
+  check('a typed move that is not legal is reported and leaves the box empty for the next one',
+    (await text(page, '#move-error')) === 'Not a legal move here: Ke5' && (await page.inputValue('#move-input')) === '');
+  await page.selectOption('#branch', kept.branch);
+  await page.selectOption('#side', kept.side);
+  // Black is to move in the threat's position: played by White again, the engine answers there,
+  // and the next part starts once it has (a reload must not come between its search and its move).
+  if (kept.side === 'white') await waitForMoves(page, THREATENED, 1, 10000);
 }
 
 // Board colours and piece sets, kept over a reload; the f key turns the board.
@@ -1093,7 +1305,7 @@ async function plainHost(browser, root, problems) {
   const server = await plainServer(root);
   const context = await newContext(browser, { serviceWorkers: 'block' });
   try {
-    const page = await context.newPage();
+    const page = openingPanels(await context.newPage());
     watchProblems(page, problems, 'plain server');
     await page.goto(server.url);
     const ready = await waitReady(page);
@@ -1150,7 +1362,7 @@ async function isolatedByServiceWorker(browser, root, problems) {
   const server = await plainServer(root);
   const context = await newContext(browser);
   try {
-    const page = await context.newPage();
+    const page = openingPanels(await context.newPage());
     watchProblems(page, problems, 'service worker');
     await page.goto(server.url);
     const ready = await waitReady(page);
@@ -1168,8 +1380,9 @@ async function isolatedByServiceWorker(browser, root, problems) {
 async function engineMissing(browser, url) {
   const context = await newContext(browser, { serviceWorkers: 'block' });
   try {
-    await context.route('**/torvo.wasm', (route) => route.abort());
-    const page = await context.newPage();
+    // Every engine build's WebAssembly: the page loads the one the browser runs best.
+    await context.route('**/*.wasm', (route) => route.abort());
+    const page = openingPanels(await context.newPage());
     await page.goto(url);
     const failed = await waitUntil(page, () => document.body.dataset.ready === 'failed', null, 30000);
     const status = await text(page, '#engine-status');
@@ -1186,7 +1399,7 @@ async function engineMissing(browser, url) {
 async function flagFall(browser, url) {
   const context = await newContext(browser, { serviceWorkers: 'block' });
   try {
-    const page = await context.newPage();
+    const page = openingPanels(await context.newPage());
     await page.clock.install();
     await page.goto(url);
     if (!(await waitReady(page))) {
@@ -1234,6 +1447,113 @@ async function flagFall(browser, url) {
 
 // ---- the test
 
+// ---- the engine's builds: which one loads, its threads, and the same search as the native build
+
+// The native engine this checkout built (scripts/test.sh builds build/ first), or TORVO_NATIVE.
+const NATIVE_ENGINE = process.env.TORVO_NATIVE || resolve(here, '..', '..', 'build', 'torvo');
+const SAME_SEARCH_DEPTH = 12;
+const sameSearch = (threads) => ['setoption name OwnBook value false', 'setoption name Hash value 16',
+  `setoption name Threads value ${threads}`, 'ucinewgame', `position fen ${MIDDLE_GAME}`, `go depth ${SAME_SEARCH_DEPTH}`];
+// The node count of the last "info ... nodes N" line, and the move of "bestmove".
+function searchResult(lines) {
+  let nodes = null;
+  for (const line of lines) {
+    const words = line.split(/\s+/);
+    if (words[0] === 'info' && words.includes('nodes')) nodes = Number(words[words.indexOf('nodes') + 1]);
+  }
+  const best = lines.find((l) => l.startsWith('bestmove'));
+  return { nodes, move: best ? best.split(/\s+/)[1] : null };
+}
+
+function nativeSearch() {
+  return new Promise((resolvePromise) => {
+    const child = spawn(NATIVE_ENGINE, ['uci'], { cwd: tmpdir(), stdio: ['pipe', 'pipe', 'ignore'] });
+    let out = '';
+    child.on('error', () => resolvePromise({ nodes: null, move: null }));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (/^bestmove/m.test(out)) {
+        child.stdin.end('quit\n');
+        resolvePromise(searchResult(out.split('\n')));
+      }
+    });
+    child.stdin.write(sameSearch(1).map((l) => `${l}\n`).join(''));
+  });
+}
+
+// The page's engine runs lines; resolves with what it printed up to "bestmove".
+async function pageSearch(page, lines) {
+  return searchResult(await page.evaluate(async (commands) => {
+    const engine = window.torvo.engine;
+    const printed = [];
+    const keep = engine.onLine;
+    engine.onLine = (text) => printed.push(text);
+    const done = engine.expect('bestmove');
+    for (const line of commands) engine.send(line);
+    await done;
+    engine.onLine = keep;
+    return printed;
+  }, lines));
+}
+
+// Opens address in a fresh context and returns the page once the engine is ready, with the
+// engine builds whose WebAssembly it fetched.
+async function openBuild(browser, address) {
+  const context = await newContext(browser, { serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const fetched = [];
+  page.on('request', (request) => {
+    const name = new URL(request.url()).pathname.split('/').pop();
+    if (name.endsWith('.wasm')) fetched.push(name);
+  });
+  await page.goto(address);
+  const ready = await waitReady(page);
+  const build = await page.evaluate(() => document.body.dataset.engineBuild);
+  return { context, page, ready, build, fetched };
+}
+
+async function engineBuilds(browser, url, root) {
+  const native = await nativeSearch();
+  check(`the native engine searched the middle game to depth ${SAME_SEARCH_DEPTH}`, native.nodes > 0, NATIVE_ENGINE);
+  const plain = await plainServer(root);
+  try {
+    for (const [what, address, expected, wasm] of [
+      ['an isolated page in chromium', url, 'threads', 'torvo-threads.wasm'],
+      ['a page without shared memory', plain.url, 'simd', 'torvo.wasm'],
+      ['a browser that reports no SIMD ("?simd=off")', `${url}?simd=off`, 'plain', 'torvo-plain.wasm'],
+    ]) {
+      const { context, page, ready, build, fetched } = await openBuild(browser, address);
+      try {
+        check(`${what} loads the engine build "${expected}" (${wasm}) and no other`,
+          ready && build === expected && fetched.length === 1 && fetched[0] === wasm, `${build}: ${fetched.join(', ')}`);
+        if (!ready) continue;
+        const result = await pageSearch(page, sameSearch(1));
+        check(`the build "${expected}" searches the same nodes as the native build (depth ${SAME_SEARCH_DEPTH}, one thread)`,
+          result.nodes !== null && result.nodes === native.nodes && result.move === native.move,
+          `${result.nodes} ${result.move}, native ${native.nodes} ${native.move}`);
+        if (expected !== 'threads') continue;
+        const threads = await page.evaluate(() => ({
+          processors: navigator.hardwareConcurrency,
+          max: window.torvo.scheduler.option('Threads').max,
+          offered: [...document.querySelectorAll('#threads option')].map((o) => Number(o.value)).filter((v) => v > 0),
+          disabled: document.getElementById('threads').disabled,
+        }));
+        check('with threads the setting offers one to each processor the browser reports',
+          threads.processors > 1 && threads.max === Math.min(threads.processors, 32) && !threads.disabled &&
+          threads.offered.length === threads.max, JSON.stringify(threads));
+        const two = await pageSearch(page, sameSearch(2));
+        const position = new Chess(MIDDLE_GAME);
+        const legal = position.moves({ verbose: true }).some((m) => m.lan === two.move);
+        check('a search with 2 threads returns a legal move', legal && two.nodes > 0, JSON.stringify(two));
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    plain.close();
+  }
+}
+
 // ONLY=name,name runs only those parts (while working on one of them).
 const only = process.env.ONLY ? process.env.ONLY.split(',') : null;
 const wanted = (part) => !only || only.includes(part.name);
@@ -1249,13 +1569,13 @@ async function main() {
     executablePath: chromiumPath, headless: true, viewport: { width: 1280, height: 900 }, acceptDownloads: true, args: CHROMIUM_ARGS,
   });
   try {
-    const page = persistent.pages()[0] || (await persistent.newPage());
+    const page = openingPanels(persistent.pages()[0] || (await persistent.newPage()));
     watchProblems(page, problems, 'serve.mjs');
     await page.goto(url);
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, strength, review, reviewAgain, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, reloadKeeps, chess960, looks, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, layout, reviewAgain, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, dailyTools, reloadKeeps, chess960, looks, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);
@@ -1274,6 +1594,7 @@ async function main() {
       if (wanted(isolatedByServiceWorker)) await isolatedByServiceWorker(browser, root, problems);
       if (wanted(engineMissing)) await engineMissing(browser, url2);
       if (wanted(flagFall)) await flagFall(browser, url2);
+      if (wanted(engineBuilds)) await engineBuilds(browser, url2, root);
     } finally {
       again.close();
     }

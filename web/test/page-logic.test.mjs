@@ -12,6 +12,7 @@ import { answerOf, lessonText, nextItem, startLesson, triedScored, tryMove } fro
 import { openingOf, openingText, readOpenings } from '../src/openings.js';
 import { readFileSync } from 'node:fs';
 import { DEEPER_FACTOR, ReviewRun, judge, markText, moveAccuracy, summaryText } from '../src/review.js';
+import { nagText } from '../src/panels.js';
 import { Clocks, clockText } from '../src/clock.js';
 import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler, analysisLimit } from '../src/scheduler.js';
 
@@ -185,6 +186,23 @@ test('PGN in: comments, variations, NAGs and commands are kept, what cannot be k
   // A review's evaluation is written in place of the one the game came with.
   e4.eval = { score: cp(31), best: 'e7e5', depth: 9 };
   assert.match(writePgn(tree), /1\. e4 \{ \[%eval 0\.31\] \[%clk 0:03:00\] Best by test \}/);
+});
+
+test('NAGs after a move are shown in signs every font has: plain text, and words where there is none', () => {
+  // Printable ASCII and the infinity sign are in every font the page may be shown in.
+  const everyFont = /^[ -~]*$/;
+  const cases = [
+    [{ nags: [1] }, '!'], [{ nags: [6] }, '?!'], [{ nags: [7] }, ' (only move)'], [{ nags: [13] }, ' (unclear)'],
+    [{ nags: [14] }, ' +='], [{ nags: [15] }, ' =+'], [{ nags: [16] }, ' +/-'], [{ nags: [17] }, ' -/+'], [{ nags: [18] }, ' +-'],
+    [{ nags: [19] }, ' -+'], [{ nags: [22] }, ' (zugzwang)'], [{ nags: [146] }, ' $146'],
+    // The review's mark stands for the PGN's move mark; the judgement of the position follows it.
+    [{ mark: 'mistake', nags: [2, 14] }, '? +='],
+  ];
+  for (const [node, shown] of cases) assert.equal(nagText(/** @type {any} */ (node)), shown, JSON.stringify(node));
+  for (let nag = 1; nag <= 255; ++nag) {
+    const shown = nagText(/** @type {any} */ ({ nags: [nag] }));
+    assert.match(shown, everyFont, `$${nag} is shown as ${shown}`);
+  }
 });
 
 test('PGN out: a move number is never parted from its move at the end of a line', () => {

@@ -77,11 +77,15 @@ test('the isolation headers on every answer; nothing outside the page', async ()
   }
 });
 
-test('the service worker lists every file of the page and no source map', () => {
+test('the service worker lists every file of the page and no source map, each engine build apart', () => {
   const sw = readFileSync(join(dist, 'sw.js'), 'utf8');
-  const files = JSON.parse(sw.match(/JSON\.parse\('(.*)'\)/)[1]);
-  for (const file of ['./', 'index.html', 'app.js', 'app.css', 'engine-worker.js', 'torvo.js', 'torvo.wasm', 'TorvoBook.bin', 'manifest.webmanifest', 'icon.svg']) {
+  const [files, engineFiles] = [...sw.matchAll(/JSON\.parse\('(.*)'\)/g)].map((m) => JSON.parse(m[1]));
+  for (const file of ['./', 'index.html', 'app.js', 'app.css', 'engine-worker.js', 'TorvoBook.bin', 'manifest.webmanifest', 'icon.svg']) {
     assert.ok(files.includes(file), file);
   }
-  assert.ok(!files.some((f) => f.endsWith('.map') || f.endsWith('.gz') || f.endsWith('.br') || f === 'sw.js'));
+  // The engine's builds are kept only for the one the page loads: none is fetched on install.
+  for (const file of ['torvo.js', 'torvo.wasm', 'torvo-threads.js', 'torvo-threads.wasm', 'torvo-threads.worker.js', 'torvo-plain.js', 'torvo-plain.wasm']) {
+    assert.ok(engineFiles.includes(file) && !files.includes(file), file);
+  }
+  assert.ok(![...files, ...engineFiles].some((f) => f.endsWith('.map') || f.endsWith('.gz') || f.endsWith('.br') || f === 'sw.js'));
 });
