@@ -4,7 +4,7 @@
 import { rulesOf } from './chess960.js';
 import { Clocks } from './clock.js';
 import { GameTree, boardEndText, boardResult } from './gametree.js';
-import { judge } from './review.js';
+import { DEFAULT_REVIEW_NODES, judge } from './review.js';
 import { Sounds } from './sound.js';
 import { loadState } from './storage.js';
 import { messageOf } from './errors.js';
@@ -33,7 +33,7 @@ export const settings = {
   muted: false,
   orientation: /** @type {'white' | 'black'} */ ('white'),
   branch: 'variation',
-  reviewMs: 300,
+  reviewNodes: DEFAULT_REVIEW_NODES, // the nodes of a review's search of each position
   showThinking: false, // the engine's lines while it thinks about its move in a game against it
   analysisLimit: '', // '' until stopped, 'depth-N' or 'time-MS'
   hashMb: 0, // the engine's table in MB (0: the engine's default)

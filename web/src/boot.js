@@ -24,7 +24,7 @@ export function fillSelects() {
   control.value = settings.timeControl;
   $('side').value = settings.side;
   $('branch').value = settings.branch;
-  $('review-time').value = String(settings.reviewMs);
+  $('review-nodes').value = String(settings.reviewNodes);
   $('analysis-limit').value = settings.analysisLimit;
   $('show-thinking').checked = settings.showThinking;
   $('premoves').checked = settings.premoves;

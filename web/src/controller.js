@@ -8,7 +8,7 @@ import { $, app, bookCache, branchMode, currentLines, endAt, engineColour, engin
   settings, sounds, turnOf } from './app.js';
 import { Clocks, timeControl } from './clock.js';
 import { GameTree, START_FEN, boardResult } from './gametree.js';
-import { lessonNode, lessonText, nextItem, startLesson, tryMove } from './learn.js';
+import { lessonNode, lessonText, nextItem, startLesson, triedScored, tryMove } from './learn.js';
 import { onlyMove, sanOf, whiteScore } from './notation.js';
 import { drawBook } from './panels.js';
 import { readGame } from './pgn.js';
@@ -29,8 +29,15 @@ const engineHooks = {
   info: (node, info, multiPv, kind) => showInfo(node, info, multiPv, kind),
   reviewed: (run, node, last, best) => {
     if (app.reviewRun !== run) return;
-    run.record(last && last.score ? whiteScore(last.score, turnOf(node)) : null, best, last ? last.depth || 0 : 0);
+    const search = run.current();
+    run.record(last && last.score && search ? whiteScore(last.score, search.turn) : null, best, last ? last.depth || 0 : 0);
     if (run.done) finishReview();
+    update();
+  },
+  tried: (lesson, uci, last) => {
+    // The score of the position after the tried move, the other side to move.
+    const turn = turnOf(/** @type {GameNode} */ (lesson.items[lesson.index].parent)) === 'w' ? 'b' : 'w';
+    if (app.lesson === lesson) triedScored(lesson, uci, last && last.score ? whiteScore(last.score, turn) : { kind: 'cp', value: 0, bound: '' });
     update();
   },
   analysisEnded: (key) => {
@@ -254,18 +261,18 @@ export function stopSearch() {
   update();
 }
 
-/** Starts a review of the main line at ms a position, or stops the one running. @param {number} ms */
-export function toggleReview(ms) {
+/** Starts a review of the main line at so many nodes a position, or stops the one running. @param {number} nodes */
+export function toggleReview(nodes) {
   if (app.reviewRun) {
     app.reviewRun = null;
     update();
     return;
   }
-  settings.reviewMs = ms;
+  settings.reviewNodes = nodes;
   app.lesson = null;
   for (const node of [app.tree.root, ...app.tree.mainline()]) delete node.eval;
   app.reviewSummary = null;
-  app.reviewRun = new ReviewRun(app.tree, settings.reviewMs);
+  app.reviewRun = new ReviewRun(app.tree, settings.reviewNodes);
   if (app.reviewRun.done) finishReview();
   update();
 }

@@ -82,7 +82,7 @@ const SETTING_CONTROLS = [
 ];
 for (const [id, key, read] of SETTING_CONTROLS) $(id).addEventListener('change', () => setSetting(key, read($(id))));
 
-$('review').addEventListener('click', () => toggleReview(Number($('review-time').value)));
+$('review').addEventListener('click', () => toggleReview(Number($('review-nodes').value)));
 
 $('moves').addEventListener('click', (/** @type {MouseEvent} */ event) => {
   const button = /** @type {HTMLElement} */ (event.target).closest('button[data-node]');

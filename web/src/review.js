@@ -1,10 +1,16 @@
-// Game review: every position of the main line searched for a set time, one after another; then
-// each move is judged by how much of the mover's expected score it gave away (the scale of
-// notation.js: expected score 1 / (1 + e^(-0.00368208·cp))). A drop of at least 5 points
-// (of 100) is an inaccuracy, 10 a mistake, 15 a blunder; a move the search itself chose drops
-// nothing. The graph shows White's expected score after every move.
+// Game review: every position of the main line searched to a set number of nodes, one after
+// another, each search on its own (a fresh table of a fixed size, one thread), so that a game
+// gets the same marks on every run and every machine; then each move is judged by how much of
+// the mover's expected score it gave away (the scale of notation.js: expected score
+// 1 / (1 + e^(-0.00368208·cp))). A drop of at least 5 points (of 100) is an inaccuracy, 10 a
+// mistake, 15 a blunder; a move the search itself chose drops nothing, and a move into a forced
+// mate from a position already lost (below 15 points) is not marked. A move that seems to
+// drop a mistake's worth or more gets a second, deeper look before it is marked (its positions
+// before and after searched again with more nodes, and the position after the best move found
+// before it, so that both moves are measured alike). The graph shows White's expected score
+// after every move.
 import { boardResult } from './gametree.js';
-import { MATED_CP, expectedScore, sanOf } from './notation.js';
+import { MATED_CP, expectedScore, playUci, sanOf } from './notation.js';
 
 /**
  * @typedef {import('./gametree.js').GameTree} GameTree
@@ -16,12 +22,39 @@ import { MATED_CP, expectedScore, sanOf } from './notation.js';
  *   accuracySum: number }} SideSummary  the marks, the drops and the accuracies of one side's moves
  */
 
+/** The least drop of a blunder. */
+const BLUNDER_LIMIT = 0.15;
+
 /** @type {[Mark, number][]} the least drop of each mark, the worst first */
 export const MARK_LIMITS = [
-  ['blunder', 0.15],
+  ['blunder', BLUNDER_LIMIT],
   ['mistake', 0.1],
   ['inaccuracy', 0.05],
 ];
+
+/** A drop below this is a good move: no mark, and a lesson takes it as an answer. */
+export const GOOD_LIMIT = 0.05;
+
+/** The review's choices of nodes a position, the quickest first; the middle one is the default. */
+export const REVIEW_NODES = [250000, 1000000, 4000000];
+export const DEFAULT_REVIEW_NODES = 1000000;
+
+/**
+ * A move that seems to drop at least this much is looked at again, DEEPER_FACTOR times deeper
+ * (measured with bench/review-agreement.sh: four times deeper left more of the page's blunders
+ * that a much stronger engine does not see as such).
+ */
+export const DEEPER_LOOK_LIMIT = 0.1;
+export const DEEPER_FACTOR = 8;
+
+/** A lesson's tried move that the review does not know is searched this many times the review's nodes. */
+export const LESSON_FACTOR = 4;
+
+/**
+ * What every search of a review (and of a lesson's tried move) is given, whatever the page's
+ * settings: one thread and a table of a fixed size, cleared before each position.
+ */
+export const REVIEW_OPTIONS = { Threads: '1', Hash: '16' };
 
 /** How a marked move is written after its SAN, in the move list and in PGN. */
 export const MARK_SIGNS = { inaccuracy: '?!', mistake: '?', blunder: '??' };
@@ -46,6 +79,31 @@ export function finalScore(chess) {
 }
 
 /**
+ * How much of the mover's expected score a move gave away, 0 to 1 (0 for a move at least as good
+ * as the one the score before stands for).
+ * @param {Score} before the score of the position before the move, from White's side
+ * @param {Score} after the score of the position after it, from White's side
+ * @param {'w' | 'b'} mover
+ */
+export function scoreDrop(before, after, mover) {
+  const forMover = (/** @type {number} */ e) => (mover === 'w' ? e : 1 - e);
+  return Math.max(0, forMover(expectedScore(before)) - forMover(expectedScore(after)));
+}
+
+/**
+ * A move into a forced mate from a position already lost: one whose expected score for the mover
+ * was below a blunder's drop. It is not marked (the game was lost whatever the move).
+ * @param {Score} before @param {Score} after from White's side
+ * @param {'w' | 'b'} mover
+ */
+function lostAnyway(before, after, mover) {
+  const sign = mover === 'w' ? 1 : -1;
+  const mated = (after.kind === 'mate' && sign * after.value < 0) || (after.kind === 'cp' && sign * after.value <= -MATED_CP);
+  const forMover = mover === 'w' ? expectedScore(before) : 1 - expectedScore(before);
+  return mated && forMover < BLUNDER_LIMIT;
+}
+
+/**
  * Marks the moves of the main line whose position before and after have evaluations: the drop of
  * the mover's expected score and its mark. Returns the summary per side.
  * @param {GameTree} tree
@@ -62,11 +120,9 @@ export function judge(tree) {
     const before = node.parent;
     if (!before || !before.eval || !node.eval) continue;
     const mover = before.fen.split(' ')[1] === 'w' ? 'w' : 'b';
-    const forMover = (/** @type {number} */ e) => (mover === 'w' ? e : 1 - e);
-    let drop = forMover(whiteExpected(before)) - forMover(whiteExpected(node));
-    if (node.uci === before.eval.best || drop < 0) drop = 0;
+    const drop = node.uci === before.eval.best ? 0 : scoreDrop(before.eval.score, node.eval.score, mover);
     node.drop = drop;
-    const mark = MARK_LIMITS.find(([, limit]) => drop >= limit);
+    const mark = lostAnyway(before.eval.score, node.eval.score, mover) ? undefined : MARK_LIMITS.find(([, limit]) => drop >= limit);
     if (mark) node.mark = mark[0];
     const side = sides[mover];
     side.moves += 1;
@@ -152,37 +208,88 @@ export function drawGraph(svg, tree, onPick) {
   });
 }
 
+/** The share of the progress bar the first look at every position fills; the deeper looks fill the rest. */
+const FIRST_LOOK_SHARE = 0.8;
+
 /**
- * Walks the main line of a tree position by position, giving each its evaluation.
+ * @typedef {{ node: GameNode, nodes: number, move: string, turn: 'w' | 'b' }} ReviewSearch  one search
+ *   to so many nodes: of the node's position, or of the position after a move from it (move); turn is
+ *   the side to move in the position searched
+ */
+
+/** Whether a move (UCI) from a node's position ends the game by the rules. @param {GameTree} tree @param {GameNode} node @param {string} uci */
+function endsGame(tree, node, uci) {
+  const chess = tree.chessAt(node);
+  return Boolean(playUci(chess, uci) && finalScore(chess));
+}
+
+/** @param {GameNode} node @returns {'w' | 'b'} */
+const turnAt = (node) => (node.fen.split(' ')[1] === 'w' ? 'w' : 'b');
+
+/**
+ * Walks the main line of a tree position by position, giving each its evaluation: first every
+ * position to the nodes chosen; then a deeper look, DEEPER_FACTOR times deeper, at each move that
+ * seems to drop a mistake's worth or more: the positions before and after it searched again, and
+ * then the position after the best move found before it, so that the move played and the best
+ * one are measured alike (each by the position it leads to, searched as deep); the value of the
+ * best move stands for the position before it.
  */
 export class ReviewRun {
   /**
    * @param {GameTree} tree
-   * @param {number} ms search time per position
+   * @param {number} nodes the nodes of the first search of every position
    */
-  constructor(tree, ms) {
+  constructor(tree, nodes) {
     this.tree = tree;
-    this.ms = ms;
-    this.nodes = [tree.root, ...tree.mainline()];
-    this.index = 0;
+    this.nodes = nodes;
+    /** @type {ReviewSearch[]} the searches still to make, the next first */
+    this.queue = [];
+    /** @type {Set<GameNode>} the positions before the moves looked at again */
+    this.befores = new Set();
+    this.firstLooks = 0;
+    this.deeperLooks = 0;
+    this.deeperQueued = false;
     this.done = false;
-    this.skipEnded();
-  }
-
-  /** Positions the rules have ended need no search. */
-  skipEnded() {
-    while (this.index < this.nodes.length) {
-      const node = this.nodes[this.index];
-      const score = finalScore(this.tree.chessAt(node));
-      if (!score) return;
-      node.eval = { score, best: '', depth: 0 };
-      this.index += 1;
+    for (const node of [tree.root, ...tree.mainline()]) {
+      // Positions the rules have ended need no search.
+      const score = finalScore(tree.chessAt(node));
+      if (score) node.eval = { score, best: '', depth: 0 };
+      else this.queue.push({ node, nodes, move: '', turn: turnAt(node) });
     }
-    this.done = true;
+    this.firstLooks = this.queue.length;
+    this.advance();
   }
 
+  /** Once every position has its first evaluation, the deeper looks are queued; then the run is done. */
+  advance() {
+    if (this.queue.length === 0 && !this.deeperQueued) {
+      this.deeperQueued = true;
+      this.queue = this.deeperSearches();
+      // With the positions after the best moves, as many as there are positions before.
+      this.deeperLooks = this.queue.length + this.befores.size;
+    }
+    this.done = this.queue.length === 0;
+  }
+
+  /** The positions before and after the moves that seem to drop much, each once, in game order. */
+  deeperSearches() {
+    judge(this.tree);
+    /** @type {Set<GameNode>} */
+    const wanted = new Set();
+    for (const node of this.tree.mainline()) {
+      if ((node.drop || 0) < DEEPER_LOOK_LIMIT || !node.parent) continue;
+      this.befores.add(node.parent);
+      for (const position of [node.parent, node]) {
+        // A position the rules ended has its score already.
+        if (!finalScore(this.tree.chessAt(position))) wanted.add(position);
+      }
+    }
+    return [...wanted].map((node) => ({ node, nodes: this.nodes * DEEPER_FACTOR, move: '', turn: turnAt(node) }));
+  }
+
+  /** The search to make now, or null when the run is done. */
   current() {
-    return this.done ? null : this.nodes[this.index];
+    return this.done ? null : this.queue[0];
   }
 
   /**
@@ -192,13 +299,40 @@ export class ReviewRun {
    * @param {number} depth
    */
   record(score, best, depth) {
-    const node = this.nodes[this.index];
-    node.eval = { score: score || { kind: 'cp', value: 0, bound: '' }, best, depth };
-    this.index += 1;
-    this.skipEnded();
+    const search = this.queue.shift();
+    if (!search) return;
+    const { node } = search;
+    const found = score || { kind: 'cp', value: 0, bound: '' };
+    if (search.move) {
+      // The position after the best move: its value is the position's.
+      if (node.eval) node.eval = { ...node.eval, score: found };
+    } else {
+      node.eval = { score: found, best, depth };
+      if (this.deeperQueued && this.befores.has(node)) this.queueBestMove(search);
+    }
+    this.advance();
+  }
+
+  /**
+   * After the deeper look at a position before a move looked at again: the position after its
+   * best move, unless that is the move played (which then drops nothing) or ends the game (its
+   * score is sure).
+   * @param {ReviewSearch} search
+   */
+  queueBestMove(search) {
+    const { node } = search;
+    const best = node.eval ? node.eval.best : '';
+    const played = node.children[0];
+    if (!best || (played && played.uci === best) || endsGame(this.tree, node, best)) {
+      this.deeperLooks -= 1;
+      return;
+    }
+    this.queue.unshift({ node, nodes: search.nodes, move: best, turn: search.turn === 'w' ? 'b' : 'w' });
   }
 
   progress() {
-    return this.nodes.length === 0 ? 1 : this.index / this.nodes.length;
+    if (this.done) return 1;
+    if (!this.deeperQueued) return this.firstLooks === 0 ? 0 : (FIRST_LOOK_SHARE * (this.firstLooks - this.queue.length)) / this.firstLooks;
+    return FIRST_LOOK_SHARE + ((1 - FIRST_LOOK_SHARE) * (this.deeperLooks - this.queue.length)) / this.deeperLooks;
   }
 }

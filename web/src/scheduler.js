@@ -12,7 +12,7 @@ import { parseBestMove, parseBook, parseIdName, parseInfo, parseInfoString, pars
  * @typedef {import('./uci.js').Option} Option
  * @typedef {import('./uci.js').BookMove} BookMove
  * @typedef {{ kind: 'move' | 'analysis' | 'review' | 'probe', key: string, position: string, chess960?: boolean, fen: string,
- *   go?: string, multiPv?: number, elo?: number | null, ownBook?: boolean,
+ *   go?: string, multiPv?: number, elo?: number | null, ownBook?: boolean, fresh?: boolean, options?: Record<string, string>,
  *   onInfo?: (info: Info, job: Job) => void, onDone?: (best: string, job: Job) => void,
  *   discard?: boolean, stopped?: boolean, slices?: number }} Job
  */
@@ -59,6 +59,8 @@ export class Scheduler {
     this.lastPosition = '';
     /** @type {Map<string, string>} options the page chose for every search (Hash, Threads), by name */
     this.chosen = new Map();
+    /** @type {Set<string>} options the last search set for itself, set back before the next one */
+    this.overridden = new Set();
   }
 
   /** @param {string} name */
@@ -205,8 +207,15 @@ export class Scheduler {
       this.changed();
       return;
     }
-    // The table's size and the threads, as chosen, before the search (the engine is idle here).
-    for (const [name, value] of this.chosen) this.setOption(name, value);
+    // The table's size and the threads, as chosen or as the search needs them, before the search
+    // (the engine is idle here); an option the last search set for itself goes back.
+    const options = new Map(this.chosen);
+    for (const name of this.overridden) if (!options.has(name)) options.set(name, this.option(name)?.default || '');
+    for (const [name, value] of Object.entries(job.options || {})) options.set(name, value);
+    this.overridden = new Set(Object.keys(job.options || {}));
+    for (const [name, value] of options) this.setOption(name, value);
+    // A search that starts afresh (a review's) finds nothing of the earlier ones in the table.
+    if (job.fresh) this.newGamePending = true;
     if (this.option('MultiPV')) this.setOption('MultiPV', String(job.multiPv || 1));
     // Only the engine's own moves come from its book: an analysis or a review searches.
     if (this.option('OwnBook')) this.setOption('OwnBook', job.ownBook ? 'true' : 'false');

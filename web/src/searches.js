@@ -7,6 +7,7 @@ import { app, bookCache, endAt, engineToMove, settings } from './app.js';
 import { timeControl } from './clock.js';
 import { START_FEN } from './gametree.js';
 import { analysisLimit } from './scheduler.js';
+import { LESSON_FACTOR, REVIEW_OPTIONS } from './review.js';
 import { threatFen } from './threat.js';
 
 // The searches behind a key or a switch: the best move to play (space) and the threat view's.
@@ -24,6 +25,13 @@ export function positionCommand(node) {
   const moves = app.tree.uciMoves(node);
   const base = app.tree.startFen === START_FEN ? 'position startpos' : `position fen ${app.tree.startFen}`;
   return moves.length > 0 ? `${base} moves ${moves.join(' ')}` : base;
+}
+
+/** The position command of a node's position, or of the position after a move (UCI) from it. @param {GameNode} node @param {string} uci */
+function positionAfter(node, uci) {
+  const command = positionCommand(node);
+  if (!uci) return command;
+  return `${command}${command.includes(' moves ') ? '' : ' moves'} ${uci}`;
 }
 
 export function strengthLevels() {
@@ -50,21 +58,45 @@ function moveGo() {
  * of a node, the end of a review's search, of a limited analysis, the engine's move, book moves.
  * @typedef {{ info: (node: GameNode, info: Info, multiPv: number, kind: 'move' | 'analysis') => void,
  *   reviewed: (run: import('./review.js').ReviewRun, node: GameNode, last: Info | null, best: string) => void,
+ *   tried: (lesson: import('./learn.js').Lesson, uci: string, last: Info | null) => void,
  *   analysisEnded: (key: string) => void, move: (node: GameNode, best: string) => void,
  *   book: (fen: string, moves: import('./uci.js').BookMove[]) => void, best: (node: GameNode, best: string) => void,
  *   threat: (fen: string, threat: import('./threat.js').Threat) => void }} EngineHooks
  */
 
+/**
+ * A lesson's tried move that the review does not know: the position after it, searched deeper
+ * than the review's first look (the best move it is measured against may come from the deeper one).
+ * @param {EngineHooks} hooks @returns {Job | null}
+ */
+function lessonJob(hooks) {
+  const lesson = app.lesson;
+  if (!lesson || lesson.state !== 'checking') return null;
+  const before = /** @type {GameNode} */ (lesson.items[lesson.index].parent);
+  const uci = lesson.tried;
+  let last = /** @type {Info | null} */ (null);
+  return {
+    kind: 'review', key: `lesson:${before.id}:${uci}`, position: positionAfter(before, uci),
+    chess960: app.tree.chess960, fen: before.fen, go: `go nodes ${settings.reviewNodes * LESSON_FACTOR}`, multiPv: 1,
+    fresh: true, options: REVIEW_OPTIONS,
+    onInfo: (info) => {
+      if (info.score && info.multipv === 1 && !info.score.bound) last = info;
+    },
+    onDone: () => hooks.tried(lesson, uci, last),
+  };
+}
+
 /** @param {EngineHooks} hooks @returns {Job | null} */
 function wantedJob(hooks) {
-  if (!app.engineReady || app.editing || app.lesson) return null;
+  if (!app.engineReady || app.editing) return null;
+  if (app.lesson) return lessonJob(hooks);
   if (app.reviewRun && !app.reviewRun.done) {
-    const node = /** @type {GameNode} */ (app.reviewRun.current());
+    const { node, nodes, move } = /** @type {import('./review.js').ReviewSearch} */ (app.reviewRun.current());
     const run = app.reviewRun;
     let last = /** @type {Info | null} */ (null);
     return {
-      kind: 'review', key: `review:${node.id}`, position: positionCommand(node), chess960: app.tree.chess960, fen: node.fen,
-      go: `go movetime ${run.ms}`, multiPv: 1,
+      kind: 'review', key: `review:${node.id}:${nodes}:${move}`, position: positionAfter(node, move), chess960: app.tree.chess960, fen: node.fen,
+      go: `go nodes ${nodes}`, multiPv: 1, fresh: true, options: REVIEW_OPTIONS,
       onInfo: (info) => {
         if (info.score && info.multipv === 1 && !info.score.bound) last = info;
       },

@@ -579,7 +579,7 @@ async function review(page) {
   const moves = await listedMoves(page);
   check('a pasted PGN is imported with its tags and its 80 moves', moves.length === 80 &&
     (await page.inputValue('#pgn')).includes('[White "Torvo at depth 3"]'), `${moves.length} moves`);
-  await page.selectOption('#review-time', '100');
+  await page.selectOption('#review-nodes', '250000');
   await page.click('#review');
   const progressSeen = await waitUntil(page, () => {
     const p = document.getElementById('review-progress');
@@ -718,6 +718,58 @@ async function layout(page) {
       (await waitForMoves(page, START_FEN, 0, 5000)) !== null && allSeen(after), JSON.stringify(after));
   }
   await page.setViewportSize({ width: 1280, height: 900 });
+}
+
+// The review is the same on every run: the Opera Game reviewed twice gives the same marks and
+// evaluations. A lesson takes a second good move: White could take Black's loose queen with the
+// rook or the knight and played h3 instead; the capture that is not the review's best is right too.
+const OPERA_GAME = `[White "Paul Morphy"]
+[Black "Duke Karl of Brunswick and Count Isouard"]
+
+1. e4 e5 2. Nf3 d6 3. d4 Bg4 4. dxe5 Bxf3 5. Qxf3 dxe5 6. Bc4 Nf6 7. Qb3 Qe7
+8. Nc3 c6 9. Bg5 b5 10. Nxb5 cxb5 11. Bxb5+ Nbd7 12. O-O-O Rd8 13. Rxd7 Rxd7
+14. Rd1 Qe6 15. Bxd7+ Nxd7 16. Qb8+ Nxb8 17. Rd8# 1-0`;
+const TWO_CAPTURES = `[SetUp "1"]
+[FEN "6k1/5ppp/8/3q4/5N2/8/5PPP/3R2K1 w - - 0 1"]
+
+1. h3 Qxd1+ 2. Kh2 *`;
+
+async function reviewAgain(page) {
+  const reviewed = async () => {
+    await page.click('#review');
+    const done = await waitUntil(page, () => document.getElementById('review-progress').hidden &&
+      document.querySelectorAll('#review-summary p').length >= 2, null, 90000);
+    return done ? page.inputValue('#pgn') : '';
+  };
+  await page.click('#new-game');
+  await importText(page, OPERA_GAME);
+  await page.selectOption('#review-nodes', '250000');
+  const first = await reviewed();
+  const second = await reviewed();
+  const evals = (pgn) => (pgn.match(/\[%eval [^\]]*\]/g) || []).length;
+  check('a game reviewed twice gets the same marks and evaluations', first !== '' && first === second && evals(first) >= 30,
+    `${evals(first)} evaluations; ${first === second ? 'same' : `first:\n${first}\nsecond:\n${second}`}`);
+
+  const side = await page.inputValue('#side');
+  await page.selectOption('#side', 'both');
+  await page.click('#new-game');
+  await importText(page, TWO_CAPTURES);
+  await reviewed();
+  await page.click('#learn-start');
+  const lesson = await page.evaluate(() => window.torvo.lesson());
+  const captures = ['d1d5', 'f4d5'];
+  check('h3, leaving the queen to be taken, is a mistake to learn from, and the best move takes the queen',
+    lesson !== null && lesson.played === 'h2h3' && captures.includes(lesson.best), JSON.stringify(lesson));
+  if (lesson && captures.includes(lesson.best)) {
+    const other = captures.find((m) => m !== lesson.best);
+    await clickMove(page, other.slice(0, 2), other.slice(2, 4));
+    const judged = await waitUntil(page, () => window.torvo.lesson()?.state === 'right', null, 20000);
+    check('the other capture of the queen is right too, and the lesson says how good it is',
+      judged && /(Rxd5|Nxd5) is (as good as the best move|good: the best was (Rxd5|Nxd5))\./.test(await text(page, '#learn-text')),
+      await text(page, '#learn-text'));
+  }
+  await page.click('#learn-stop');
+  await page.selectOption('#side', side);
 }
 
 // A PGN with comments, variations, NAGs and clock readings: kept in the move list and the export,
@@ -915,6 +967,9 @@ async function keyboardGame(page) {
     `${JSON.stringify(asked)} then ${resigned}`);
 }
 
+// The threat view's position: Black to move, White threatening mate on f7.
+const THREATENED = 'r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3';
+
 // The daily tools: a share link opened in another tab, the promotion chooser on the board, the
 // keys for variations and the threat view, promote and delete, copy FEN (and its fallback), a
 // mistyped FEN and an impossible one, a refused typed move.
@@ -1012,7 +1067,7 @@ async function dailyTools(page) {
     `${JSON.stringify(queen)} ${JSON.stringify(b8)} ${drawn}`);
 
   // The threat view: x shows what the other side would play.
-  await importText(page, 'r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3');
+  await importText(page, THREATENED);
   await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
   await page.keyboard.press('x');
   const threat = await waitUntil(page, () => /threatens/.test(document.getElementById('threat-text').textContent), null, 10000);
@@ -1035,6 +1090,9 @@ async function dailyTools(page) {
     (await text(page, '#move-error')) === 'Not a legal move here: Ke5' && (await page.inputValue('#move-input')) === '');
   await page.selectOption('#branch', kept.branch);
   await page.selectOption('#side', kept.side);
+  // Black is to move in the threat's position: played by White again, the engine answers there,
+  // and the next part starts once it has (a reload must not come between its search and its move).
+  if (kept.side === 'white') await waitForMoves(page, THREATENED, 1, 10000);
 }
 
 // Board colours and piece sets, kept over a reload; the f key turns the board.
@@ -1152,7 +1210,7 @@ async function chess960(page) {
   const analysed = await waitUntil(page, () => /^3\. /.test(document.querySelector('#lines .line-moves')?.textContent || ''), null, 15000);
   check('a Chess960 position is analysed, its line in SAN', analysed, await text(page, '#lines'));
   await page.click('#analyse');
-  await page.selectOption('#review-time', '100');
+  await page.selectOption('#review-nodes', '250000');
   await page.click('#review');
   const reviewed = await waitUntil(page, () => document.getElementById('review-progress').hidden &&
     document.querySelectorAll('#review-summary p').length >= 2, null, 30000);
@@ -1517,7 +1575,7 @@ async function main() {
     const ready = await waitReady(page);
     check('the page loads and the engine answers uci and isready', ready, await text(page, '#engine-status'));
     if (!ready) return;
-    for (const part of [playing, analysisBoard, strength, review, layout, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, dailyTools, reloadKeeps, chess960, looks, phone].filter(wanted)) {
+    for (const part of [playing, analysisBoard, strength, review, layout, reviewAgain, annotatedGame, boardEditor, boardMoved, severalGames, keyboardGame, dailyTools, reloadKeeps, chess960, looks, phone].filter(wanted)) {
       const begin = Date.now();
       await part(page);
       console.log(`        (${part.name}: ${((Date.now() - begin) / 1000).toFixed(1)} s)`);

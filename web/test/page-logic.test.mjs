@@ -8,10 +8,10 @@ import { evalText, gameTitle, readGame, splitGames, writePgn } from '../src/pgn.
 import { EXPECTED_SCORE_K, MATED_CP, expectedScore, sanLine, scoreText, typedMove, whiteScore } from '../src/notation.js';
 import { fenProblem } from '../src/position.js';
 import { editedFen, possibleCastling, possiblePassant } from '../src/editor.js';
-import { lessonText, nextItem, startLesson, tryMove } from '../src/learn.js';
+import { answerOf, lessonText, nextItem, startLesson, triedScored, tryMove } from '../src/learn.js';
 import { openingOf, openingText, readOpenings } from '../src/openings.js';
 import { readFileSync } from 'node:fs';
-import { judge, markText, moveAccuracy, summaryText } from '../src/review.js';
+import { DEEPER_FACTOR, ReviewRun, judge, markText, moveAccuracy, summaryText } from '../src/review.js';
 import { nagText } from '../src/panels.js';
 import { Clocks, clockText } from '../src/clock.js';
 import { FIRST_SLICE_MS, LONGEST_SLICE_MS, Scheduler, analysisLimit } from '../src/scheduler.js';
@@ -262,6 +262,12 @@ test('the review marks each move by the drop of the mover\'s expected score', ()
     [mate(2), cp(700), false, 'inaccuracy'],
     [mate(2), cp(500), false, 'mistake'],
     [cp(200), mate(-3), false, 'blunder'],
+    // A mate from a position lost already (below 15 points for the mover) is not marked; a
+    // position worse but not mated is.
+    [cp(-700), mate(-3), false, undefined],
+    [cp(-700), cp(-MATED_CP), false, undefined],
+    [cp(-400), mate(-2), false, 'blunder'],
+    [cp(-700), cp(-1500), false, 'inaccuracy'],
   ];
   for (const [before, after, best, mark] of cases) {
     for (const colour of ['w', 'b']) {
@@ -288,6 +294,47 @@ test('the review marks each move by the drop of the mover\'s expected score', ()
     'accuracy 87%: 2 inaccuracies, 1 mistake, no blunder; average drop 3.1 points in 20 moves');
   assert.equal(summaryText({ inaccuracy: 0, mistake: 0, blunder: 0, moves: 0, dropSum: 0, accuracySum: 0 }),
     'no inaccuracy, no mistake, no blunder; average drop 0.0 points in 0 moves');
+});
+
+test('a review searches every position, then looks deeper at a move that seems to drop much, and at the best move before it', () => {
+  // 1. f3 e5 2. g4 Qh4#: g4 seems a blunder at first. [the deeper look's best move before g4 and
+  // the score after it, the searches of the run (position after which moves, nodes, the side to
+  // move), g4's mark]
+  const first = ['', 'f2f3', 'f2f3 e7e5', 'f2f3 e7e5 g2g4'].map((moves) => [moves, 100]);
+  const deeper = [['f2f3 e7e5', 400], ['f2f3 e7e5 g2g4', 400]];
+  const cases = [
+    ['d2d4', cp(-40), [...first, deeper[0], ['f2f3 e7e5 d2d4', 400], deeper[1]], 'blunder'],
+    ['g2g4', null, [...first, ...deeper], undefined],
+  ];
+  for (const [deepBest, bestScore, searches, mark] of cases) {
+    const tree = new GameTree();
+    for (const san of ['f3', 'e5', 'g4', 'Qh4#']) tree.playSan(san);
+    const [, , g4, qh4] = tree.mainline();
+    const run = new ReviewRun(tree, 100);
+    const seen = [];
+    let progress = 0;
+    // The scores (White's side) and best moves each search finds.
+    const answers = [[cp(30), 'e2e4'], [cp(-20), 'e7e5'], [cp(-30), 'd2d4'], [mate(-1), 'd8h4'], [cp(-25), deepBest],
+      ...(bestScore ? [[bestScore, 'b8c6']] : []), [mate(-1), 'd8h4']];
+    for (const [score, best] of answers) {
+      const search = run.current();
+      assert.ok(search, `${deepBest}: a search after ${seen.length}`);
+      const moves = [...tree.uciMoves(search.node), ...(search.move ? [search.move] : [])];
+      seen.push([moves.join(' '), search.nodes]);
+      assert.equal(search.turn, moves.length % 2 ? 'b' : 'w');
+      run.record(score, best, 10);
+      assert.ok(run.progress() >= progress, `progress after ${moves.join(' ')}`);
+      progress = run.progress();
+    }
+    assert.deepEqual(seen, searches.map(([moves, nodes]) => [moves, nodes === 400 ? 100 * DEEPER_FACTOR : nodes]));
+    assert.equal(run.done, true);
+    assert.equal(run.progress(), 1);
+    // The position the rules ended is not searched; the best move's value stands for the position before g4.
+    assert.equal(qh4.eval.depth, 0);
+    assert.deepEqual(g4.parent.eval, { score: bestScore || cp(-25), best: deepBest, depth: 10 });
+    judge(tree);
+    assert.equal(g4.mark, mark, deepBest);
+  }
 });
 
 test('accuracy: 100% for the best move, falling with the drop, the mean of a side\'s moves', () => {
@@ -549,6 +596,49 @@ test('a lesson goes through the marked moves of the sides asked for: wrong, hint
   lesson.state = 'shown';
   assert.equal(lessonText(lesson), '2 of 2: 3… Nf6 was a blunder. The better move was Qe7.');
   assert.equal(nextItem(lesson), false);
+});
+
+test('a lesson takes any move within the good-move limit of the best one, and says how good it was', () => {
+  // [drop of the mover's expected score, the answer]
+  for (const [drop, answer] of [[0, 'same'], [0.009, 'same'], [0.01, 'good'], [0.049, 'good'], [0.05, 'wrong'], [0.4, 'wrong']]) {
+    assert.equal(answerOf(drop), answer, String(drop));
+  }
+  const tree = new GameTree();
+  for (const san of ['e4', 'e5', 'Bc4', 'Nc6', 'Qh5', 'Nf6', 'd3', 'a6']) tree.playSan(san);
+  const [, , , , qh5, nf6, d3] = tree.mainline();
+  // Black's Nf6 a blunder (g6 was best, White's side +40); White's d3 a blunder (mate was there:
+  // the review's best move is Bxf7+, so that Qxf7# is a move to find and judge).
+  Object.assign(nf6, { mark: 'blunder', drop: 0.4 });
+  Object.assign(d3, { mark: 'blunder', drop: 0.5 });
+  qh5.eval = { score: cp(40), best: 'g7g6', depth: 8 };
+  nf6.eval = { score: mate(1), best: 'c4f7', depth: 8 };
+  const black = startLesson(tree, ['b']);
+  const white = startLesson(tree, ['w']);
+  assert.deepEqual([black.items, white.items], [[nf6], [d3]]);
+  // [lesson, move tried, state at once, score of the position after it (White's side) when it is
+  // searched, state then, what the lesson says of it]
+  const cases = [
+    [black, 'g7g6', 'right', null, 'right', 'g6 is right.'],
+    [black, 'g8f6', 'wrong', null, 'wrong', 'Nf6 is not it (that is the move played): try again.'],
+    [black, 'd8e7', 'checking', cp(45), 'right', 'Qe7 is as good as the best move.'],
+    [black, 'd8f6', 'checking', cp(80), 'right', 'Qf6 is good: the best was g6.'],
+    [black, 'a7a6', 'checking', mate(1), 'wrong', 'a6 is not it: try again.'],
+    [white, 'h5f7', 'right', null, 'right', 'Qxf7# is as good as the best move.'],
+    [white, 'c4f7', 'right', null, 'right', 'Bxf7+ is right.'],
+    [white, 'h5g5', 'checking', cp(300), 'wrong', 'Qg5 is not it: try again.'],
+  ];
+  for (const [lesson, uci, now, score, then, text] of cases) {
+    assert.equal(tryMove(lesson, uci), now, `${uci} at once`);
+    if (score) assert.equal(triedScored(lesson, uci, score), then, `${uci} searched`);
+    assert.equal(lessonText(lesson).replace(/^.*? was an? \w+\. /, ''), text, uci);
+  }
+  // A move searched once is known when tried again; a score that comes for a move no longer the
+  // one tried is kept without judging the one that is.
+  assert.equal(tryMove(black, 'd8f6'), 'right');
+  assert.equal(tryMove(black, 'h7h6'), 'checking');
+  assert.equal(lessonText(black).replace(/^.*? was an? \w+\. /, ''), 'Checking h6…');
+  assert.equal(triedScored(black, 'a8b8', cp(500)), 'checking');
+  assert.equal(tryMove(black, 'a8b8'), 'wrong');
 });
 
 test('opening names: the position\'s own, else the last named one before it; none at the start', () => {
