@@ -45,7 +45,7 @@ GameFigures figuresOf(const GameRecord& record, const ReplayedGame& game, const 
 std::string figuresText(const PlayerFigures& f);
 bool readFiguresText(const std::string& text, PlayerFigures& out);
 
-// "Torvo Chess 1.2.1 ZQ, alphabeta search, depth 12": the engine, its search and its limits.
+// "Torvo Chess 1.2.1 ZQ, strong search, nodes 20000, second look 2": the engine, its search and its limits.
 std::string annotatorOf(const AnnotatorOptions& options);
 
 // The record with the tags of its PGN output: the input's, and the Annotator
