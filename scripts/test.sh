@@ -117,6 +117,13 @@ wasm_node_tests() {
     NODE_PATH=/usr/share/nodejs cmake --build build-wasm -j "$jobs" --target torvo_node torvo_network_tests &&
         node build-wasm/torvo_network_tests.js --gtest_filter='Network*'
 }
+
+# The native Release build first: the browser test compares the page's engines with it.
+native_built=false
+step "native Release build (build)" scripts/build.sh native build \
+    -DTORVO_TESTS=ON -DTORVO_BENCH=ON \
+    -DTORVO_I386_EXE="$i386_exe" -DTORVO_WIN64_EXE="$win64_exe" && native_built=true
+
 if step "WebAssembly engine and web page (build-wasm, web/dist)" scripts/web.sh --build-only; then
     step "WebAssembly network unit tests under node (build-wasm)" wasm_node_tests
     step "web page: types checked by tsc, eslint" web_checks
@@ -128,9 +135,7 @@ fi
 # Two short games under Debian's xboard against fairymax: no protocol error, no illegal move,
 # no crash, no loss on time (scripts/match.sh plays longer matches by hand). Then the native
 # tests, whose ctest summary is the last test-runner summary of the output.
-if step "native Release build (build)" scripts/build.sh native build \
-    -DTORVO_TESTS=ON -DTORVO_BENCH=ON \
-    -DTORVO_I386_EXE="$i386_exe" -DTORVO_WIN64_EXE="$win64_exe"; then
+if $native_built; then
     step "smoke match under xboard against fairymax" \
         scripts/match.sh --smoke --engine "$root/build/torvo"
     step "smoke match in UCI through polyglot against fairymax" \
