@@ -43,23 +43,6 @@ std::string tagLine(const std::string& name, const std::string& value) {
     return s + "\"]\n";
 }
 
-std::string jsonString(const std::string& v) {
-    std::string s = "\"";
-    for (const char c : v) {
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            s += buf;
-        } else {
-            s += c;
-        }
-    }
-    return s + '"';
-}
-
 std::string moveNumber(const Position& pos, bool always) {
     if (pos.side == White) return std::to_string(pos.moveNumber) + ".";
     return always ? std::to_string(pos.moveNumber) + "..." : "";
@@ -307,9 +290,9 @@ std::string jsonlText(const GameRecord& record, const ReplayedGame& game, const 
         const Position& pos = game.positions[i];
         const bool played = i < game.moves.size();
         std::string line = "{\"game\":" + std::to_string(record.number) + ",\"ply\":" + std::to_string(i) +
-                           ",\"fen\":" + jsonString(fenOf(pos));
+                           ",\"fen\":" + jsonQuoted(fenOf(pos));
         line += ",\"move\":" + (played ? "\"" + coordinateOf(game.moves[i]) + "\"" : std::string("null"));
-        line += ",\"san\":" + (played ? jsonString(sanOf(pos, game.moves[i])) : std::string("null"));
+        line += ",\"san\":" + (played ? jsonQuoted(sanOf(pos, game.moves[i])) : std::string("null"));
         line += ",\"best\":" + (a.best ? "\"" + coordinateOf(a.best) + "\"" : std::string("null"));
         line += ",\"score\":" + jsonScore(a.score, pos.side);
         line += ",\"depth\":" + std::to_string(a.depth) + ",\"nodes\":" + std::to_string(a.nodes);
@@ -327,10 +310,10 @@ std::string jsonlText(const GameRecord& record, const ReplayedGame& game, const 
             line += std::string(",\"drop\":") + drop;
             if (i < analysis.book.size() && analysis.book[i]) line += ",\"book\":true";
             line += ",\"mark\":" +
-                    (analysis.marks[i] == Mark::None ? std::string("null") : jsonString(markSign(analysis.marks[i])));
+                    (analysis.marks[i] == Mark::None ? std::string("null") : jsonQuoted(markSign(analysis.marks[i])));
         }
         if (i == 0) line += jsonGameFields(record, game, analysis);
-        line += ",\"result\":" + jsonString(record.result) + "}\n";
+        line += ",\"result\":" + jsonQuoted(record.result) + "}\n";
         text += line;
     }
     return text;

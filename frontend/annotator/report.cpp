@@ -79,23 +79,6 @@ class Cursor {
     std::size_t at_;
 };
 
-std::string jsonQuoted(const std::string& v) {
-    std::string s = "\"";
-    for (const char c : v) {
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            s += buf;
-        } else {
-            s += c;
-        }
-    }
-    return s + '"';
-}
-
 std::string playerOf(const GameRecord& record, int side) {
     const std::string name = tagValue(record, kSideTags[side]);
     return name.empty() ? kUnknownPlayer : name;
@@ -173,6 +156,23 @@ std::string padded(const std::string& s, std::size_t width, bool right) {
     return right ? pad + s : s + pad;
 }
 }  // namespace
+
+std::string jsonQuoted(const std::string& v) {
+    std::string s = "\"";
+    for (const char c : v) {
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            s += buf;
+        } else {
+            s += c;
+        }
+    }
+    return s + '"';
+}
 
 bool PlayerFigures::operator==(const PlayerFigures& o) const {
     return player == o.player && moves == o.moves && accuracyTenths == o.accuracyTenths && lossTenths == o.lossTenths &&

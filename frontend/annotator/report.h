@@ -58,6 +58,9 @@ GameRecord withOutputTags(const GameRecord& record, const GameFigures& figures, 
 // tags the annotator added).
 std::string jsonGameFields(const GameRecord& record, const ReplayedGame& game, const GameAnnotation& analysis);
 
+// A JSON string: the text quoted, its quotes and backslashes escaped, control characters as \u00XX.
+std::string jsonQuoted(const std::string& text);
+
 // A game of an output, as written, read back; present is false when it has no figures.
 GameFigures readGameFigures(OutputFormat format, const std::string& text);
 
