@@ -1,8 +1,5 @@
 // The platform calls in a web browser (WebAssembly in a Web Worker).
 #include <emscripten.h>
-#ifdef __EMSCRIPTEN_PTHREADS__
-#include <pthread.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -47,27 +44,10 @@ void sleepMs(int) {}
 #ifdef __EMSCRIPTEN_PTHREADS__
 // The build with threads (TORVO_WASM_THREADS): POSIX threads on Web Workers
 // that the worker made before the engine started, threadPool of them
-// (web/src/engine-worker.js); the engine's own thread makes one more.
+// (web/src/engine-worker.js); the engine's own thread makes one more. The
+// threads and monitors themselves are platform_pthreads.cpp's.
 namespace {
 EM_JS(int, webThreadPool, (), { return Module["threadPool"] | 0; });
-
-struct ThreadStart {
-    void (*work)(void*);
-    void* arg;
-};
-
-void* runThread(void* start) {
-    const ThreadStart s = *static_cast<ThreadStart*>(start);
-    delete static_cast<ThreadStart*>(start);
-    s.work(s.arg);
-    return nullptr;
-}
-
-struct Monitor {
-    pthread_mutex_t mutex;
-    pthread_cond_t condition;
-};
-Monitor& monitorOf(PlatformMonitor& m) { return *static_cast<Monitor*>(m.handle); }
 }  // namespace
 
 int hardwareThreads() {
@@ -76,61 +56,6 @@ int hardwareThreads() {
 }
 
 int usableProcessors() { return hardwareThreads(); }
-
-bool startThread(PlatformThread& thread, void (*work)(void*), void* arg) {
-    auto* start = new ThreadStart{work, arg};
-    auto* id = new pthread_t;
-    if (pthread_create(id, nullptr, runThread, start) != 0) {
-        delete start;
-        delete id;
-        return false;
-    }
-    thread.handle = id;
-    return true;
-}
-
-void joinThread(PlatformThread& thread) {
-    if (!thread.handle) return;
-    auto* id = static_cast<pthread_t*>(thread.handle);
-    pthread_join(*id, nullptr);
-    delete id;
-    thread.handle = nullptr;
-}
-
-bool createMonitor(PlatformMonitor& monitor) {
-    auto* m = new Monitor;
-    if (pthread_mutex_init(&m->mutex, nullptr) != 0) {
-        delete m;
-        return false;
-    }
-    if (pthread_cond_init(&m->condition, nullptr) != 0) {
-        pthread_mutex_destroy(&m->mutex);
-        delete m;
-        return false;
-    }
-    monitor.handle = m;
-    return true;
-}
-
-void destroyMonitor(PlatformMonitor& monitor) {
-    if (!monitor.handle) return;
-    Monitor& m = monitorOf(monitor);
-    pthread_cond_destroy(&m.condition);
-    pthread_mutex_destroy(&m.mutex);
-    delete &m;
-    monitor.handle = nullptr;
-}
-
-void lockMonitor(PlatformMonitor& monitor) { pthread_mutex_lock(&monitorOf(monitor).mutex); }
-
-void unlockMonitor(PlatformMonitor& monitor) { pthread_mutex_unlock(&monitorOf(monitor).mutex); }
-
-void waitMonitor(PlatformMonitor& monitor) {
-    Monitor& m = monitorOf(monitor);
-    pthread_cond_wait(&m.condition, &m.mutex);
-}
-
-void notifyMonitor(PlatformMonitor& monitor) { pthread_cond_broadcast(&monitorOf(monitor).condition); }
 #else
 // The builds without threads run the engine on its worker's one thread.
 int hardwareThreads() { return 1; }
