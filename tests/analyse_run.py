@@ -19,9 +19,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from array_task import CLUSTER, run_array_task  # noqa: E402
+
 ENGINE = sys.argv[1]
 GAMES_DIR = sys.argv[2]
-CLUSTER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "cluster")
 LIMIT = ["--nodes", "4000"]  # a few milliseconds a position, the same on every run
 failures = []
 
@@ -130,10 +132,8 @@ def array_job(tmp, games, whole, parts):
     outdir = os.path.join(tmp, "array")
 
     def task(index, count, first, size):
-        env = dict(os.environ, SLURM_ARRAY_TASK_ID=str(index), SLURM_ARRAY_TASK_MIN=str(first),
-                   SLURM_ARRAY_TASK_COUNT=str(size), SLURM_CPUS_PER_TASK="2")
-        return subprocess.run(["bash", os.path.join(CLUSTER, "analyse-array.sbatch"), ENGINE, str(count), games,
-                               outdir, *LIMIT], capture_output=True, timeout=600, env=env)
+        return run_array_task("analyse-array.sbatch", index, first, size,
+                              [ENGINE, str(count), games, outdir, *LIMIT], timeout=600)
 
     def merge():
         merged, report = os.path.join(tmp, "array.pgn"), os.path.join(tmp, "array-report.txt")

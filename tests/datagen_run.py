@@ -15,9 +15,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from array_task import CLUSTER, run_array_task  # noqa: E402
+
 ENGINE = os.path.abspath(sys.argv[1]) if os.path.exists(sys.argv[1]) else sys.argv[1]
 NETWORK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "eval", "network", "default.tnn")
-CLUSTER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "cluster")
 # A few milliseconds a move, the same on every run.
 SETTINGS = ["--nodes", "300", "--seed", "7"]
 GAMES = 6
@@ -163,10 +165,8 @@ def array_job(tmp, parts):
     outdir = os.path.join(tmp, "array")
 
     def task(index, count, first, size):
-        env = dict(os.environ, SLURM_ARRAY_TASK_ID=str(index), SLURM_ARRAY_TASK_MIN=str(first),
-                   SLURM_ARRAY_TASK_COUNT=str(size), SLURM_CPUS_PER_TASK="2")
-        return subprocess.run(["bash", os.path.join(CLUSTER, "datagen-array.sbatch"), ENGINE, str(count), outdir,
-                               "--games", str(GAMES), *SETTINGS], capture_output=True, timeout=300, env=env)
+        return run_array_task("datagen-array.sbatch", index, first, size,
+                              [ENGINE, str(count), outdir, "--games", str(GAMES), *SETTINGS], timeout=300)
 
     r = task(1, 2, 1, 1)  # sbatch --array=1 ...: task 1 alone
     check(r.returncode == 0 and read(os.path.join(outdir, "shard-1.dat")) == read(parts[1]),
