@@ -191,6 +191,15 @@ def game_ids(files: List[DataFile]) -> np.ndarray:
     return np.concatenate(ids) if ids else np.zeros(0, dtype=np.int64)
 
 
+def split_games(games: np.ndarray, holdout: float, seed: int) -> Tuple[np.ndarray, np.ndarray]:
+    """Training and held-out record indices of records with these game numbers (game_ids): a
+    seeded choice of whole games is held out, the share `holdout` of them."""
+    game_count = int(games.max()) + 1 if len(games) else 0
+    chosen = np.random.default_rng([seed, 0]).random(game_count) < holdout
+    held = chosen[games]
+    return np.flatnonzero(~held), np.flatnonzero(held)
+
+
 def decode_records(records: np.ndarray) -> List[Position]:
     """The positions and labels of records (the inverse of encode_records)."""
     boards = unpack_boards(records["occupancy"], records["pieces"])

@@ -39,14 +39,6 @@ CLIP = 3000  # evaluations are held here before the logistic
 PIECE_BANDS = [(2, 8), (8, 14), (14, 20), (20, 26), (26, 33)]
 
 
-def held_out_indices(files, seed: int, holdout: float) -> np.ndarray:
-    """train.split_games without torch: the same seeded choice of whole games."""
-    games = datafile.game_ids(files)
-    game_count = int(games.max()) + 1 if len(games) else 0
-    chosen = np.random.default_rng([seed, 0]).random(game_count) < holdout
-    return np.flatnonzero(chosen[games])
-
-
 def evaluations(torvo: str, fens_path: str, *words: str) -> np.ndarray:
     with open(fens_path, "rb") as stream:
         run = subprocess.run([torvo, "evaluate", *words], stdin=stream, capture_output=True, check=True)
@@ -67,7 +59,7 @@ def main() -> int:
 
     files = [datafile.open_data(path) for path in args.data]
     records = files[0].records if len(files) == 1 else np.concatenate([f.records for f in files])
-    held = held_out_indices(files, args.seed, args.holdout)
+    held = datafile.split_games(datafile.game_ids(files), args.holdout, args.seed)[1]
     pick = np.sort(np.random.default_rng([args.seed, 7]).choice(held, min(args.sample, len(held)), replace=False))
     chosen = records[pick]
     positions = datafile.decode_records(chosen)

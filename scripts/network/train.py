@@ -116,14 +116,6 @@ def load_records(paths: List[str]) -> tuple:
     return records, datafile.game_ids(files)
 
 
-def split_games(games: np.ndarray, holdout: float, seed: int) -> tuple:
-    """Training and held-out record indices: a seeded choice of whole games is held out."""
-    game_count = int(games.max()) + 1 if len(games) else 0
-    chosen = np.random.default_rng([seed, 0]).random(game_count) < holdout
-    held = chosen[games]
-    return np.flatnonzero(~held), np.flatnonzero(held)
-
-
 def seed_everything(settings: Settings) -> None:
     torch.manual_seed(settings.seed)
     np.random.seed(settings.seed)
@@ -157,7 +149,7 @@ def train(
     note: Callable[[str], None] = lambda text: None,
 ) -> Outcome:
     seed_everything(settings)
-    training, held_out = split_games(games, settings.holdout, settings.seed)
+    training, held_out = datafile.split_games(games, settings.holdout, settings.seed)
     if len(training) == 0:
         raise ValueError("no training positions (every game held out, or no data)")
     if settings.sigmoid_scale == FIT_SCALE:
