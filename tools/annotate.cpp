@@ -49,10 +49,23 @@ int mateMoves(int score) {
 }
 
 namespace {
-// The board after the first `ply` moves of the game, its records in records.
-void boardAt(const ReplayedGame& game, std::size_t ply, std::vector<Position>& records, Board& b) {
+// Searches, in the order of the game, the positions of its main line that
+// `wanted` picks (every one when it is empty) with the effort given, into
+// positions (one per position); afterEach (when given) after each search.
+void searchPositions(const ReplayedGame& game, PositionSearcher& searcher, int effort, const std::vector<bool>& wanted,
+                     const std::function<void()>& afterEach, std::vector<PositionAnalysis>& positions) {
+    std::vector<Position> records(game.moves.size() + 2);
+    Board b;
     startBoard(b, game.positions[0], records.data(), int(records.size()));
-    for (std::size_t i = 0; i < ply; ++i) makeMove(b, game.moves[i]);
+    positions.resize(game.moves.size() + 1);
+    for (std::size_t i = 0;; ++i) {
+        if (wanted.empty() || wanted[i]) {
+            positions[i] = searcher.search(b, effort);
+            if (afterEach) afterEach();
+        }
+        if (i == game.moves.size()) break;
+        makeMove(b, game.moves[i]);
+    }
 }
 
 // The positions around every move that seems to drop much, searched again with more effort.
@@ -60,13 +73,7 @@ void lookAgain(const ReplayedGame& game, PositionSearcher& searcher, int effort,
     std::vector<bool> again(analysis.positions.size(), false);
     for (std::size_t i = 0; i < analysis.drops.size(); ++i)
         if (analysis.drops[i] >= kSecondLookDrop) again[i] = again[i + 1] = true;
-    std::vector<Position> records(game.moves.size() + 2);
-    Board b;
-    for (std::size_t ply = 0; ply < again.size(); ++ply) {
-        if (!again[ply]) continue;
-        boardAt(game, ply, records, b);
-        analysis.positions[ply] = searcher.search(b, effort);
-    }
+    searchPositions(game, searcher, effort, again, {}, analysis.positions);
 }
 }  // namespace
 
@@ -75,15 +82,7 @@ GameAnnotation annotateGame(const ReplayedGame& game, PositionSearcher& searcher
     GameAnnotation analysis;
     analysis.book = book;
     searcher.newGame();
-    std::vector<Position> records(game.moves.size() + 2);
-    Board b;
-    startBoard(b, game.positions[0], records.data(), int(records.size()));
-    for (std::size_t i = 0;; ++i) {
-        analysis.positions.push_back(searcher.search(b));
-        if (afterEach) afterEach();
-        if (i == game.moves.size()) break;
-        makeMove(b, game.moves[i]);
-    }
+    searchPositions(game, searcher, 1, {}, afterEach, analysis.positions);
     judgeMoves(game, analysis);
     if (secondLook > 1) {
         lookAgain(game, searcher, secondLook, analysis);
