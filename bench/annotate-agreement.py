@@ -33,6 +33,9 @@ import tempfile
 import threading
 from concurrent.futures import ThreadPoolExecutor
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from uci_engine import Engine  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 SCALE = 0.00368208
@@ -70,30 +73,15 @@ def torvo_score(record):
     return white if record["fen"].split()[1] == "w" else -white
 
 
-class Stockfish:
+class Stockfish(Engine):
     """One stockfish process: the score (side to move) and best move of a FEN at a depth."""
 
     def __init__(self, path):
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self.send("uci")
-        self.until("uciok")
+        super().__init__([path])
         self.send("setoption name Threads value 1")
         self.send("setoption name Hash value 64")
         self.send("isready")
         self.until("readyok")
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def until(self, word):
-        lines = []
-        for line in self.proc.stdout:
-            lines.append(line.strip())
-            if line.startswith(word):
-                return lines
-        raise RuntimeError("stockfish ended")
 
     def search(self, fen, depth):
         self.send("ucinewgame")
@@ -112,10 +100,6 @@ class Stockfish:
                     score = MATE - abs(m) if m > 0 else -(MATE - abs(m))
         best = lines[-1].split()[1]
         return (0 if score is None else score), best
-
-    def close(self):
-        self.send("quit")
-        self.proc.wait()
 
 
 def stockfish_scores(fens, args):
