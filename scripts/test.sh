@@ -148,7 +148,7 @@ if $native_built; then
     # four-task array on a one-node Slurm cluster that the step starts and stops itself.
     [ -d web/node_modules ] && step "analyse: annotated PGN read by chess.js (native build)" \
         node tests/analyse_chessjs.mjs "$root/build/torvo"
-    # The annotator's marks against stockfish's on three short games: figures, not a verdict
+    # The annotator's marks against stockfish's on the well-known games: figures, not a verdict
     # (the step fails only when either engine does not run).
     step "analyse: marks against stockfish's (bench/annotate-agreement.py, depth 10)" \
         python3 bench/annotate-agreement.py --torvo "$root/build/torvo" --depth 10 --jobs "$jobs" \
